@@ -1,0 +1,74 @@
+# One static library per source folder (non-recursive glob), so that a folder
+# being worked on never breaks the build of folders that do not depend on it.
+set(TL_MODULES "" CACHE INTERNAL "")
+# Test folders whose code runs on worker threads; the test command runs them a
+# second time under ThreadSanitizer (ctest label "threaded").
+set(TL_THREADED_TEST_DIRS
+  platform/analytics_sdk
+  platform/ads_sdk
+  platform/engine/web
+  services)
+
+function(tl_module name dirs)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  set(srcs "")
+  foreach(d IN LISTS dirs)
+    file(GLOB s CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${d}/*.cpp")
+    list(APPEND srcs ${s})
+  endforeach()
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+    target_link_libraries(${name} PUBLIC ${M_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}/src")
+    target_link_libraries(${name} INTERFACE ${M_DEPS})
+  endif()
+  set(TL_MODULES ${TL_MODULES} ${name} CACHE INTERNAL "")
+endfunction()
+
+# tests/<folder>/*.cpp becomes the test executable test_<folder> (slashes
+# turned into underscores), linked against everything the game links.
+function(tl_tests)
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*.cpp")
+  set(dirs "")
+  foreach(f IN LISTS all)
+    get_filename_component(d "${f}" DIRECTORY)
+    list(APPEND dirs "${d}")
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  foreach(d IN LISTS dirs)
+    file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}/tests" "${d}")
+    if(rel STREQUAL "support")
+      continue()
+    endif()
+    string(REPLACE "/" "_" tname "test_${rel}")
+    file(GLOB srcs CONFIGURE_DEPENDS "${d}/*.cpp")
+    file(GLOB support CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/support/*.cpp")
+    add_executable(${tname} ${srcs} ${support})
+    target_include_directories(${tname} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+    target_link_libraries(${tname} PRIVATE app_core GTest::gtest GTest::gtest_main GTest::gmock)
+    target_compile_definitions(${tname} PRIVATE TRAMLINE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+      TRAMLINE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    set(labels "")
+    if(rel IN_LIST TL_THREADED_TEST_DIRS)
+      set(labels threaded)
+    endif()
+    gtest_discover_tests(${tname} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS "${labels}")
+    set_property(GLOBAL APPEND PROPERTY TL_TEST_TARGETS_${labels} ${tname})
+  endforeach()
+endfunction()
+
+# bench/<name>.cpp becomes bench_<name>.
+function(tl_benches)
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/bench/*.cpp")
+  foreach(f IN LISTS srcs)
+    get_filename_component(n "${f}" NAME_WE)
+    add_executable(bench_${n} "${f}")
+    target_link_libraries(bench_${n} PRIVATE app_core benchmark::benchmark)
+    if(TARGET frontend_desktop AND n MATCHES "^render")
+      target_link_libraries(bench_${n} PRIVATE frontend_desktop)
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Tramline's one driver: setup, play, test, bench.
+#   ./tramline.sh play [game flags]   set up, build and play (headless autoplay without a display)
+#   ./tramline.sh test                set up, build with sanitizers and run every test
+#   ./tramline.sh bench               set up, build optimised and run the benchmarks
+#   ./tramline.sh setup               install the Debian packages the build needs
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev
+  nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
+  fonts-dejavu-core xvfb xauth libgl1-mesa-dri
+)
+
+missing_packages() {
+  local p
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"
+  done
+}
+
+setup() {
+  local missing
+  missing=$(missing_packages | tr '\n' ' ')
+  if [ -z "${missing// /}" ]; then
+    return 0
+  fi
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: $missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    # shellcheck disable=SC2086
+    apt-get install -y -qq --no-install-recommends $missing
+  else
+    echo "Tramline needs these Debian packages. Install them with:"
+    echo "  sudo apt-get install $missing"
+    exit 1
+  fi
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+build() {
+  local preset=$1; shift
+  if [ ! -f "build/$preset/build.ninja" ]; then
+    cmake --preset "$preset" >/dev/null
+  fi
+  cmake --build "build/$preset" -j "$(jobs)" "$@"
+}
+
+play() {
+  build release --target tramline
+  if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "$#" -eq 0 ]; then
+    exec ./build/release/tramline --headless --autoplay
+  fi
+  exec ./build/release/tramline "$@"
+}
+
+run_tests() {
+  build asan
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+  export UBSAN_OPTIONS=print_stacktrace=1
+  (cd build/asan && ctest --output-on-failure -j "$(jobs)")
+  # The SDK stand-ins deliver completions on worker threads: their tests run
+  # once more under ThreadSanitizer.
+  build tsan
+  (cd build/tsan && ctest --output-on-failure -j "$(jobs)" -L threaded)
+}
+
+bench() {
+  build bench
+  local b
+  for b in build/bench/bench_*; do
+    [ -x "$b" ] || continue
+    echo "== $b"
+    "$b"
+  done
+}
+
+cmd=${1:-play}
+shift || true
+case "$cmd" in
+  setup) setup ;;
+  play) setup; play "$@" ;;
+  test) setup; run_tests ;;
+  bench) setup; bench ;;
+  *) echo "usage: $0 {play|test|bench|setup}"; exit 2 ;;
+esac
