@@ -1,0 +1,93 @@
+#include "platform/analytics_sdk/ConfigValue.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+#include "platform/engine/Debug.h"
+
+namespace platform::analytics {
+namespace {
+
+std::string_view Trim(std::string_view t) {
+  while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
+  while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
+  return t;
+}
+
+std::string Lower(std::string_view t) {
+  std::string out(t);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+bool IsBlank(const std::string& t) { return Trim(t).empty(); }
+
+void WarnUnreadable(const std::string& key, const std::string& text, const char* type,
+                    const char* fallback) {
+  engine::Debug::LogWarning("remote config: value \"" + text + "\" of " + key + " is not " + type +
+                            "; reading " + fallback);
+}
+
+}  // namespace
+
+const char* ToString(ValueSource source) {
+  switch (source) {
+    case ValueSource::StaticValue: return "static";
+    case ValueSource::DefaultValue: return "default";
+    case ValueSource::RemoteValue: return "remote";
+  }
+  return "static";
+}
+
+std::optional<bool> ConfigValue::ParseBoolean(std::string_view text) {
+  std::string t = Lower(Trim(text));
+  if (t == "true" || t == "1" || t == "yes" || t == "on") return true;
+  if (t == "false" || t == "0" || t == "no" || t == "off") return false;
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> ConfigValue::ParseLong(std::string_view text) {
+  text = Trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  std::int64_t v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+std::optional<double> ConfigValue::ParseDouble(std::string_view text) {
+  text = Trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  double v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+bool ConfigValue::BooleanValue() const {
+  if (IsBlank(text_)) return false;
+  if (auto v = ParseBoolean(text_)) return *v;
+  WarnUnreadable(key_, text_, "a boolean", "false");
+  return false;
+}
+
+std::int64_t ConfigValue::LongValue() const {
+  if (IsBlank(text_)) return 0;
+  if (auto v = ParseLong(text_)) return *v;
+  WarnUnreadable(key_, text_, "a whole number", "0");
+  return 0;
+}
+
+double ConfigValue::DoubleValue() const {
+  if (IsBlank(text_)) return 0;
+  if (auto v = ParseDouble(text_)) return *v;
+  WarnUnreadable(key_, text_, "a number", "0");
+  return 0;
+}
+
+}  // namespace platform::analytics

@@ -1,0 +1,23 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform::analytics {
+
+// Replaces `path` so that after a crash it holds either its old or its new
+// contents, never a mix: a temporary beside it is written and synced, renamed
+// over it, and the folder is synced so the rename itself survives.
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents,
+                         std::string& error);
+
+// False (with the reason) when the file is missing or unreadable.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& contents, std::string& error);
+
+// Makes a rename or an unlink in the folder durable.
+void SyncFolder(const std::filesystem::path& folder);
+
+// Writes every byte, retrying short writes and interruptions.
+bool WriteAll(int fd, std::string_view bytes);
+
+}  // namespace platform::analytics
