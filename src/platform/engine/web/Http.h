@@ -1,0 +1,47 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine::web {
+
+enum class HttpFailure {
+  None,            // a response arrived and its status is 2xx
+  Connection,      // the peer refused or dropped the connection
+  NameResolution,  // the host name could not be resolved
+  Timeout,         // no complete answer within the time-out
+  HttpStatus,      // an answer arrived with a status outside 2xx
+  Refused,         // the request was never sent (bad scheme or URL)
+  Other,
+  DataProcessing,  // the answer arrived but could not be taken in (too large)
+};
+
+struct HttpRequest {
+  std::string method = "GET";
+  std::string url;
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+  double timeoutSeconds = 10.0;
+  // A remote server must not be able to fill the game's memory.
+  std::size_t maxResponseBytes = 16u << 20;
+  // Polled during the transfer; returning true abandons it (HttpFailure::Other,
+  // "Request aborted"). Called on the thread that performs the request.
+  std::function<bool()> shouldAbort;
+};
+
+struct HttpResponse {
+  long status = 0;
+  std::string body;
+  HttpFailure failure = HttpFailure::Other;
+  // Human-readable reason when failure != None, e.g. "Cannot resolve destination host".
+  std::string error;
+  bool ok() const { return failure == HttpFailure::None; }
+};
+
+// Performs one request on the calling thread. Only http and https URLs are
+// sent; anything else comes back as HttpFailure::Refused. Never throws.
+HttpResponse PerformBlocking(const HttpRequest& request);
+
+}  // namespace engine::web

@@ -1,0 +1,277 @@
+#include "platform/engine/web/WebRequest.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/web/Http.h"
+
+namespace engine {
+namespace web_detail {
+
+struct RequestState {
+  // Set up on the main thread and read-only once the request is sent.
+  web::HttpRequest request;
+
+  std::atomic<bool> sent{false};
+  std::atomic<bool> aborted{false};
+  std::atomic<bool> done{false};
+
+  // Written once, by whichever of the worker or Abort() finishes first, before
+  // `done` is released; read-only afterwards.
+  std::mutex finishMutex;
+  WebRequest::Result result = WebRequest::Result::InProgress;
+  std::string error;
+  long responseCode = 0;
+  std::string body;
+
+  bool Finish(WebRequest::Result r, std::string err, long code, std::string text) {
+    std::lock_guard lock(finishMutex);
+    if (done.load(std::memory_order_relaxed)) return false;
+    result = r;
+    error = std::move(err);
+    responseCode = code;
+    body = std::move(text);
+    done.store(true, std::memory_order_release);
+    return true;
+  }
+};
+
+}  // namespace web_detail
+
+namespace {
+
+using web_detail::RequestState;
+
+const std::string& Empty() {
+  static const std::string empty;
+  return empty;
+}
+
+// Set when the process tears down, so that transfers still running end at
+// their next progress check instead of holding the exit up.
+std::atomic<bool> g_shuttingDown{false};
+
+// One thread per transfer keeps a hanging request from delaying any other.
+// Finished threads are joined when the next one starts and all are joined at
+// exit.
+class Workers {
+ public:
+  static Workers& Instance() {
+    static Workers workers;
+    return workers;
+  }
+
+  void Run(std::function<void()> job) {
+    std::lock_guard lock(mutex_);
+    Reap();
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    threads_.push_back({std::thread([job = std::move(job), finished] {
+                          job();
+                          finished->store(true, std::memory_order_release);
+                        }),
+                        finished});
+  }
+
+  ~Workers() {
+    g_shuttingDown = true;
+    std::lock_guard lock(mutex_);
+    for (auto& w : threads_)
+      if (w.thread.joinable()) w.thread.join();
+  }
+
+ private:
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> finished;
+  };
+
+  void Reap() {
+    for (auto it = threads_.begin(); it != threads_.end();) {
+      if (it->finished->load(std::memory_order_acquire)) {
+        it->thread.join();
+        it = threads_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  std::vector<Worker> threads_;
+};
+
+WebRequest::Result ResultOf(web::HttpFailure failure) {
+  switch (failure) {
+    case web::HttpFailure::None: return WebRequest::Result::Success;
+    case web::HttpFailure::HttpStatus: return WebRequest::Result::ProtocolError;
+    case web::HttpFailure::DataProcessing: return WebRequest::Result::DataProcessingError;
+    case web::HttpFailure::Connection:
+    case web::HttpFailure::NameResolution:
+    case web::HttpFailure::Timeout:
+    case web::HttpFailure::Refused:
+    case web::HttpFailure::Other: break;
+  }
+  return WebRequest::Result::ConnectionError;
+}
+
+bool IsWebScheme(const std::string& url) {
+  auto colon = url.find("://");
+  if (colon == std::string::npos) return false;
+  std::string scheme = url.substr(0, colon);
+  for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme == "http" || scheme == "https";
+}
+
+bool IsCleanHeader(const std::string& name, const std::string& value) {
+  if (name.empty()) return false;
+  for (unsigned char c : name)
+    if (c <= 0x20 || c >= 0x7f || c == ':') return false;
+  for (unsigned char c : value)
+    if (c == '\r' || c == '\n' || c == '\0') return false;
+  return true;
+}
+
+}  // namespace
+
+const std::string& DownloadHandler::text() const {
+  if (!state_ || !state_->done.load(std::memory_order_acquire)) return Empty();
+  return state_->body;
+}
+
+bool WebRequestAsyncOperation::isDone() const {
+  return !state_ || state_->done.load(std::memory_order_acquire);
+}
+
+WebRequestAsyncOperation::operator WaitUntil() const {
+  // The routine keeps the transfer's state alive while it waits, even if the
+  // request object goes away first (it then ends as aborted).
+  return WaitUntil([state = state_] { return !state || state->done.load(std::memory_order_acquire); });
+}
+
+WebRequest::WebRequest() : state_(std::make_shared<RequestState>()) {}
+
+WebRequest::~WebRequest() { Abort(); }
+
+WebRequest::WebRequest(WebRequest&& other) noexcept
+    : timeout(other.timeout), state_(std::exchange(other.state_, nullptr)) {}
+
+WebRequest& WebRequest::operator=(WebRequest&& other) noexcept {
+  if (this != &other) {
+    Abort();
+    timeout = other.timeout;
+    state_ = std::exchange(other.state_, nullptr);
+  }
+  return *this;
+}
+
+WebRequest WebRequest::Get(std::string url) {
+  WebRequest r;
+  r.state_->request.method = "GET";
+  r.state_->request.url = std::move(url);
+  return r;
+}
+
+WebRequest WebRequest::Post(std::string url, std::string body, std::string contentType) {
+  WebRequest r;
+  r.state_->request.method = "POST";
+  r.state_->request.url = std::move(url);
+  r.state_->request.body = std::move(body);
+  r.SetRequestHeader("Content-Type", contentType);
+  return r;
+}
+
+void WebRequest::SetRequestHeader(const std::string& name, const std::string& value) {
+  if (!state_) return;
+  if (state_->sent) {
+    Debug::LogWarning("Web request header \"" + name + "\" ignored: the request is already sent");
+    return;
+  }
+  if (!IsCleanHeader(name, value)) {
+    Debug::LogWarning("Web request header ignored: the name or value is not a valid header");
+    return;
+  }
+  auto& headers = state_->request.headers;
+  for (auto& [n, v] : headers) {
+    if (n.size() == name.size() &&
+        std::equal(n.begin(), n.end(), name.begin(), [](unsigned char a, unsigned char b) {
+          return std::tolower(a) == std::tolower(b);
+        })) {
+      v = value;
+      return;
+    }
+  }
+  headers.emplace_back(name, value);
+}
+
+WebRequestAsyncOperation WebRequest::SendWebRequest() {
+  if (!state_) {
+    Debug::LogWarning("Web request sent after it was moved from");
+    return WebRequestAsyncOperation(nullptr);
+  }
+  if (state_->sent.exchange(true)) {
+    Debug::LogWarning("Web request already sent; it is not sent again");
+    return WebRequestAsyncOperation(state_);
+  }
+  if (state_->aborted) {
+    state_->Finish(Result::ConnectionError, "Request aborted", 0, {});
+    return WebRequestAsyncOperation(state_);
+  }
+  // Refused on the main thread so the warning lands next to the caller's own log lines.
+  if (!IsWebScheme(state_->request.url)) {
+    Debug::LogWarning("Web request refused: only http and https addresses are sent");
+    state_->Finish(Result::ConnectionError, "Unsupported protocol", 0, {});
+    return WebRequestAsyncOperation(state_);
+  }
+  state_->request.timeoutSeconds = timeout > 0 ? timeout : kDefaultTimeoutSeconds;
+  state_->request.shouldAbort = [raw = state_.get()] {
+    return raw->aborted.load(std::memory_order_relaxed) || g_shuttingDown.load();
+  };
+  Workers::Instance().Run([state = state_] {
+    web::HttpResponse response = web::PerformBlocking(state->request);
+    if (state->aborted) return;
+    state->Finish(ResultOf(response.failure), response.ok() ? std::string() : response.error,
+                  response.status, std::move(response.body));
+  });
+  return WebRequestAsyncOperation(state_);
+}
+
+void WebRequest::Abort() {
+  if (!state_) return;
+  state_->aborted = true;
+  if (state_->sent) state_->Finish(Result::ConnectionError, "Request aborted", 0, {});
+}
+
+const std::string& WebRequest::url() const { return state_ ? state_->request.url : Empty(); }
+const std::string& WebRequest::method() const { return state_ ? state_->request.method : Empty(); }
+
+bool WebRequest::isDone() const { return !state_ || state_->done.load(std::memory_order_acquire); }
+
+WebRequest::Result WebRequest::result() const {
+  return isDone() && state_ ? state_->result : Result::InProgress;
+}
+
+const std::string& WebRequest::error() const {
+  return isDone() && state_ ? state_->error : Empty();
+}
+
+long WebRequest::responseCode() const { return isDone() && state_ ? state_->responseCode : 0; }
+
+DownloadHandler WebRequest::downloadHandler() const { return DownloadHandler(state_); }
+
+const char* ToString(WebRequest::Result result) {
+  switch (result) {
+    case WebRequest::Result::InProgress: return "InProgress";
+    case WebRequest::Result::Success: return "Success";
+    case WebRequest::Result::ConnectionError: return "ConnectionError";
+    case WebRequest::Result::ProtocolError: return "ProtocolError";
+    case WebRequest::Result::DataProcessingError: return "DataProcessingError";
+  }
+  return "Unknown";
+}
+
+}  // namespace engine

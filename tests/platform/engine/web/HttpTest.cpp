@@ -1,0 +1,181 @@
+#include "platform/engine/web/Http.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/Debug.h"
+#include "support/LoopbackHttpServer.h"
+
+namespace {
+
+using engine::web::HttpFailure;
+using engine::web::HttpRequest;
+using engine::web::PerformBlocking;
+using tltest::CannedResponse;
+using tltest::LoopbackHttpServer;
+using Mode = CannedResponse::Mode;
+
+class HttpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Debug::SetEcho(false);
+    ASSERT_TRUE(server.ok());
+  }
+  LoopbackHttpServer server;
+};
+
+TEST_F(HttpTest, GetReturnsBodyAndSendsHeaders) {
+  server.Respond(CannedResponse::Ok("hello tram"));
+  HttpRequest req;
+  req.url = server.Url("/probe?x=1");
+  req.headers = {{"X-Line", "7"}};
+  auto res = PerformBlocking(req);
+
+  EXPECT_TRUE(res.ok()) << res.error;
+  EXPECT_EQ(res.status, 200);
+  EXPECT_EQ(res.body, "hello tram");
+  EXPECT_EQ(res.error, "");
+  auto got = server.Requests();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].method, "GET");
+  EXPECT_EQ(got[0].target, "/probe?x=1");
+  EXPECT_EQ(got[0].Header("X-Line"), "7");
+}
+
+TEST_F(HttpTest, PostDeliversBodyAndContentType) {
+  std::string payload = R"({"event":"level_1_start"})";
+  payload += std::string(3000, 'x');  // larger than curl's Expect: 100-continue threshold
+  HttpRequest req;
+  req.method = "POST";
+  req.url = server.Url("/collect");
+  req.body = payload;
+  req.headers = {{"Content-Type", "application/json"}};
+  auto res = PerformBlocking(req);
+
+  EXPECT_TRUE(res.ok()) << res.error;
+  auto got = server.Requests();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].method, "POST");
+  EXPECT_EQ(got[0].body, payload);
+  EXPECT_EQ(got[0].Header("Content-Type"), "application/json");
+}
+
+TEST_F(HttpTest, SlowBodyWithinTimeoutArrivesWhole) {
+  std::string body(240, 'b');
+  server.Respond(CannedResponse::Trickle(body, 16, std::chrono::milliseconds(20)));
+  HttpRequest req;
+  req.url = server.Url();
+  req.timeoutSeconds = 10;
+  auto res = PerformBlocking(req);
+  EXPECT_TRUE(res.ok()) << res.error;
+  EXPECT_EQ(res.body, body);
+}
+
+struct FailureCase {
+  const char* name;
+  CannedResponse response;
+  std::string path;      // appended to the server's URL unless url is set
+  std::string url;       // absolute URL; "closed" means a port nobody listens on
+  double timeout;
+  HttpFailure failure;
+  std::string error;
+  long status;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class HttpFailureTest : public HttpTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(HttpFailureTest, ReportsKindAndText) {
+  const auto& c = GetParam();
+  server.Respond(c.response);
+  HttpRequest req;
+  req.timeoutSeconds = c.timeout;
+  if (c.url == "closed")
+    req.url = "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/";
+  else
+    req.url = c.url.empty() ? server.Url(c.path) : c.url;
+  engine::LogCapture log;
+  auto res = PerformBlocking(req);
+
+  EXPECT_FALSE(res.ok());
+  EXPECT_EQ(res.failure, c.failure) << res.error;
+  EXPECT_EQ(res.error, c.error);
+  EXPECT_EQ(res.status, c.status);
+  if (c.failure == HttpFailure::Refused) {
+    EXPECT_TRUE(log.Contains(engine::LogType::Warning, "only http and https"));
+    // A refused first address is never sent; a refused redirect was.
+    if (!c.url.empty()) {
+      EXPECT_TRUE(server.Requests().empty());
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HttpFailureTest,
+    ::testing::Values(
+        FailureCase{"NotFound", CannedResponse::Status(404, "Not Found", "nope"), "/x", "", 5,
+                    HttpFailure::HttpStatus, "HTTP/1.1 404 Not Found", 404},
+        FailureCase{"ServerError", CannedResponse::Status(503, "Service Unavailable"), "/", "", 5,
+                    HttpFailure::HttpStatus, "HTTP/1.1 503 Service Unavailable", 503},
+        FailureCase{"ConnectionRefused", CannedResponse::Ok(), "", "closed", 5, HttpFailure::Connection,
+                    "Cannot connect to destination host", 0},
+        FailureCase{"NeverAnswers", CannedResponse::Never(), "/", "", 0.3, HttpFailure::Timeout,
+                    "Request timeout", 0},
+        FailureCase{"BodyTooSlowForTimeout",
+                    CannedResponse::Trickle(std::string(100, 'z'), 1, std::chrono::milliseconds(50)),
+                    "/", "", 0.3, HttpFailure::Timeout, "Request timeout", 0},
+        FailureCase{"ClosedWithoutAnswer", CannedResponse::Silent(), "/", "", 5, HttpFailure::Connection,
+                    "Connection lost before the answer was complete", 0},
+        FailureCase{"RedirectLoop",
+                    CannedResponse::Redirect(302, "/loop"), "/loop", "",
+                    5, HttpFailure::Other, "Redirect limit exceeded", 0},
+        FailureCase{"RedirectToFile",
+                    CannedResponse::Redirect(302, "file:///etc/passwd"),
+                    "/", "", 5, HttpFailure::Refused, "Unsupported protocol", 0},
+        FailureCase{"FtpScheme", CannedResponse::Ok(), "", "ftp://127.0.0.1/file", 5, HttpFailure::Refused,
+                    "Unsupported protocol", 0},
+        FailureCase{"FileScheme", CannedResponse::Ok(), "", "file:///etc/passwd", 5, HttpFailure::Refused,
+                    "Unsupported protocol", 0},
+        FailureCase{"NoScheme", CannedResponse::Ok(), "", "127.0.0.1/probe", 5, HttpFailure::Refused, "Malformed URL", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpTest, RedirectWithinServerIsFollowed) {
+  server.SetHandler([](const tltest::ReceivedRequest& r) {
+    if (r.target == "/old") return CannedResponse::Redirect(301, "/new");
+    return CannedResponse::Ok("moved here");
+  });
+  HttpRequest req;
+  req.url = server.Url("/old");
+  auto res = PerformBlocking(req);
+  EXPECT_TRUE(res.ok()) << res.error;
+  EXPECT_EQ(res.body, "moved here");
+  EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+TEST_F(HttpTest, OversizedAnswerIsRefusedNotStored) {
+  server.Respond(CannedResponse::Ok(std::string(5000, 'q')));
+  HttpRequest req;
+  req.url = server.Url();
+  req.maxResponseBytes = 1000;
+  auto res = PerformBlocking(req);
+  EXPECT_EQ(res.failure, HttpFailure::DataProcessing);
+  EXPECT_TRUE(res.body.empty());
+}
+
+TEST_F(HttpTest, HeaderWithLineBreakIsDroppedNotInjected) {
+  server.Respond(CannedResponse::Ok());
+  HttpRequest req;
+  req.url = server.Url();
+  req.headers = {{"X-Ok", "1"}, {"X-Bad", "a\r\nX-Injected: yes"}};
+  engine::LogCapture log;
+  auto res = PerformBlocking(req);
+  EXPECT_TRUE(res.ok()) << res.error;
+  auto got = server.Requests();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].Header("X-Ok"), "1");
+  EXPECT_EQ(got[0].Header("X-Injected"), "");
+  EXPECT_EQ(got[0].Header("X-Bad"), "");
+  EXPECT_TRUE(log.Contains(engine::LogType::Warning, "header dropped"));
+}
+
+}  // namespace
