@@ -1,0 +1,103 @@
+#include "platform/engine/Routine.h"
+
+#include <exception>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
+
+namespace engine {
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+  if (this != &o) {
+    if (h_) h_.destroy();
+    h_ = o.h_;
+    o.h_ = {};
+  }
+  return *this;
+}
+
+Routine::~Routine() {
+  if (h_) h_.destroy();
+}
+
+void Routine::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Debug::LogError(std::string("A routine stopped on an exception: ") + e.what());
+  } catch (...) {
+    Debug::LogError("A routine stopped on an exception");
+  }
+}
+
+std::suspend_always Routine::promise_type::await_transform(NextFrame) {
+  wait = WaitKind::NextFrame;
+  frame = Time::frameCount;
+  return {};
+}
+
+std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
+  wait = WaitKind::Scaled;
+  frame = Time::frameCount;
+  until = Time::timeAsDouble + double(w.seconds);
+  return {};
+}
+
+std::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
+  wait = WaitKind::Realtime;
+  frame = Time::frameCount;
+  until = Time::unscaledTimeAsDouble + double(w.seconds);
+  return {};
+}
+
+std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
+  wait = WaitKind::Until;
+  frame = Time::frameCount;
+  predicate = std::move(w.predicate);
+  return {};
+}
+
+std::suspend_always Routine::promise_type::await_transform(WaitWhile w) {
+  wait = WaitKind::Until;
+  frame = Time::frameCount;
+  predicate = [p = std::move(w.predicate)] { return !p(); };
+  return {};
+}
+
+std::suspend_always Routine::promise_type::await_transform(WaitForEndOfFrame) {
+  wait = WaitKind::EndOfFrame;
+  frame = Time::frameCount;
+  // Asked for during the end-of-frame phase itself: wait for the next one.
+  until = World::inEndOfFramePhase ? 1 : 0;
+  return {};
+}
+
+Routine::promise_type::ChildAwaiter Routine::promise_type::await_transform(Routine r) {
+  return ChildAwaiter{r.Release()};
+}
+
+bool Routine::promise_type::ChildAwaiter::await_suspend(Handle parentHandle) noexcept {
+  auto& pp = parentHandle.promise();
+  pp.wait = WaitKind::Child;
+  pp.child = child;
+  child.promise().parent = parentHandle;
+  child.resume();
+  if (child.done()) {
+    child.destroy();
+    pp.child = {};
+    pp.wait = WaitKind::None;
+    return false;
+  }
+  return true;
+}
+
+void Time::Reset() {
+  deltaTime = unscaledDeltaTime = time = unscaledTime = realtimeSinceStartup = 0;
+  timeAsDouble = unscaledTimeAsDouble = 0;
+  frameCount = 0;
+  timeScale = 1;
+  maximumDeltaTime = 1.f / 3.f;
+}
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+#pragma once
+#include <concepts>
+#include <coroutine>
+#include <functional>
+#include <memory>
+
+namespace engine {
+
+// Awaitables for routines.
+struct NextFrame {};
+struct WaitForSeconds {
+  float seconds;  // seconds of scaled game time: never ends while the time scale is 0
+  explicit WaitForSeconds(float s) : seconds(s) {}
+};
+struct WaitForSecondsRealtime {
+  float seconds;  // real seconds
+  explicit WaitForSecondsRealtime(float s) : seconds(s) {}
+};
+struct WaitUntil {
+  std::function<bool()> predicate;
+  explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+};
+struct WaitWhile {
+  std::function<bool()> predicate;
+  explicit WaitWhile(std::function<bool()> p) : predicate(std::move(p)) {}
+};
+struct WaitForEndOfFrame {};
+
+// Anything that reports completion (scene loads, web requests) can be awaited.
+template <class T>
+concept Pollable = requires(const T& t) {
+  { t.isDone() } -> std::convertible_to<bool>;
+};
+
+// A timed routine: a coroutine started on a component with StartCoroutine.
+//   engine::Routine Blink() {
+//     co_await engine::WaitForSeconds(0.5f);
+//     ...
+//   }
+class Routine {
+ public:
+  struct promise_type;
+  using Handle = std::coroutine_handle<promise_type>;
+
+  enum class WaitKind { None, NextFrame, Scaled, Realtime, Until, EndOfFrame, Child };
+
+  struct promise_type {
+    WaitKind wait = WaitKind::None;
+    double until = 0;
+    int frame = 0;
+    std::function<bool()> predicate;
+    Handle child;
+    Handle parent;
+
+    Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception();
+
+    std::suspend_always await_transform(NextFrame);
+    std::suspend_always await_transform(WaitForSeconds w);
+    std::suspend_always await_transform(WaitForSecondsRealtime w);
+    std::suspend_always await_transform(WaitUntil w);
+    std::suspend_always await_transform(WaitWhile w);
+    std::suspend_always await_transform(WaitForEndOfFrame);
+    template <Pollable P>
+    std::suspend_always await_transform(const std::shared_ptr<P>& op) {
+      return await_transform(WaitUntil([op] { return op->isDone(); }));
+    }
+    template <Pollable P>
+    std::suspend_always await_transform(std::shared_ptr<P>&& op) {
+      return await_transform(WaitUntil([op = std::move(op)] { return op->isDone(); }));
+    }
+
+    struct ChildAwaiter {
+      Handle child;
+      bool await_ready() const noexcept { return !child || child.done(); }
+      bool await_suspend(Handle parent) noexcept;
+      void await_resume() const noexcept {}
+    };
+    // A nested routine runs at once up to its first wait; the outer one
+    // carries on when the nested one has finished.
+    ChildAwaiter await_transform(Routine r);
+  };
+
+  Routine() = default;
+  Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
+  Routine& operator=(Routine&& o) noexcept;
+  Routine(const Routine&) = delete;
+  ~Routine();
+
+  // Hands the coroutine over to the scheduler.
+  Handle Release() {
+    Handle h = h_;
+    h_ = {};
+    return h;
+  }
+  bool valid() const { return bool(h_); }
+
+ private:
+  explicit Routine(Handle h) : h_(h) {}
+  Handle h_;
+};
+
+}  // namespace engine
