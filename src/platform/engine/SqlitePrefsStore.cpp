@@ -39,7 +39,10 @@ struct Failure {
 
 Failure SqlFailure(sqlite3* db, int rc, const std::string& what) {
   std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-  return {Classify(rc), what + ": " + msg};
+  Status status = Classify(rc);
+  // For a bad file SQLite's own words ("file is not a database") say it all.
+  if (status == Status::NotAPrefsStore) return {status, msg};
+  return {status, what + ": " + msg};
 }
 
 // Runs a statement that returns at most a few rows of one column and collects
@@ -96,9 +99,9 @@ Failure Inspect(sqlite3* db, bool deepCheck, bool& fresh) {
     return {};
   }
   if (appId != kApplicationId) {
-    return {Status::NotAPrefsStore, "a SQLite database of another kind (application id " +
+    return {Status::NotAPrefsStore, "a SQLite database of another program: application id " +
                                         std::to_string(appId) + ", " + std::to_string(objects) +
-                                        " schema objects)"};
+                                        " schema objects"};
   }
   if (version > kSchemaVersion) {
     return {Status::Unavailable, "written by a newer version of the game (format " +
@@ -115,8 +118,7 @@ Failure Inspect(sqlite3* db, bool deepCheck, bool& fresh) {
     if (Failure f = Query(db, "PRAGMA quick_check", check)) return f;
     if (check.empty() || check[0] != "ok") {
       return {Status::NotAPrefsStore,
-              "the database is damaged (" + (check.empty() ? std::string("no answer") : check[0]) +
-                  ")"};
+              "the database is damaged: " + (check.empty() ? std::string("no answer") : check[0])};
     }
   }
   return {};

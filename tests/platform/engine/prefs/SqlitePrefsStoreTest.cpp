@@ -356,3 +356,17 @@ TEST_F(SqlitePrefs, KilledWriterLosesNothingCommitted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SqlitePrefs, EmptyFileBecomesAStore) {
+  prefs_test::WriteAll(db_, "");
+  engine::LogCapture log;
+  ASSERT_TRUE(PlayerPrefs::OpenDefault(dir_.path()));
+  EXPECT_TRUE(prefs_test::FilesStartingWith(dir_.path(), "prefs.db.corrupt-").empty());
+  EXPECT_FALSE(log.Contains(engine::LogType::Error, ""));
+  PlayerPrefs::SetInt("a", 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("a"), 1);
+}
+
+}  // namespace
