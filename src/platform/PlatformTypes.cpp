@@ -1,0 +1,11 @@
+#include "platform/PlatformTypes.h"
+
+#include "platform/engine/CoreTypes.h"
+
+namespace platform {
+
+void RegisterPlatformTypes() {
+  engine::RegisterCoreTypes();
+}
+
+}  // namespace platform

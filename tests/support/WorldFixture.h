@@ -1,0 +1,35 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/PlatformTypes.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+
+// A fresh world on a virtual clock for every test, with every engine type
+// registered and the log captured.
+class WorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Debug::SetEcho(false);
+    platform::RegisterPlatformTypes();
+    world = std::make_unique<engine::World>(std::make_unique<engine::VirtualClock>());
+  }
+  void TearDown() override {
+    world.reset();
+    engine::Resources::ClearCache();
+    engine::Debug::SetEcho(true);
+  }
+  // Runs `n` frames of `dt` seconds each.
+  void Frames(int n, double dt = 1.0 / 60.0) { world->RunFrames(n, dt); }
+  void Seconds(double s, double dt = 1.0 / 60.0) { Frames(int(s / dt + 0.5), dt); }
+
+  std::unique_ptr<engine::World> world;
+  engine::LogCapture log;
+};
