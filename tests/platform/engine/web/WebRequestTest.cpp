@@ -7,7 +7,11 @@
 #include <memory>
 #include <thread>
 
+#include "platform/engine/Component.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/World.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace {
@@ -78,6 +82,40 @@ TEST_F(WebRequestTest, RoutineWaitEndsWhenTheTransferEnds) {
   release = true;
   ASSERT_TRUE(PollUntilDone(req));
   EXPECT_TRUE(wait.predicate());
+}
+
+struct ProbeRoutineHost : engine::Component {
+  std::string text;
+  WebRequest::Result result = WebRequest::Result::InProgress;
+  bool finished = false;
+
+  engine::Routine Probe(std::string url) {
+    auto req = WebRequest::Get(std::move(url));
+    co_await req.SendWebRequest();
+    result = req.result();
+    text = req.downloadHandler().text();
+    finished = true;
+  }
+};
+
+TEST_F(WebRequestTest, RoutineResumesOnAFrameAfterTheAnswer) {
+  HoldAnswers(CannedResponse::Ok("from routine"));
+  engine::World world;
+  auto* host = engine::GameObject::Create("Probe")->AddComponent<ProbeRoutineHost>();
+  host->StartCoroutine(host->Probe(server.Url("/r")));
+  ASSERT_TRUE(server.WaitForRequests(1, 5s));
+  world.RunFrames(3);
+  EXPECT_FALSE(host->finished);
+
+  release = true;
+  auto end = std::chrono::steady_clock::now() + 10s;
+  while (!host->finished && std::chrono::steady_clock::now() < end) {
+    world.Step();
+    std::this_thread::sleep_for(2ms);
+  }
+  ASSERT_TRUE(host->finished);
+  EXPECT_EQ(host->result, Result::Success);
+  EXPECT_EQ(host->text, "from routine");
 }
 
 TEST_F(WebRequestTest, PostSendsBodyContentTypeAndHeaders) {
