@@ -42,7 +42,8 @@ struct CannedResponse {
   static CannedResponse Redirect(int status, std::string location);
   static CannedResponse Never();
   static CannedResponse Silent();  // closes without answering
-  static CannedResponse Trickle(std::string body, std::size_t chunk, std::chrono::milliseconds pause);
+  static CannedResponse Trickle(std::string body, std::size_t chunk,
+                                std::chrono::milliseconds pause);
 };
 
 // A tiny HTTP/1.1 server on 127.0.0.1 and an ephemeral port, for tests of

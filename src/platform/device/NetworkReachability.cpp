@@ -108,9 +108,12 @@ std::optional<NetworkReachability> Reachability::Override() {
 
 const char* ToString(NetworkReachability value) {
   switch (value) {
-    case NetworkReachability::NotReachable: return "NotReachable";
-    case NetworkReachability::ReachableViaCarrierDataNetwork: return "ReachableViaCarrierDataNetwork";
-    case NetworkReachability::ReachableViaLocalAreaNetwork: return "ReachableViaLocalAreaNetwork";
+    case NetworkReachability::NotReachable:
+      return "NotReachable";
+    case NetworkReachability::ReachableViaCarrierDataNetwork:
+      return "ReachableViaCarrierDataNetwork";
+    case NetworkReachability::ReachableViaLocalAreaNetwork:
+      return "ReachableViaLocalAreaNetwork";
   }
   return "Unknown";
 }

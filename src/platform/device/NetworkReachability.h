@@ -16,7 +16,7 @@ enum class NetworkReachability {
 // One address of one network interface, as the system lists them.
 struct InterfaceAddress {
   std::string name;
-  bool up = false;        // administratively up and running
+  bool up = false;  // administratively up and running
   bool loopback = false;
   bool ipv6 = false;
   unsigned char bytes[16] = {};  // the first 4 for IPv4

@@ -29,8 +29,10 @@ bool Open(SettingsScreen screen) {
 
 const char* ToString(SettingsScreen screen) {
   switch (screen) {
-    case SettingsScreen::Wifi: return "Wi-Fi";
-    case SettingsScreen::DataRoaming: return "data roaming";
+    case SettingsScreen::Wifi:
+      return "Wi-Fi";
+    case SettingsScreen::DataRoaming:
+      return "data roaming";
   }
   return "unknown";
 }

@@ -55,7 +55,8 @@ bool UrlOpener::IsOpenable(const std::string& url) {
 bool UrlOpener::OpenURL(const std::string& url) {
   if (!IsOpenable(url)) {
     // The address itself stays out of the log: it is outside input.
-    engine::Debug::LogWarning("OpenURL refused: only http and https addresses with a host are opened");
+    engine::Debug::LogWarning(
+        "OpenURL refused: only http and https addresses with a host are opened");
     return false;
   }
   std::shared_ptr<UrlOpenerBackend> backend;

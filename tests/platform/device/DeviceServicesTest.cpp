@@ -32,9 +32,10 @@ TEST_F(DeviceServicesTest, VibrationRecordsValidPulsesAndRejectsBadOnes) {
   Vibration::Vibrate(100, 0);
   Vibration::Vibrate(100, 256);
 
-  std::vector<VibrationPulse> expected = {{100, Vibration::kDefaultAmplitude},
-                                          {40, 128},
-                                          {Vibration::kMaxMilliseconds, Vibration::kDefaultAmplitude}};
+  std::vector<VibrationPulse> expected = {
+      {100, Vibration::kDefaultAmplitude},
+      {40, 128},
+      {Vibration::kMaxMilliseconds, Vibration::kDefaultAmplitude}};
   EXPECT_EQ(fake->Pulses(), expected);
   EXPECT_EQ(log.Count("Vibrate ignored"), 4);
 }
@@ -44,7 +45,8 @@ TEST_F(DeviceServicesTest, DesktopVibrationRumblesThroughTheHookOnly) {
   Vibration::Vibrate(100);  // no hook yet: nothing happens, nothing breaks
 
   std::vector<std::pair<int, float>> rumbles;
-  DesktopVibration::SetRumbleHook([&](int ms, float strength) { rumbles.emplace_back(ms, strength); });
+  DesktopVibration::SetRumbleHook(
+      [&](int ms, float strength) { rumbles.emplace_back(ms, strength); });
   Vibration::Vibrate(100, 255);
   Vibration::Vibrate(30, 51);
   ASSERT_EQ(rumbles.size(), 2u);

@@ -1,6 +1,6 @@
-#include "platform/device/NetworkReachability.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/device/NetworkReachability.h"
 
 namespace {
 
@@ -50,18 +50,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ClassifyCase{"Nothing", {}, NetworkReachability::NotReachable},
         ClassifyCase{"LoopbackOnly", {kLoopback}, NetworkReachability::NotReachable},
-        ClassifyCase{"EthernetUp", {kLoopback, V4("eth0", true, {192, 168, 1, 20})},
+        ClassifyCase{"EthernetUp",
+                     {kLoopback, V4("eth0", true, {192, 168, 1, 20})},
                      NetworkReachability::ReachableViaLocalAreaNetwork},
-        ClassifyCase{"WifiDown", {kLoopback, V4("wlan0", false, {10, 0, 0, 5})},
+        ClassifyCase{"WifiDown",
+                     {kLoopback, V4("wlan0", false, {10, 0, 0, 5})},
                      NetworkReachability::NotReachable},
-        ClassifyCase{"NoDhcpAnswer", {V4("eth0", true, {169, 254, 3, 4})},
+        ClassifyCase{"NoDhcpAnswer",
+                     {V4("eth0", true, {169, 254, 3, 4})},
                      NetworkReachability::NotReachable},
-        ClassifyCase{"LinkLocalV6Only", {V6("eth0", {0xfe, 0x80})}, NetworkReachability::NotReachable},
-        ClassifyCase{"GlobalV6", {V6("eth0", {0x20, 0x01, 0x0d, 0xb8})},
+        ClassifyCase{
+            "LinkLocalV6Only", {V6("eth0", {0xfe, 0x80})}, NetworkReachability::NotReachable},
+        ClassifyCase{"GlobalV6",
+                     {V6("eth0", {0x20, 0x01, 0x0d, 0xb8})},
                      NetworkReachability::ReachableViaLocalAreaNetwork},
-        ClassifyCase{"ModemOnly", {kLoopback, V4("wwan0", true, {100, 64, 0, 9})},
+        ClassifyCase{"ModemOnly",
+                     {kLoopback, V4("wwan0", true, {100, 64, 0, 9})},
                      NetworkReachability::ReachableViaCarrierDataNetwork},
-        ClassifyCase{"ModemAndWifi", {V4("wwan0", true, {100, 64, 0, 9}), V4("wlan0", true, {10, 0, 0, 5})},
+        ClassifyCase{"ModemAndWifi",
+                     {V4("wwan0", true, {100, 64, 0, 9}), V4("wlan0", true, {10, 0, 0, 5})},
                      NetworkReachability::ReachableViaLocalAreaNetwork}),
     [](const auto& info) { return std::string(info.param.name); });
 

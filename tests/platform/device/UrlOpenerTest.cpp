@@ -1,5 +1,3 @@
-#include "platform/device/UrlOpener.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/device/UrlOpener.h"
 #include "platform/engine/Debug.h"
 
 namespace {
@@ -48,22 +47,21 @@ TEST_P(UrlOpenerSchemeTest, OpensOnlyWebPages) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UrlOpenerSchemeTest,
-    ::testing::Values(UrlCase{"Http", "http://example.com/", true},
-                      UrlCase{"HttpsWithQuery", "https://store.example/details?id=com.tram.line", true},
-                      UrlCase{"UpperCaseScheme", "HTTPS://EXAMPLE.COM", true},
-                      UrlCase{"File", "file:///etc/passwd", false},
-                      UrlCase{"Javascript", "javascript:alert(1)", false},
-                      UrlCase{"Ftp", "ftp://example.com/file", false},
-                      UrlCase{"Mailto", "mailto:someone@example.com", false},
-                      UrlCase{"SpaceInside", "https://x y", false},
-                      UrlCase{"LeadingSpace", " https://x", false},
-                      UrlCase{"LineBreak", "https://x\n--new-window", false},
-                      UrlCase{"OptionLike", "--help", false},
-                      UrlCase{"DashThenUrl", "-https://example.com", false},
-                      UrlCase{"SchemeOnly", "https://", false},
-                      UrlCase{"NoHost", "http:///etc/passwd", false},
-                      UrlCase{"Empty", "", false},
-                      UrlCase{"TooLong", "https://x/" + std::string(UrlOpener::kMaxLength, 'a'), false}),
+    ::testing::Values(
+        UrlCase{"Http", "http://example.com/", true},
+        UrlCase{"HttpsWithQuery", "https://store.example/details?id=com.tram.line", true},
+        UrlCase{"UpperCaseScheme", "HTTPS://EXAMPLE.COM", true},
+        UrlCase{"File", "file:///etc/passwd", false},
+        UrlCase{"Javascript", "javascript:alert(1)", false},
+        UrlCase{"Ftp", "ftp://example.com/file", false},
+        UrlCase{"Mailto", "mailto:someone@example.com", false},
+        UrlCase{"SpaceInside", "https://x y", false}, UrlCase{"LeadingSpace", " https://x", false},
+        UrlCase{"LineBreak", "https://x\n--new-window", false},
+        UrlCase{"OptionLike", "--help", false},
+        UrlCase{"DashThenUrl", "-https://example.com", false},
+        UrlCase{"SchemeOnly", "https://", false}, UrlCase{"NoHost", "http:///etc/passwd", false},
+        UrlCase{"Empty", "", false},
+        UrlCase{"TooLong", "https://x/" + std::string(UrlOpener::kMaxLength, 'a'), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UrlOpenerTest, RecordingFakeIsTheDefault) {
@@ -80,8 +78,8 @@ TEST(UrlOpenerTest, RecordingFakeIsTheDefault) {
 // on the semicolon.
 TEST(UrlOpenerTest, DesktopOpenerPassesTheUrlAsOneArgumentWithoutAShell) {
   engine::Debug::SetEcho(false);
-  auto dir = std::filesystem::temp_directory_path() /
-             ("tramline-xdg-" + std::to_string(::getpid()));
+  auto dir =
+      std::filesystem::temp_directory_path() / ("tramline-xdg-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   auto record = dir / "args.txt";
   auto marker = dir / "injected";

@@ -65,31 +65,56 @@ bool IsHeaderName(const std::string& s) {
 
 const char* StandardReason(long status) {
   switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 202: return "Accepted";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 304: return "Not Modified";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 408: return "Request Timeout";
-    case 409: return "Conflict";
-    case 410: return "Gone";
-    case 413: return "Payload Too Large";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "";
+    case 200:
+      return "OK";
+    case 201:
+      return "Created";
+    case 202:
+      return "Accepted";
+    case 204:
+      return "No Content";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 304:
+      return "Not Modified";
+    case 307:
+      return "Temporary Redirect";
+    case 308:
+      return "Permanent Redirect";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 408:
+      return "Request Timeout";
+    case 409:
+      return "Conflict";
+    case 410:
+      return "Gone";
+    case 413:
+      return "Payload Too Large";
+    case 429:
+      return "Too Many Requests";
+    case 500:
+      return "Internal Server Error";
+    case 501:
+      return "Not Implemented";
+    case 502:
+      return "Bad Gateway";
+    case 503:
+      return "Service Unavailable";
+    case 504:
+      return "Gateway Timeout";
+    default:
+      return "";
   }
 }
 
@@ -166,8 +191,8 @@ HttpResponse FromCurlError(CURLcode code, const char* detail) {
       Debug::LogWarning("Web request refused: only http and https addresses are followed");
       return Fail(HttpFailure::Refused, "Unsupported protocol");
     default:
-      return Fail(HttpFailure::Other,
-                  std::string("Request failed: ") + (detail && *detail ? detail : curl_easy_strerror(code)));
+      return Fail(HttpFailure::Other, std::string("Request failed: ") +
+                                          (detail && *detail ? detail : curl_easy_strerror(code)));
   }
 }
 
@@ -207,7 +232,7 @@ HttpResponse PerformBlocking(const HttpRequest& request) {
     headers = curl_slist_append(headers, (name + ": " + value).c_str());
   }
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(headers,
-                                                                          &curl_slist_free_all);
+                                                                         &curl_slist_free_all);
 
   long timeoutMs = 0;
   if (std::isfinite(request.timeoutSeconds) && request.timeoutSeconds > 0)
@@ -234,7 +259,8 @@ HttpResponse PerformBlocking(const HttpRequest& request) {
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
   if (method == "POST" || method == "PUT") {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(request.body.size()));
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
     if (method == "PUT") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
   } else if (method == "HEAD") {
@@ -260,7 +286,8 @@ HttpResponse PerformBlocking(const HttpRequest& request) {
   // and our logs still get the familiar "HTTP/1.1 404 Not Found" form.
   std::string reason = transfer.reason.empty() ? StandardReason(response.status) : transfer.reason;
   response.failure = HttpFailure::HttpStatus;
-  response.error = "HTTP/1.1 " + std::to_string(response.status) + (reason.empty() ? "" : " " + reason);
+  response.error =
+      "HTTP/1.1 " + std::to_string(response.status) + (reason.empty() ? "" : " " + reason);
   return response;
 }
 

@@ -107,14 +107,18 @@ class Workers {
 
 WebRequest::Result ResultOf(web::HttpFailure failure) {
   switch (failure) {
-    case web::HttpFailure::None: return WebRequest::Result::Success;
-    case web::HttpFailure::HttpStatus: return WebRequest::Result::ProtocolError;
-    case web::HttpFailure::DataProcessing: return WebRequest::Result::DataProcessingError;
+    case web::HttpFailure::None:
+      return WebRequest::Result::Success;
+    case web::HttpFailure::HttpStatus:
+      return WebRequest::Result::ProtocolError;
+    case web::HttpFailure::DataProcessing:
+      return WebRequest::Result::DataProcessingError;
     case web::HttpFailure::Connection:
     case web::HttpFailure::NameResolution:
     case web::HttpFailure::Timeout:
     case web::HttpFailure::Refused:
-    case web::HttpFailure::Other: break;
+    case web::HttpFailure::Other:
+      break;
   }
   return WebRequest::Result::ConnectionError;
 }
@@ -150,7 +154,8 @@ bool WebRequestAsyncOperation::isDone() const {
 WebRequestAsyncOperation::operator WaitUntil() const {
   // The routine keeps the transfer's state alive while it waits, even if the
   // request object goes away first (it then ends as aborted).
-  return WaitUntil([state = state_] { return !state || state->done.load(std::memory_order_acquire); });
+  return WaitUntil(
+      [state = state_] { return !state || state->done.load(std::memory_order_acquire); });
 }
 
 WebRequest::WebRequest() : state_(std::make_shared<RequestState>()) {}
@@ -265,11 +270,16 @@ DownloadHandler WebRequest::downloadHandler() const { return DownloadHandler(sta
 
 const char* ToString(WebRequest::Result result) {
   switch (result) {
-    case WebRequest::Result::InProgress: return "InProgress";
-    case WebRequest::Result::Success: return "Success";
-    case WebRequest::Result::ConnectionError: return "ConnectionError";
-    case WebRequest::Result::ProtocolError: return "ProtocolError";
-    case WebRequest::Result::DataProcessingError: return "DataProcessingError";
+    case WebRequest::Result::InProgress:
+      return "InProgress";
+    case WebRequest::Result::Success:
+      return "Success";
+    case WebRequest::Result::ConnectionError:
+      return "ConnectionError";
+    case WebRequest::Result::ProtocolError:
+      return "ProtocolError";
+    case WebRequest::Result::DataProcessingError:
+      return "DataProcessingError";
   }
   return "Unknown";
 }

@@ -1,8 +1,7 @@
-#include "platform/engine/web/Http.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/web/Http.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace {
@@ -73,8 +72,8 @@ TEST_F(HttpTest, SlowBodyWithinTimeoutArrivesWhole) {
 struct FailureCase {
   const char* name;
   CannedResponse response;
-  std::string path;      // appended to the server's URL unless url is set
-  std::string url;       // absolute URL; "closed" means a port nobody listens on
+  std::string path;  // appended to the server's URL unless url is set
+  std::string url;   // absolute URL; "closed" means a port nobody listens on
   double timeout;
   HttpFailure failure;
   std::string error;
@@ -117,26 +116,26 @@ INSTANTIATE_TEST_SUITE_P(
                     HttpFailure::HttpStatus, "HTTP/1.1 404 Not Found", 404},
         FailureCase{"ServerError", CannedResponse::Status(503, "Service Unavailable"), "/", "", 5,
                     HttpFailure::HttpStatus, "HTTP/1.1 503 Service Unavailable", 503},
-        FailureCase{"ConnectionRefused", CannedResponse::Ok(), "", "closed", 5, HttpFailure::Connection,
-                    "Cannot connect to destination host", 0},
+        FailureCase{"ConnectionRefused", CannedResponse::Ok(), "", "closed", 5,
+                    HttpFailure::Connection, "Cannot connect to destination host", 0},
         FailureCase{"NeverAnswers", CannedResponse::Never(), "/", "", 0.3, HttpFailure::Timeout,
                     "Request timeout", 0},
-        FailureCase{"BodyTooSlowForTimeout",
-                    CannedResponse::Trickle(std::string(100, 'z'), 1, std::chrono::milliseconds(50)),
-                    "/", "", 0.3, HttpFailure::Timeout, "Request timeout", 0},
-        FailureCase{"ClosedWithoutAnswer", CannedResponse::Silent(), "/", "", 5, HttpFailure::Connection,
-                    "Connection lost before the answer was complete", 0},
-        FailureCase{"RedirectLoop",
-                    CannedResponse::Redirect(302, "/loop"), "/loop", "",
-                    5, HttpFailure::Other, "Redirect limit exceeded", 0},
-        FailureCase{"RedirectToFile",
-                    CannedResponse::Redirect(302, "file:///etc/passwd"),
-                    "/", "", 5, HttpFailure::Refused, "Unsupported protocol", 0},
-        FailureCase{"FtpScheme", CannedResponse::Ok(), "", "ftp://127.0.0.1/file", 5, HttpFailure::Refused,
-                    "Unsupported protocol", 0},
-        FailureCase{"FileScheme", CannedResponse::Ok(), "", "file:///etc/passwd", 5, HttpFailure::Refused,
-                    "Unsupported protocol", 0},
-        FailureCase{"NoScheme", CannedResponse::Ok(), "", "127.0.0.1/probe", 5, HttpFailure::Refused, "Malformed URL", 0}),
+        FailureCase{
+            "BodyTooSlowForTimeout",
+            CannedResponse::Trickle(std::string(100, 'z'), 1, std::chrono::milliseconds(50)), "/",
+            "", 0.3, HttpFailure::Timeout, "Request timeout", 0},
+        FailureCase{"ClosedWithoutAnswer", CannedResponse::Silent(), "/", "", 5,
+                    HttpFailure::Connection, "Connection lost before the answer was complete", 0},
+        FailureCase{"RedirectLoop", CannedResponse::Redirect(302, "/loop"), "/loop", "", 5,
+                    HttpFailure::Other, "Redirect limit exceeded", 0},
+        FailureCase{"RedirectToFile", CannedResponse::Redirect(302, "file:///etc/passwd"), "/", "",
+                    5, HttpFailure::Refused, "Unsupported protocol", 0},
+        FailureCase{"FtpScheme", CannedResponse::Ok(), "", "ftp://127.0.0.1/file", 5,
+                    HttpFailure::Refused, "Unsupported protocol", 0},
+        FailureCase{"FileScheme", CannedResponse::Ok(), "", "file:///etc/passwd", 5,
+                    HttpFailure::Refused, "Unsupported protocol", 0},
+        FailureCase{"NoScheme", CannedResponse::Ok(), "", "127.0.0.1/probe", 5,
+                    HttpFailure::Refused, "Malformed URL", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HttpTest, RedirectWithinServerIsFollowed) {

@@ -1,5 +1,3 @@
-#include "platform/engine/web/WebRequest.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,6 +10,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/World.h"
+#include "platform/engine/web/WebRequest.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace {
@@ -153,9 +152,9 @@ class WebRequestResultTest : public WebRequestTest,
 TEST_P(WebRequestResultTest, MapsOutcome) {
   const auto& c = GetParam();
   server.Respond(c.response);
-  std::string url = c.closedPort ? "http://127.0.0.1:" +
-                                       std::to_string(LoopbackHttpServer::ClosedPort()) + "/"
-                                 : server.Url("/probe");
+  std::string url =
+      c.closedPort ? "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/"
+                   : server.Url("/probe");
   auto req = WebRequest::Get(url);
   req.timeout = c.timeout;
   req.SendWebRequest();
@@ -167,16 +166,15 @@ TEST_P(WebRequestResultTest, MapsOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WebRequestResultTest,
-    ::testing::Values(
-        ResultCase{"NotFound", CannedResponse::Status(404, "Not Found"), false, 5,
-                   Result::ProtocolError, "HTTP/1.1 404 Not Found", 404},
-        ResultCase{"Refused", CannedResponse::Ok(), true, 5, Result::ConnectionError,
-                   "Cannot connect to destination host", 0},
-        ResultCase{"Timeout", CannedResponse::Never(), false, 0.3,
-                   Result::ConnectionError, "Request timeout", 0},
-        ResultCase{"SlowBodyInTime",
-                   CannedResponse::Trickle(std::string(64, 's'), 8, 20ms),
-                   false, 5, Result::Success, "", 200}),
+    ::testing::Values(ResultCase{"NotFound", CannedResponse::Status(404, "Not Found"), false, 5,
+                                 Result::ProtocolError, "HTTP/1.1 404 Not Found", 404},
+                      ResultCase{"Refused", CannedResponse::Ok(), true, 5, Result::ConnectionError,
+                                 "Cannot connect to destination host", 0},
+                      ResultCase{"Timeout", CannedResponse::Never(), false, 0.3,
+                                 Result::ConnectionError, "Request timeout", 0},
+                      ResultCase{"SlowBodyInTime",
+                                 CannedResponse::Trickle(std::string(64, 's'), 8, 20ms), false, 5,
+                                 Result::Success, "", 200}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WebRequestTest, NonWebSchemeIsRefusedWithoutSending) {
