@@ -59,7 +59,7 @@ fs::path HomeDir() {
 }
 
 fs::path DefaultDataPath() {
-  // The XDG spec says relative values are to be ignored.
+  // XDG base directory rules: a relative value is to be ignored.
   fs::path xdg = Env("XDG_DATA_HOME");
   if (!xdg.empty() && xdg.is_absolute()) return xdg / "tramline";
   return HomeDir() / ".local" / "share" / "tramline";

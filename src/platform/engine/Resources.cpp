@@ -1,9 +1,9 @@
 #include "platform/engine/Resources.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 
 namespace engine {
@@ -30,10 +30,7 @@ std::vector<ContentError>& Errors() {
   return e;
 }
 
-std::string ContentDir() {
-  if (const char* env = std::getenv("TRAMLINE_CONTENT"); env && *env) return env;
-  return TRAMLINE_CONTENT_DIR;
-}
+std::string ContentDir() { return Application::contentPath().string(); }
 
 std::string StemOf(const std::string& path) {
   auto slash = path.find_last_of('/');

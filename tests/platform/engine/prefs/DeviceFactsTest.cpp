@@ -56,7 +56,7 @@ TEST_F(ApplicationFacts, DataPathFallsBackToHome) {
     ScopedEnv xdg("XDG_DATA_HOME", nullptr);
     EXPECT_EQ(Application::persistentDataPath(), dir_.path() / ".local" / "share" / "tramline");
   }
-  // The XDG spec says a relative value is invalid and to be ignored.
+  // XDG base directory rules: a relative value is invalid and ignored.
   ScopedEnv xdg("XDG_DATA_HOME", "relative/dir");
   EXPECT_EQ(Application::persistentDataPath(), dir_.path() / ".local" / "share" / "tramline");
   EXPECT_TRUE(fs::is_directory(dir_.path() / ".local" / "share" / "tramline"));
