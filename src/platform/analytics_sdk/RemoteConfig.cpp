@@ -38,6 +38,17 @@ bool IsPlainRelative(const std::filesystem::path& p) {
   return true;
 }
 
+// The configured address without credentials or query, which may carry keys.
+std::string UrlForLog(const std::string& url) {
+  std::string out = url.substr(0, url.find_first_of("?#"));
+  auto scheme = out.find("://");
+  auto at = out.find('@', scheme == std::string::npos ? 0 : scheme + 3);
+  auto slash = out.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+  if (scheme != std::string::npos && at != std::string::npos && at < slash)
+    out.erase(scheme + 3, at - scheme - 2);
+  return out;
+}
+
 }  // namespace
 
 const char* ToString(LastFetchStatus status) {
@@ -147,10 +158,10 @@ std::optional<RemoteConfig::Values> RemoteConfig::Fetch(std::string& error) cons
     request.timeoutSeconds = config_.requestTimeoutSeconds;
     auto response = engine::web::PerformBlocking(request);
     if (!response.ok()) {
-      error = config_.remoteConfigUrl + ": " + response.error;
+      error = UrlForLog(config_.remoteConfigUrl) + ": " + response.error;
       return std::nullopt;
     }
-    return ReadAnswer(response.body, config_.remoteConfigUrl, error);
+    return ReadAnswer(response.body, UrlForLog(config_.remoteConfigUrl), error);
   }
 
   if (config_.remoteConfigFile.empty() || config_.dataFolder.empty()) {

@@ -20,8 +20,13 @@ Service::Service(const ServiceConfig& config)
   } else {
     outbox_ = Outbox::Open(config_.dataFolder);
   }
-  if (outbox_ && !config_.collectorUrl.empty()) {
+  const std::string& url = config_.collectorUrl;
+  const bool httpUrl = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+  if (outbox_ && httpUrl) {
     uploader_ = std::make_unique<Uploader>(*outbox_, config_);
+  } else if (outbox_ && !url.empty()) {
+    engine::Debug::LogWarning(
+        "analytics: the collector URL is not http or https; events stay in the outbox");
   } else if (outbox_) {
     engine::Debug::Log("analytics: no collector configured; events stay in the outbox");
   }

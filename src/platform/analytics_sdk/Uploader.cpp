@@ -99,13 +99,15 @@ void Uploader::Loop() {
       ++attempts_;
     }
     auto response = engine::web::PerformBlocking(request);
-    if (response.ok()) {
-      outbox_.Remove(ids);
+    if (response.ok() && outbox_.Remove(ids)) {
       backoff = config_.initialBackoffSeconds;
       continue;
     }
+    // An outbox that cannot record the acknowledgement would resend the same
+    // batch at once, so that waits like a failed upload.
+    std::string reason = response.ok() ? "the outbox could not drop them" : response.error;
     engine::Debug::LogWarning("analytics: upload of " + std::to_string(ids.size()) +
-                              " events failed (" + response.error + "); next attempt in " +
+                              " events failed (" + reason + "); next attempt in " +
                               std::to_string(backoff) + " s");
     {
       std::lock_guard lock(mutex_);

@@ -95,14 +95,14 @@ TEST_F(RemoteConfigTest, FailedFetchKeepsTheDefaults) {
   ASSERT_TRUE(server.ok());
   server.Respond(CannedResponse::Status(500, "Internal Server Error", R"({"AllAds": false})"));
   const std::string closed =
-      "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/config";
+      "http://user:secret@127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/config";
   struct Case {
     const char* what;
     std::string url;
     bool online;
     std::optional<std::string> scriptedFailure;
   } cases[] = {
-      {"server error", server.Url("/config"), true, std::nullopt},
+      {"server error", server.Url("/config?key=secret"), true, std::nullopt},
       {"port closed", closed, true, std::nullopt},
       {"offline", server.Url("/config"), false, std::nullopt},
       {"scripted", server.Url("/config"), true, std::string("throttled")},
@@ -122,6 +122,7 @@ TEST_F(RemoteConfigTest, FailedFetchKeepsTheDefaults) {
     auto info = rc->Info();
     EXPECT_EQ(info.lastFetchStatus, LastFetchStatus::Failure);
     EXPECT_FALSE(info.lastFetchError.empty());
+    EXPECT_EQ(info.lastFetchError.find("secret"), std::string::npos) << info.lastFetchError;
     EXPECT_TRUE(log.Contains(engine::LogType::Warning, "fetch failed"));
     EXPECT_FALSE(Activate(*rc));
     ExpectDefaults(*rc);

@@ -209,6 +209,17 @@ TEST_F(UploadTest, OutboxLeftByACrashSendsItsCompleteLinesButNotAcknowledgedOnes
   EXPECT_TRUE(log.Contains(engine::LogType::Warning, "partial event"));
 }
 
+TEST_F(UploadTest, CollectorThatIsNotHttpIsRefusedAtStartAndEventsWait) {
+  auto c = Config();
+  c.collectorUrl = "file:///etc/passwd";
+  engine::LogCapture log;
+  Configure(c);
+  Analytics::LogEvent("kept");
+  EXPECT_TRUE(log.Contains(engine::LogType::Warning, "not http or https"));
+  EXPECT_EQ(Service::Current()->UploadAttempts(), 0);
+  EXPECT_EQ(Analytics::PendingEventCount(), 1u);
+}
+
 // A child logs events as fast as it can and reports each sequence number on
 // a pipe once LogEvent has returned; it is killed mid-flight. Every reported
 // event must reach the collector exactly once.
