@@ -352,7 +352,9 @@ void World::ResumeRoutines(bool endOfFrame) {
   for (size_t i = 0; i < n; ++i) {
     RoutineEntry& e = *routines_[i];
     if (e.dead) continue;
-    if (e.stopped || !e.owner) {
+    // An owner on its way out (destroyed this frame) never resumes either.
+    Component* owner = e.owner.get();
+    if (e.stopped || !owner || owner->destroyPending() || owner->gameObject()->destroyPending()) {
       DestroyChain(e.top);
       e.top = {};
       e.dead = true;

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "Recorder.h"
+#include "support/WorldFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class RoutineTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    RegisterRecorders();
+    runner = GameObject::Create("runner")->AddComponent<Runner>();
+  }
+  Runner* runner = nullptr;
+};
+
+Routine Count(int* n, std::function<Routine()> wait) {
+  for (;;) {
+    co_await wait();
+    ++*n;
+  }
+}
+
+Routine Steps(std::vector<std::string>* out) {
+  out->push_back("begin");
+  co_await NextFrame{};
+  out->push_back("frame");
+  co_await WaitForSeconds(1.f);
+  out->push_back("seconds");
+}
+
+TEST_F(RoutineTest, RunsToTheFirstWaitAtOnceThenOnLaterFrames) {
+  std::vector<std::string> out;
+  runner->StartCoroutine(Steps(&out));
+  EXPECT_EQ(out, (std::vector<std::string>{"begin"}));
+  Frames(1);
+  EXPECT_EQ(out.size(), 2u);
+  Seconds(0.9);
+  EXPECT_EQ(out.size(), 2u);
+  Seconds(0.2);
+  EXPECT_EQ(out.size(), 3u);
+  EXPECT_EQ(world->runningRoutineCount(), 0);
+}
+
+TEST_F(RoutineTest, ScaledWaitsHoldAtTimeScaleZeroWhileFrameAndRealtimeWaitsGoOn) {
+  std::vector<std::string> out;
+  int frames = 0, real = 0;
+  auto frameWait = [&]() -> Routine {
+    for (;;) {
+      co_await NextFrame{};
+      ++frames;
+    }
+  };
+  auto realWait = [&]() -> Routine {
+    for (;;) {
+      co_await WaitForSecondsRealtime(0.5f);
+      ++real;
+    }
+  };
+  Time::timeScale = 0;
+  runner->StartCoroutine(Steps(&out));
+  runner->StartCoroutine(frameWait());
+  runner->StartCoroutine(realWait());
+  Seconds(5);
+  EXPECT_EQ(out.size(), 2u) << "WaitForSeconds must not end while time is paused";
+  EXPECT_GE(frames, 299);
+  EXPECT_GE(real, 9);
+  Time::timeScale = 2;
+  Seconds(0.55);
+  EXPECT_EQ(out.size(), 3u) << "one second of game time passes in half a real second at scale 2";
+}
+
+TEST_F(RoutineTest, DeactivatedOwnerStopsItsRoutinesForGood) {
+  std::vector<std::string> out;
+  runner->StartCoroutine(Steps(&out));
+  Frames(1);
+  runner->gameObject()->SetActive(false);
+  runner->gameObject()->SetActive(true);
+  Seconds(3);
+  EXPECT_EQ(out, (std::vector<std::string>{"begin", "frame"}));
+  EXPECT_EQ(world->runningRoutineCount(), 0);
+}
+
+TEST_F(RoutineTest, DisablingTheComponentKeepsItsRoutinesRunning) {
+  std::vector<std::string> out;
+  runner->StartCoroutine(Steps(&out));
+  runner->SetEnabled(false);
+  Seconds(1.5);
+  EXPECT_EQ(out.size(), 3u);
+}
+
+TEST_F(RoutineTest, DestroyedOwnerDropsRoutineAtItsNextResume) {
+  std::vector<std::string> out;
+  runner->StartCoroutine(Steps(&out));
+  Object::Destroy(runner->gameObject());
+  Seconds(2);
+  EXPECT_EQ(out, (std::vector<std::string>{"begin"}));
+}
+
+TEST_F(RoutineTest, StartingOnAnInactiveObjectIsRefused) {
+  std::vector<std::string> out;
+  runner->gameObject()->SetActive(false);
+  EXPECT_FALSE(runner->StartCoroutine(Steps(&out)));
+  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(log.Contains(LogType::Warning, "inactive"));
+}
+
+TEST_F(RoutineTest, NestedRoutineRunsToItsEndBeforeTheOuterOneGoesOn) {
+  std::vector<std::string> out;
+  auto inner = [&]() -> Routine {
+    out.push_back("inner begin");
+    co_await WaitForSeconds(0.5f);
+    out.push_back("inner end");
+  };
+  auto instant = [&]() -> Routine {
+    out.push_back("instant");
+    co_return;
+  };
+  auto outer = [&]() -> Routine {
+    out.push_back("outer begin");
+    co_await inner();
+    co_await instant();
+    out.push_back("outer end");
+  };
+  runner->StartCoroutine(outer());
+  EXPECT_EQ(out, (std::vector<std::string>{"outer begin", "inner begin"}));
+  Seconds(0.6);
+  EXPECT_EQ(out, (std::vector<std::string>{"outer begin", "inner begin", "inner end", "instant", "outer end"}));
+}
+
+TEST_F(RoutineTest, WaitUntilWaitWhileAndStop) {
+  bool flag = false;
+  int n = 0;
+  auto r = [&]() -> Routine {
+    co_await WaitUntil([&] { return flag; });
+    ++n;
+    co_await WaitWhile([&] { return flag; });
+    ++n;
+  };
+  runner->StartCoroutine(r());
+  Frames(5);
+  EXPECT_EQ(n, 0);
+  flag = true;
+  Frames(1);
+  EXPECT_EQ(n, 1);
+  flag = false;
+  Frames(1);
+  EXPECT_EQ(n, 2);
+
+  int ticks = 0;
+  Coroutine c = runner->StartCoroutine(Count(&ticks, [] { return Routine([]() -> Routine { co_await NextFrame{}; }()); }));
+  Frames(3);
+  runner->StopCoroutine(c);
+  int at = ticks;
+  Frames(3);
+  EXPECT_EQ(ticks, at);
+  EXPECT_GE(at, 2);
+}
+
+TEST_F(RoutineTest, EndOfFrameRunsAfterLateUpdateOfTheSameFrame) {
+  Journal().clear();
+  auto* rec = runner->gameObject()->AddComponent<Recorder>();
+  rec->label = "rec";
+  Frames(1);
+  Journal().clear();
+  auto r = [&]() -> Routine {
+    co_await WaitForEndOfFrame{};
+    Journal().push_back("eof");
+  };
+  runner->StartCoroutine(r());
+  Frames(1);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"rec.Update", "rec.LateUpdate", "eof"}));
+}
+
+TEST_F(RoutineTest, RoutineThatStopsItselfOrDeactivatesItsObjectDoesNotCrash) {
+  int n = 0;
+  auto r = [&]() -> Routine {
+    ++n;
+    co_await NextFrame{};
+    runner->gameObject()->SetActive(false);
+    ++n;
+    co_await NextFrame{};
+    ++n;
+  };
+  runner->StartCoroutine(r());
+  Frames(3);
+  EXPECT_EQ(n, 2);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Recorder.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/SceneManager.h"
+#include "support/WorldFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class SceneTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    RegisterRecorders();
+    Journal().clear();
+    dir = std::filesystem::temp_directory_path() / ("tramline-scenes-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Scenes");
+    std::ofstream(dir / "build.json") << R"({"scenes": ["Scenes/First.json", "Scenes/Second.json", "Scenes/Bad.json"]})";
+    std::ofstream(dir / "Scenes" / "First.json")
+        << R"({"objects": [{"name": "Keeper", "components": [{"type": "Recorder", "fields": {"label": "keeper"}}]},
+                           {"name": "Level", "components": [{"type": "Recorder", "fields": {"label": "level"}}]}]})";
+    std::ofstream(dir / "Scenes" / "Second.json")
+        << R"({"objects": [{"name": "Menu", "components": [{"type": "Recorder", "fields": {"label": "menu"}}]}]})";
+    std::ofstream(dir / "Scenes" / "Bad.json") << R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})";
+    Application::SetContentPath(dir);
+    SceneManager::Reset();
+  }
+  void TearDown() override {
+    Application::SetContentPath({});
+    std::filesystem::remove_all(dir);
+    WorldTest::TearDown();
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(SceneTest, LoadReplacesTheSceneButKeepsPersistentObjects) {
+  SceneManager::LoadScene(0);
+  Frames(1);
+  ASSERT_NE(GameObject::Find("Keeper"), nullptr);
+  EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 0);
+  Object::DontDestroyOnLoad(GameObject::Find("Keeper"));
+  Ref<GameObject> level = GameObject::Find("Level");
+
+  SceneManager::LoadScene(1);
+  Frames(1);
+  EXPECT_FALSE(level);
+  EXPECT_NE(GameObject::Find("Keeper"), nullptr);
+  EXPECT_NE(GameObject::Find("Menu"), nullptr);
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "Second");
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "keeper.OnDestroy"), 0);
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "level.OnDestroy"), 1);
+}
+
+TEST_F(SceneTest, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
+  SceneManager::LoadScene(0);
+  Frames(1);
+  auto op = SceneManager::LoadSceneAsync(1);
+  op->allowSceneActivation = false;
+  bool completed = false;
+  op->completed = [&](AsyncOperation&) { completed = true; };
+  Frames(10);
+  EXPECT_FLOAT_EQ(op->progress, 0.9f);
+  EXPECT_FALSE(op->isDone());
+  EXPECT_NE(GameObject::Find("Level"), nullptr);
+  op->allowSceneActivation = true;
+  Frames(1);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_TRUE(completed);
+  EXPECT_FLOAT_EQ(op->progress, 1.f);
+  EXPECT_NE(GameObject::Find("Menu"), nullptr);
+  EXPECT_EQ(GameObject::Find("Level"), nullptr);
+}
+
+TEST_F(SceneTest, ABadSceneOrIndexIsReportedAndLeavesNothingHalfBuilt) {
+  SceneManager::LoadScene(7);
+  Frames(1);
+  EXPECT_TRUE(log.Contains(LogType::Error, "build index 7"));
+  SceneManager::LoadScene(2);
+  Frames(1);
+  EXPECT_TRUE(log.Contains(LogType::Error, "unknown component type"));
+  EXPECT_EQ(GameObject::Find("X"), nullptr);
+}
+
+}  // namespace
