@@ -43,7 +43,7 @@ void App::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> com
 std::shared_ptr<App> App::DefaultInstance() {
   auto service = Service::Current();
   if (!service) return nullptr;
-  return std::make_shared<App>("[DEFAULT]", service->config().dataFolder);
+  return std::make_shared<App>("default", service->config().dataFolder);
 }
 
 }  // namespace platform::analytics

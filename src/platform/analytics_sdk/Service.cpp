@@ -1,5 +1,6 @@
 #include "platform/analytics_sdk/Service.h"
 
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/analytics_sdk/RemoteConfig.h"
@@ -62,6 +63,13 @@ std::size_t Service::PendingEvents() const { return outbox_ ? outbox_->Size() : 
 int Service::UploadAttempts() const { return uploader_ ? uploader_->Attempts() : 0; }
 
 void Configure(const ServiceConfig& config) {
+  static std::once_flag exitHook;
+  std::call_once(exitHook, [] {
+    // The uploader may still log while it stops at exit: the log must be
+    // built before the hook is registered, so that it is torn down after it.
+    engine::Debug::RemoveSink(engine::Debug::AddSink([](const engine::LogLine&) {}));
+    std::atexit([] { Shutdown(); });
+  });
   Shutdown();
   auto service = std::make_shared<Service>(config);
   std::lock_guard lock(g_mutex);
