@@ -1,1 +1,55 @@
-int main() { return 0; }
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "app/AppOptions.h"
+#include "app/HeadlessRunner.h"
+#include "platform/engine/Debug.h"
+
+#if defined(TRAMLINE_HAS_DESKTOP) && __has_include("app/desktop/DesktopApp.h")
+#include "app/desktop/DesktopApp.h"
+#define TRAMLINE_RUN_DESKTOP 1
+#endif
+
+namespace {
+bool HasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::AppOptions options = app::ParseOptions(argc, argv);
+  if (!options.errors.empty()) {
+    for (auto& e : options.errors) std::cerr << "tramline: " << e << "\n";
+    std::cerr << "Try tramline --help\n";
+    return 2;
+  }
+  if (options.help) {
+    std::cout << app::UsageText();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "tramline " << TRAMLINE_VERSION << "\n";
+    return 0;
+  }
+  if (options.quiet) engine::Debug::SetEcho(false);
+#ifdef TRAMLINE_RUN_DESKTOP
+  if (!options.headless) {
+    if (HasDisplay()) return app::RunDesktop(options);
+    std::cerr << "tramline: no display found; running the headless autoplay instead\n";
+    options.headless = true;
+    options.autoplay = true;
+  }
+#else
+  if (!options.headless) {
+    std::cerr << "tramline: this build has no window; running the headless autoplay instead\n";
+    options.headless = true;
+    options.autoplay = true;
+  }
+  (void)HasDisplay;
+#endif
+  return app::RunHeadless(options);
+}

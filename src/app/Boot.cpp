@@ -1,0 +1,59 @@
+#include "app/Boot.h"
+
+#include "app/GameTypes.h"
+#include "platform/analytics_sdk/Service.h"
+#include "platform/device/NetworkReachability.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Settings.h"
+#include "platform/engine/SystemInfo.h"
+
+namespace app {
+
+void ApplyOptions(const AppOptions& options) {
+  if (!options.contentDir.empty()) engine::Application::SetContentPath(options.contentDir);
+  if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
+  if (options.memoryMb) engine::SystemInfo::SetSystemMemorySizeOverride(*options.memoryMb);
+  engine::Settings::Reload();
+}
+
+namespace {
+void ConfigureAnalytics() {
+  platform::analytics::ServiceConfig c;
+  c.dataFolder = engine::Application::persistentDataPath();
+  c.collectorUrl = engine::Settings::GetString("analytics.collectorUrl", "");
+  c.remoteConfigUrl = engine::Settings::GetString("analytics.remoteConfigUrl", "");
+  c.remoteConfigFile = engine::Settings::GetString("analytics.remoteConfigFile", "remote_config.json");
+  c.batchSize = size_t(std::max(1, engine::Settings::GetInt("analytics.batchSize", 50)));
+  c.isNetworkReachable = [] {
+    return platform::device::Reachability::Current() != platform::device::NetworkReachability::NotReachable;
+  };
+  platform::analytics::Configure(c);
+}
+}  // namespace
+
+std::unique_ptr<engine::World> Boot(const AppOptions& options, std::unique_ptr<engine::Clock> clock) {
+  ApplyOptions(options);
+  engine::PlayerPrefs::OpenDefault(engine::Application::persistentDataPath());
+  RegisterAllTypes();
+  ConfigureAnalytics();
+  auto world = std::make_unique<engine::World>(std::move(clock));
+  if (engine::SceneManager::sceneCountInBuildSettings() == 0) {
+    engine::Debug::LogError("The build list has no scenes: check " +
+                            (engine::Application::contentPath() / "build.json").string());
+  } else {
+    engine::SceneManager::LoadScene(0);
+  }
+  return world;
+}
+
+void Shutdown(std::unique_ptr<engine::World>& world) {
+  if (world) world->SendApplicationQuit();
+  engine::PlayerPrefs::Save();
+  world.reset();
+  platform::analytics::Shutdown();
+}
+
+}  // namespace app

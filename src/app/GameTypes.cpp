@@ -1,0 +1,11 @@
+#include "app/GameTypes.h"
+
+#include "platform/PlatformTypes.h"
+
+namespace app {
+
+void RegisterAllTypes() {
+  platform::RegisterPlatformTypes();
+}
+
+}  // namespace app
