@@ -84,6 +84,7 @@ const char* ArgKindName(ArgKind k) {
     case ArgKind::Bool: return "bool";
     case ArgKind::String: return "string";
     case ArgKind::Object: return "object";
+    case ArgKind::Any: return "payload";
   }
   return "?";
 }

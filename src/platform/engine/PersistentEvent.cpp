@@ -45,6 +45,14 @@ bool ReadArg(const Json& j, ArgKind kind, Arg& out, LoadContext& c) {
       if (!j.is_string()) break;
       out = j.get<std::string>();
       return true;
+    case ArgKind::Any:
+      if (j.is_boolean()) out = std::any(j.get<bool>());
+      else if (j.is_number_integer()) out = std::any(j.get<int>());
+      else if (j.is_number()) out = std::any(j.get<float>());
+      else if (j.is_string()) out = std::any(j.get<std::string>());
+      else if (j.is_null()) out = std::any();
+      else break;
+      return true;
     case ArgKind::Object: {
       if (j.is_null()) {
         out = Ref<Object>();
@@ -90,7 +98,7 @@ void ReadPersistentCalls(std::vector<PersistentCall>& calls, const Json& j, Load
           if (e.contains("arg")) {
             Arg a;
             if (ReadArg(e["arg"], info->arg, a, c)) call.arg = a;
-          } else if (info->arg != ArgKind::None && info->arg != dynamicKind &&
+          } else if (info->arg != ArgKind::None && info->arg != dynamicKind && info->arg != ArgKind::Any &&
                      !(info->arg == ArgKind::Float && dynamicKind == ArgKind::Int)) {
             c.Error("\"" + call.op + "\" takes " + ArgKindName(info->arg) + " but no \"arg\" is given" +
                     (dynamicKind == ArgKind::None ? "" : std::string(" and the event passes ") + ArgKindName(dynamicKind)));
@@ -115,6 +123,11 @@ Json WritePersistentCalls(const std::vector<PersistentCall>& calls, SaveContext&
             if constexpr (std::is_same_v<V, std::monostate>) {
             } else if constexpr (std::is_same_v<V, Ref<Object>>) {
               e["arg"] = c.RefTo(v.get());
+            } else if constexpr (std::is_same_v<V, std::any>) {
+              if (auto* b = std::any_cast<bool>(&v)) e["arg"] = *b;
+              else if (auto* i = std::any_cast<int>(&v)) e["arg"] = *i;
+              else if (auto* f = std::any_cast<float>(&v)) e["arg"] = *f;
+              else if (auto* t = std::any_cast<std::string>(&v)) e["arg"] = *t;
             } else {
               e["arg"] = v;
             }

@@ -30,6 +30,7 @@ constexpr ArgKind ArgKindOf() {
   else if constexpr (std::is_same_v<T, float>) return ArgKind::Float;
   else if constexpr (std::is_same_v<T, bool>) return ArgKind::Bool;
   else if constexpr (std::is_same_v<T, std::string>) return ArgKind::String;
+  else if constexpr (std::is_same_v<T, std::any>) return ArgKind::Any;
   else return ArgKind::Object;
 }
 
@@ -65,7 +66,9 @@ class PersistentEvent {
   static Arg MakeArg() { return {}; }
   template <class V>
   static Arg MakeArg(const V& v) {
-    if constexpr (std::is_pointer_v<V>)
+    if constexpr (std::is_same_v<V, std::any>)
+      return Arg(std::in_place_type<std::any>, v);
+    else if constexpr (std::is_pointer_v<V>)
       return Ref<Object>(static_cast<Object*>(v));
     else
       return Arg(v);

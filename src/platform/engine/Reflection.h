@@ -305,6 +305,10 @@ class TypeBuilder {
     return addOp(name, ArgKind::String,
                  [fn](Object* o, const Arg& a) { (Cast(o)->*fn)(std::get<std::string>(a)); });
   }
+  template <class C>
+  TypeBuilder& op(const std::string& name, void (C::*fn)(const std::any&)) {
+    return addOp(name, ArgKind::Any, [fn](Object* o, const Arg& a) { (Cast(o)->*fn)(std::get<std::any>(a)); });
+  }
   template <class C, class R>
     requires std::is_base_of_v<Object, R>
   TypeBuilder& op(const std::string& name, void (C::*fn)(R*)) {
@@ -375,6 +379,9 @@ struct FieldCodec<T> {
   static void Read(T& v, const Json& j, LoadContext& c) { ReadStructFields(&v, Fields(), j, c); }
   static Json Write(const T& v, SaveContext& c) { return WriteStructFields(&v, Fields(), c); }
 };
+
+// Boxes a typed argument as an untyped payload (an object becomes its pointer).
+std::any ToAny(const Arg& arg);
 
 // Calls an operation on an object by name, checking the argument kind.
 bool CallOp(Object* target, const std::string& op, const Arg& arg, std::string* error = nullptr);

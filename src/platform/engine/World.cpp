@@ -35,6 +35,13 @@ World::World(std::unique_ptr<Clock> clock)
 }
 
 World::~World() {
+  // Closing the game: every object is disabled and destroyed with its
+  // callbacks, so subscriptions to process-wide things are undone.
+  for (Scene* s : {active_, &persistent_}) {
+    auto roots = s->roots_;
+    for (GameObject* r : roots)
+      if (Object::Resolve(r->handle())) DestroyObjectTree(r, true);
+  }
   for (auto& e : routines_)
     if (!e->dead && e->top) DestroyChain(e->top);
   routines_.clear();
