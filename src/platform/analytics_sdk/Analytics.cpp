@@ -33,8 +33,7 @@ std::optional<std::string> LoadOrCreateInstanceId(const std::filesystem::path& f
     if (ReadWholeFile(path, text, error)) {
       while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
       if (IsInstanceId(text)) return text;
-      engine::Debug::LogWarning("analytics: " + path.string() +
-                                " does not hold an instance id; making a new one");
+      engine::Debug::LogWarning("analytics: " + path.string() + " does not hold an instance id; making a new one");
     } else {
       engine::Debug::LogWarning("analytics: " + error);
       return std::nullopt;
@@ -64,8 +63,7 @@ void Analytics::LogEvent(const std::string& name, const std::vector<Parameter>& 
   }
   auto service = Service::Current();
   if (!service) {
-    engine::Debug::LogWarning("analytics: event " + name +
-                              " logged before the service was configured; dropped");
+    engine::Debug::LogWarning("analytics: event " + name + " logged before the service was configured; dropped");
     return;
   }
   nlohmann::json params = nlohmann::json::object();
@@ -81,8 +79,7 @@ void Analytics::LogScreenView(const std::string& screenName, const std::string& 
   LogEvent(kEventScreenView, params);
 }
 
-void Analytics::GetAppInstanceIdAsync(
-    std::function<void(std::optional<std::string>)> completion) {
+void Analytics::GetAppInstanceIdAsync(std::function<void(std::optional<std::string>)> completion) {
   auto service = Service::Current();
   if (!service) {
     engine::Debug::LogWarning("analytics: app instance id asked before the service was configured");

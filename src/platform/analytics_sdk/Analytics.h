@@ -36,8 +36,7 @@ class Analytics {
   // The app instance id, kept in the data folder so it is the same on every
   // run. The completion runs on the service's worker thread and gets nothing
   // when the id cannot be read or stored.
-  static void GetAppInstanceIdAsync(
-      std::function<void(std::optional<std::string>)> completion);
+  static void GetAppInstanceIdAsync(std::function<void(std::optional<std::string>)> completion);
 
   // Events not yet acknowledged by the collector.
   static std::size_t PendingEventCount();

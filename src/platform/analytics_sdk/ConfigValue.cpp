@@ -25,19 +25,21 @@ std::string Lower(std::string_view t) {
 
 bool IsBlank(const std::string& t) { return Trim(t).empty(); }
 
-void WarnUnreadable(const std::string& key, const std::string& text, const char* type,
-                    const char* fallback) {
-  engine::Debug::LogWarning("remote config: value \"" + text + "\" of " + key + " is not " + type +
-                            "; reading " + fallback);
+void WarnUnreadable(const std::string& key, const std::string& text, const char* type, const char* fallback) {
+  engine::Debug::LogWarning("remote config: value \"" + text + "\" of " + key + " is not " + type + "; reading " +
+                            fallback);
 }
 
 }  // namespace
 
 const char* ToString(ValueSource source) {
   switch (source) {
-    case ValueSource::StaticValue: return "static";
-    case ValueSource::DefaultValue: return "default";
-    case ValueSource::RemoteValue: return "remote";
+    case ValueSource::StaticValue:
+      return "static";
+    case ValueSource::DefaultValue:
+      return "default";
+    case ValueSource::RemoteValue:
+      return "remote";
   }
   return "static";
 }

@@ -27,8 +27,7 @@ void SyncFolder(const std::filesystem::path& folder) {
   ::close(fd);
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents,
-                         std::string& error) {
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string& error) {
   std::filesystem::path tmp = path;
   tmp += ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

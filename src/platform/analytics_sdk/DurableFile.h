@@ -8,8 +8,7 @@ namespace platform::analytics {
 // Replaces `path` so that after a crash it holds either its old or its new
 // contents, never a mix: a temporary beside it is written and synced, renamed
 // over it, and the folder is synced so the rename itself survives.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents,
-                         std::string& error);
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string& error);
 
 // False (with the reason) when the file is missing or unreadable.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& contents, std::string& error);

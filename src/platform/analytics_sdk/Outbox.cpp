@@ -59,8 +59,8 @@ bool Outbox::Load() {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) {
       // A crash in the middle of an append: that event was never confirmed.
-      Warn("dropped a partial event (" + std::to_string(text.size() - start) +
-           " bytes) at the end of " + path.string());
+      Warn("dropped a partial event (" + std::to_string(text.size() - start) + " bytes) at the end of " +
+           path.string());
       dirty = true;
       break;
     }
@@ -130,9 +130,9 @@ bool Outbox::RewriteLocked() {
 std::string Outbox::Append(Json record) {
   std::string id = NewRandomId();
   record["id"] = id;
-  record["ts"] = std::chrono::duration_cast<std::chrono::milliseconds>(
-                     std::chrono::system_clock::now().time_since_epoch())
-                     .count();
+  record["ts"] =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   std::string line = Dump(record);
   std::string bytes = line + '\n';
 

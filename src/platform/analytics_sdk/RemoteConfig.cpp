@@ -44,8 +44,7 @@ std::string UrlForLog(const std::string& url) {
   auto scheme = out.find("://");
   auto at = out.find('@', scheme == std::string::npos ? 0 : scheme + 3);
   auto slash = out.find('/', scheme == std::string::npos ? 0 : scheme + 3);
-  if (scheme != std::string::npos && at != std::string::npos && at < slash)
-    out.erase(scheme + 3, at - scheme - 2);
+  if (scheme != std::string::npos && at != std::string::npos && at < slash) out.erase(scheme + 3, at - scheme - 2);
   return out;
 }
 
@@ -53,10 +52,14 @@ std::string UrlForLog(const std::string& url) {
 
 const char* ToString(LastFetchStatus status) {
   switch (status) {
-    case LastFetchStatus::NoFetchYet: return "NoFetchYet";
-    case LastFetchStatus::Pending: return "Pending";
-    case LastFetchStatus::Success: return "Success";
-    case LastFetchStatus::Failure: return "Failure";
+    case LastFetchStatus::NoFetchYet:
+      return "NoFetchYet";
+    case LastFetchStatus::Pending:
+      return "Pending";
+    case LastFetchStatus::Success:
+      return "Success";
+    case LastFetchStatus::Failure:
+      return "Failure";
   }
   return "NoFetchYet";
 }
@@ -69,9 +72,7 @@ std::shared_ptr<RemoteConfig> RemoteConfig::DefaultInstance() {
   return service ? service->remoteConfig() : nullptr;
 }
 
-void RemoteConfig::Post(std::function<void()> task) {
-  worker_->Post(Script::CompletionDelay(), std::move(task));
-}
+void RemoteConfig::Post(std::function<void()> task) { worker_->Post(Script::CompletionDelay(), std::move(task)); }
 
 void RemoteConfig::SetDefaults(const std::map<std::string, ConfigDefault>& defaults) {
   Values texts;
@@ -88,8 +89,7 @@ void RemoteConfig::SetDefaultsAsync(const std::map<std::string, ConfigDefault>& 
   });
 }
 
-void RemoteConfig::FetchAsync(double cacheExpirationSeconds,
-                              std::function<void(bool)> completion) {
+void RemoteConfig::FetchAsync(double cacheExpirationSeconds, std::function<void(bool)> completion) {
   {
     std::lock_guard lock(mutex_);
     info_.lastFetchStatus = LastFetchStatus::Pending;
@@ -170,8 +170,7 @@ std::optional<RemoteConfig::Values> RemoteConfig::Fetch(std::string& error) cons
   }
   std::filesystem::path file(config_.remoteConfigFile);
   if (!IsPlainRelative(file)) {
-    error = "the remote config file \"" + config_.remoteConfigFile +
-            "\" must be a path inside the data folder";
+    error = "the remote config file \"" + config_.remoteConfigFile + "\" must be a path inside the data folder";
     return std::nullopt;
   }
   std::string body;
@@ -179,8 +178,7 @@ std::optional<RemoteConfig::Values> RemoteConfig::Fetch(std::string& error) cons
   return ReadAnswer(body, (config_.dataFolder / file).string(), error);
 }
 
-std::optional<RemoteConfig::Values> RemoteConfig::ReadAnswer(const std::string& body,
-                                                             const std::string& origin,
+std::optional<RemoteConfig::Values> RemoteConfig::ReadAnswer(const std::string& body, const std::string& origin,
                                                              std::string& error) const {
   auto json = nlohmann::json::parse(body, nullptr, false);
   if (json.is_discarded() || !json.is_object()) {
@@ -209,10 +207,8 @@ std::optional<RemoteConfig::Values> RemoteConfig::ReadAnswer(const std::string& 
 
 ConfigValue RemoteConfig::GetValue(const std::string& key) const {
   std::lock_guard lock(mutex_);
-  if (auto it = active_.find(key); it != active_.end())
-    return {key, it->second, ValueSource::RemoteValue};
-  if (auto it = defaults_.find(key); it != defaults_.end())
-    return {key, it->second, ValueSource::DefaultValue};
+  if (auto it = active_.find(key); it != active_.end()) return {key, it->second, ValueSource::RemoteValue};
+  if (auto it = defaults_.find(key); it != defaults_.end()) return {key, it->second, ValueSource::DefaultValue};
   return {key, "", ValueSource::StaticValue};
 }
 

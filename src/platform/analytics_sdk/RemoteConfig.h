@@ -44,8 +44,7 @@ class RemoteConfig : public std::enable_shared_from_this<RemoteConfig> {
 
   // Replaces the defaults.
   void SetDefaults(const std::map<std::string, ConfigDefault>& defaults);
-  void SetDefaultsAsync(const std::map<std::string, ConfigDefault>& defaults,
-                        std::function<void()> completion);
+  void SetDefaultsAsync(const std::map<std::string, ConfigDefault>& defaults, std::function<void()> completion);
 
   // Asks the source unless the last successful fetch is younger than
   // `cacheExpirationSeconds` (0 always asks). The completion gets whether
@@ -63,8 +62,7 @@ class RemoteConfig : public std::enable_shared_from_this<RemoteConfig> {
   // Key → text, or the reason the answer was refused.
   using Values = std::map<std::string, std::string>;
   std::optional<Values> Fetch(std::string& error) const;
-  std::optional<Values> ReadAnswer(const std::string& body, const std::string& origin,
-                                   std::string& error) const;
+  std::optional<Values> ReadAnswer(const std::string& body, const std::string& origin, std::string& error) const;
   void Post(std::function<void()> task);
 
   ServiceConfig config_;

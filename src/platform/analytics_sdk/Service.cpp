@@ -14,8 +14,7 @@ std::shared_ptr<Service> g_current;
 
 }  // namespace
 
-Service::Service(const ServiceConfig& config)
-    : config_(config), worker_(Worker::Create()) {
+Service::Service(const ServiceConfig& config) : config_(config), worker_(Worker::Create()) {
   if (config_.dataFolder.empty()) {
     engine::Debug::LogWarning("analytics: no data folder configured; events cannot be kept");
   } else {
@@ -26,8 +25,7 @@ Service::Service(const ServiceConfig& config)
   if (outbox_ && httpUrl) {
     uploader_ = std::make_unique<Uploader>(*outbox_, config_);
   } else if (outbox_ && !url.empty()) {
-    engine::Debug::LogWarning(
-        "analytics: the collector URL is not http or https; events stay in the outbox");
+    engine::Debug::LogWarning("analytics: the collector URL is not http or https; events stay in the outbox");
   } else if (outbox_) {
     engine::Debug::Log("analytics: no collector configured; events stay in the outbox");
   }
@@ -46,8 +44,7 @@ std::shared_ptr<Service> Service::Current() {
   return g_current;
 }
 
-std::string Service::Submit(const std::string& source, const std::string& name,
-                            nlohmann::json parameters) {
+std::string Service::Submit(const std::string& source, const std::string& name, nlohmann::json parameters) {
   if (!outbox_) {
     engine::Debug::LogWarning("analytics: no outbox; event " + name + " dropped");
     return {};

@@ -38,8 +38,7 @@ class Service {
 
   // Writes an event of `source` ("analytics", "attribution", ...) to the
   // outbox and lets the uploader know. The id, or empty on failure.
-  std::string Submit(const std::string& source, const std::string& name,
-                     nlohmann::json parameters);
+  std::string Submit(const std::string& source, const std::string& name, nlohmann::json parameters);
 
   // Events not yet acknowledged by the collector, and upload attempts so far.
   std::size_t PendingEvents() const;

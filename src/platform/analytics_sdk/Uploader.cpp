@@ -8,8 +8,7 @@
 
 namespace platform::analytics {
 
-Uploader::Uploader(Outbox& outbox, const ServiceConfig& config)
-    : outbox_(outbox), config_(config) {
+Uploader::Uploader(Outbox& outbox, const ServiceConfig& config) : outbox_(outbox), config_(config) {
   config_.batchSize = std::max<std::size_t>(1, config_.batchSize);
   config_.initialBackoffSeconds = std::max(0.001, config_.initialBackoffSeconds);
   config_.maxBackoffSeconds = std::max(config_.initialBackoffSeconds, config_.maxBackoffSeconds);
@@ -46,8 +45,7 @@ bool Uploader::Online() const { return !config_.isNetworkReachable || config_.is
 bool Uploader::WaitFor(double seconds, bool wakeOnNews) {
   std::unique_lock lock(mutex_);
   auto until = std::chrono::steady_clock::now() +
-               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                   std::chrono::duration<double>(seconds));
+               std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
   wake_.wait_until(lock, until, [&] { return stopping_ || (wakeOnNews && news_); });
   news_ = false;
   return stopping_;
@@ -106,9 +104,8 @@ void Uploader::Loop() {
     // An outbox that cannot record the acknowledgement would resend the same
     // batch at once, so that waits like a failed upload.
     std::string reason = response.ok() ? "the outbox could not drop them" : response.error;
-    engine::Debug::LogWarning("analytics: upload of " + std::to_string(ids.size()) +
-                              " events failed (" + reason + "); next attempt in " +
-                              std::to_string(backoff) + " s");
+    engine::Debug::LogWarning("analytics: upload of " + std::to_string(ids.size()) + " events failed (" + reason +
+                              "); next attempt in " + std::to_string(backoff) + " s");
     {
       std::lock_guard lock(mutex_);
       if (stopping_) return;

@@ -20,9 +20,8 @@ Worker::~Worker() {
 }
 
 void Worker::Post(double delaySeconds, std::function<void()> task) {
-  auto due = std::chrono::steady_clock::now() +
-             std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                 std::chrono::duration<double>(delaySeconds > 0 ? delaySeconds : 0));
+  auto due = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                    std::chrono::duration<double>(delaySeconds > 0 ? delaySeconds : 0));
   {
     std::lock_guard lock(mutex_);
     if (stopping_) return;

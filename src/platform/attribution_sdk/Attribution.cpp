@@ -36,8 +36,7 @@ void Attribution::PreInitSdk(const std::string& appKey) {
   engine::Debug::Log("attribution: pre-initialised with app key " + MaskAppKey(appKey, debug));
 }
 
-void Attribution::InitSdk(const std::string& appKey, const InitConfig& config,
-                          const RemoteConfigRecord& remoteConfig) {
+void Attribution::InitSdk(const std::string& appKey, const InitConfig& config, const RemoteConfigRecord& remoteConfig) {
   std::shared_ptr<analytics::Worker> worker;
   bool wasPreInitialised;
   std::string preInitKey;
@@ -53,8 +52,10 @@ void Attribution::InitSdk(const std::string& appKey, const InitConfig& config,
   if (!wasPreInitialised) {
     engine::Debug::LogWarning("attribution: initialised without pre-initialisation");
   } else if (preInitKey != appKey) {
-    engine::Debug::LogWarning("attribution: the app key differs from the pre-initialisation one; "
-                              "using " + masked);
+    engine::Debug::LogWarning(
+        "attribution: the app key differs from the pre-initialisation one; "
+        "using " +
+        masked);
   }
 
   int code = kInitOk;
@@ -68,8 +69,7 @@ void Attribution::InitSdk(const std::string& appKey, const InitConfig& config,
   if (auto scripted = Script::InitCode()) code = *scripted;
   if (config.logEnabled) {
     engine::Debug::Log("attribution: initialising with app key " + masked + ", debug " +
-                       (config.debugMode ? "on" : "off") + ", remote config " +
-                       (remoteConfig.enabled ? "on" : "off"));
+                       (config.debugMode ? "on" : "off") + ", remote config " + (remoteConfig.enabled ? "on" : "off"));
   }
   {
     std::lock_guard lock(g_mutex);
@@ -78,8 +78,7 @@ void Attribution::InitSdk(const std::string& appKey, const InitConfig& config,
 
   auto result = Script::AttributionResult();
   if (!result) result = std::make_pair(0, AttributionTable{{"attribution_type", "organic"}});
-  worker->Post(0, [code, result = *result, onInit = config.onInitCompleted,
-                   onResult = config.onAttributionResult] {
+  worker->Post(0, [code, result = *result, onInit = config.onInitCompleted, onResult = config.onAttributionResult] {
     if (onInit) onInit(code);
     if (code != kInitOk) return;
     if (onResult) onResult(result.first, result.first == 0 ? result.second : AttributionTable{});
@@ -93,8 +92,7 @@ bool Attribution::IsInitialized() {
 
 void Attribution::TrackAdImpression(const AdImpression& impression) {
   if (auto problem = impression.Problem(); !problem.empty()) {
-    engine::Debug::LogWarning("attribution: ad impression of " + impression.adId +
-                              " refused: " + problem);
+    engine::Debug::LogWarning("attribution: ad impression of " + impression.adId + " refused: " + problem);
     return;
   }
   auto service = analytics::Service::Current();

@@ -18,8 +18,7 @@ class Attribution {
 
   static void PreInitSdk(const std::string& appKey);
   // Reports through config.onInitCompleted, then config.onAttributionResult.
-  static void InitSdk(const std::string& appKey, const InitConfig& config,
-                      const RemoteConfigRecord& remoteConfig);
+  static void InitSdk(const std::string& appKey, const InitConfig& config, const RemoteConfigRecord& remoteConfig);
   static bool IsInitialized();
 
   // Written to the outbox at once; before InitSdk the record waits there too.

@@ -80,8 +80,7 @@ TEST_F(OutboxTest, RemoveKeepsTheOthersInOrderAndLeavesNoMarker) {
 }
 
 TEST_F(OutboxTest, MarkerLeftByACrashDuringRemovalIsFinishedOnOpen) {
-  WriteText(data.path() / Outbox::kFileName,
-            "{\"id\":\"a\"}\n{\"id\":\"b\"}\n{\"id\":\"c\"}\n");
+  WriteText(data.path() / Outbox::kFileName, "{\"id\":\"a\"}\n{\"id\":\"b\"}\n{\"id\":\"c\"}\n");
   WriteText(data.path() / Outbox::kAckFileName, "[\"a\",\"b\"]");
   auto box = Outbox::Open(data.path());
   ASSERT_TRUE(box);

@@ -3,8 +3,8 @@
 
 namespace {
 
-using platform::analytics::ConfigValue;
 using platform::analytics::Configure;
+using platform::analytics::ConfigValue;
 using platform::analytics::LastFetchStatus;
 using platform::analytics::RemoteConfig;
 using platform::analytics::Script;
@@ -165,8 +165,8 @@ TEST_F(RemoteConfigTest, LocalFileInTheDataFolderIsTheSourceWithoutAUrl) {
 TEST_F(RemoteConfigTest, FileOutsideTheDataFolderIsRefused) {
   sdktest::TempFolder outside;
   sdktest::WriteText(outside.path() / "evil.json", R"({"AllAds": false})");
-  for (std::string file : {(outside.path() / "evil.json").string(),
-                           "../" + outside.path().filename().string() + "/evil.json"}) {
+  for (std::string file :
+       {(outside.path() / "evil.json").string(), "../" + outside.path().filename().string() + "/evil.json"}) {
     SCOPED_TRACE(file);
     auto c = Config();
     c.remoteConfigFile = file;

@@ -63,8 +63,7 @@ inline std::vector<nlohmann::json> OutboxRecords(const std::filesystem::path& fo
 }
 
 // Polls until `pred` holds; the limit only keeps a broken build from hanging.
-inline bool WaitUntil(const std::function<bool()>& pred,
-                      std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+inline bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
   auto end = std::chrono::steady_clock::now() + limit;
   while (!pred()) {
     if (std::chrono::steady_clock::now() > end) return false;

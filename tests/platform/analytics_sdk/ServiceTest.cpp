@@ -22,8 +22,7 @@ class ServiceTest : public sdktest::SdkTest {
   static Answer Check() {
     std::promise<Answer> p;
     auto f = p.get_future();
-    App::CheckAndFixDependenciesAsync(
-        [&p](DependencyStatus s) { p.set_value({s, std::this_thread::get_id()}); });
+    App::CheckAndFixDependenciesAsync([&p](DependencyStatus s) { p.set_value({s, std::this_thread::get_id()}); });
     return Await(f);
   }
   struct Id {
@@ -33,8 +32,9 @@ class ServiceTest : public sdktest::SdkTest {
   static Id InstanceId() {
     std::promise<Id> p;
     auto f = p.get_future();
-    Analytics::GetAppInstanceIdAsync(
-        [&p](std::optional<std::string> id) { p.set_value({id, std::this_thread::get_id()}); });
+    Analytics::GetAppInstanceIdAsync([&p](std::optional<std::string> id) {
+      p.set_value({id, std::this_thread::get_id()});
+    });
     return Await(f);
   }
 };

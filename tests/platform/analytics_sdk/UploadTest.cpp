@@ -120,8 +120,7 @@ struct PauseLog {
 TEST_F(UploadTest, CollectorDownIsRetriedAfterPausesThatDoubleUpToTheCap) {
   PauseLog log;
   auto c = Config();
-  c.collectorUrl =
-      "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/collect";
+  c.collectorUrl = "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/collect";
   c.initialBackoffSeconds = 0.5;
   c.maxBackoffSeconds = 4;
   c.backoffSleep = log.Sleeper();
@@ -242,8 +241,7 @@ TEST_F(UploadTest, EveryEventCommittedBeforeSigkillIsDeliveredExactlyOnce) {
   ::close(fds[1]);
   std::vector<std::int64_t> reported;
   std::int64_t seq;
-  while (reported.size() < 300 && ::read(fds[0], &seq, sizeof seq) == sizeof seq)
-    reported.push_back(seq);
+  while (reported.size() < 300 && ::read(fds[0], &seq, sizeof seq) == sizeof seq) reported.push_back(seq);
   ::kill(child, SIGKILL);
   int status = 0;
   ::waitpid(child, &status, 0);

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <future>
 
+#include "../analytics_sdk/SdkTestSupport.h"
 #include "platform/analytics_sdk/Script.h"
 #include "platform/analytics_sdk/Service.h"
 #include "platform/attribution_sdk/AppKey.h"
 #include "platform/attribution_sdk/Attribution.h"
 #include "platform/attribution_sdk/Script.h"
 #include "platform/engine/Debug.h"
-#include "../analytics_sdk/SdkTestSupport.h"
 
 namespace {
 
@@ -52,9 +52,7 @@ class AttributionTest : public sdktest::SdkTest {
       r.initThread = std::this_thread::get_id();
       initDone.set_value();
     };
-    config.onAttributionResult = [&r](int code, const AttributionTable& t) {
-      r.attribution = std::make_pair(code, t);
-    };
+    config.onAttributionResult = [&r](int code, const AttributionTable& t) { r.attribution = std::make_pair(code, t); };
     Attribution::PreInitSdk(key);
     RemoteConfigRecord remote;
     remote.enabled = true;
@@ -138,17 +136,16 @@ TEST_F(AttributionTest, AdImpressionIsWrittenToTheAnalyticsOutbox) {
   auto& r = records[0];
   EXPECT_EQ(r["source"], "attribution");
   EXPECT_EQ(r["name"], Attribution::kEventAdImpression);
-  EXPECT_EQ(r["params"],
-            (nlohmann::json{{"ad_network_platform", "HouseNetwork"},
-                            {"mediation_platform", "house"},
-                            {"ad_app_id", ""},
-                            {"ad_id", "unit/banner/1"},
-                            {"ad_type", 0},
-                            {"ecpm", 1000.0},
-                            {"currency", "USD"},
-                            {"rendered", true},
-                            {"custom_properties", {{"custom_ad_impression", 1.0}}},
-                            {"check_id", ""}}));
+  EXPECT_EQ(r["params"], (nlohmann::json{{"ad_network_platform", "HouseNetwork"},
+                                         {"mediation_platform", "house"},
+                                         {"ad_app_id", ""},
+                                         {"ad_id", "unit/banner/1"},
+                                         {"ad_type", 0},
+                                         {"ecpm", 1000.0},
+                                         {"currency", "USD"},
+                                         {"rendered", true},
+                                         {"custom_properties", {{"custom_ad_impression", 1.0}}},
+                                         {"check_id", ""}}));
   EXPECT_FALSE(r["id"].get<std::string>().empty());
 }
 
