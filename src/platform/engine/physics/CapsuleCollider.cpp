@@ -1,0 +1,27 @@
+#include "platform/engine/physics/CapsuleCollider.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+WorldShape CapsuleCollider::MakeShape(Vector3 worldCenter, Quaternion rotation, Vector3 scale) const {
+  // An out-of-range axis falls back to Y, as a freshly added capsule stands.
+  int axis = direction >= 0 && direction <= 2 ? direction : 1;
+  Vector3 s{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
+  float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+  float r = std::fabs(radius) * across;
+  float half = std::max(std::fabs(height) * s[axis] * 0.5f - r, 0.f);
+  Vector3 local{};
+  local[axis] = 1.f;
+  Vector3 d = rotation * local * half;
+  return WorldShape::Capsule(worldCenter - d, worldCenter + d, r);
+}
+
+void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& t) {
+  t.field("radius", &CapsuleCollider::radius)
+      .field("height", &CapsuleCollider::height)
+      .field("direction", &CapsuleCollider::direction);
+}
+
+}  // namespace engine

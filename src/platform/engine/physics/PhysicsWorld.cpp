@@ -1,0 +1,456 @@
+#include "platform/engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/physics/Collision.h"
+
+namespace engine {
+namespace {
+// A collider whose bounds cover more grid cells than this is kept in a
+// plain list and checked against the others directly.
+constexpr long long kLargeCells = 64;
+constexpr float kCellSize = 4.f;
+
+uint32_t g_bodyEpoch = 1;
+std::vector<std::function<bool(const Component*)>>& MoverTests() {
+  static std::vector<std::function<bool(const Component*)>> tests;
+  return tests;
+}
+
+bool BoundsOverlap(const WorldShape& a, const WorldShape& b) {
+  return a.lo.x <= b.hi.x && b.lo.x <= a.hi.x && a.lo.y <= b.hi.y && b.lo.y <= a.hi.y && a.lo.z <= b.hi.z &&
+         b.lo.z <= a.hi.z;
+}
+
+bool RayHitsBounds(const WorldShape& s, Vector3 o, Vector3 d, float maxDistance) {
+  float t0 = 0.f, t1 = maxDistance;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(d[i]) < 1e-9f) {
+      if (o[i] < s.lo[i] || o[i] > s.hi[i]) return false;
+      continue;
+    }
+    float inv = 1.f / d[i];
+    float a = (s.lo[i] - o[i]) * inv, b = (s.hi[i] - o[i]) * inv;
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() : moverGrid_(kCellSize), passiveGrid_(kCellSize) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::BodiesChanged() { ++g_bodyEpoch; }
+
+void PhysicsWorld::AddMoverTest(std::function<bool(const Component*)> isMover) {
+  MoverTests().push_back(std::move(isMover));
+  BodiesChanged();
+}
+
+void PhysicsWorld::Add(Collider* c) {
+  if (c->physicsProxy >= 0) return;
+  int id;
+  if (!free_.empty()) {
+    id = free_.back();
+    free_.pop_back();
+  } else {
+    id = int(proxies_.size());
+    proxies_.emplace_back();
+  }
+  Proxy& p = proxies_[size_t(id)];
+  p = Proxy{};
+  p.collider = c;
+  p.activeIndex = int(active_.size());
+  active_.push_back(id);
+  c->physicsProxy = id;
+}
+
+void PhysicsWorld::Remove(Collider* c, bool sendExit) {
+  int id = c->physicsProxy;
+  if (id < 0 || size_t(id) >= proxies_.size() || proxies_[size_t(id)].collider != c) return;
+  struct Leaving {
+    Ref<Collider> other;
+    bool trigger;
+  };
+  std::vector<Leaving> leaving;
+  if (proxies_[size_t(id)].pairCount > 0) {
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+      Pair& pr = it->second;
+      if (pr.a != id && pr.b != id) {
+        ++it;
+        continue;
+      }
+      if (pr.entered && sendExit) leaving.push_back({pr.a == id ? pr.rb : pr.ra, pr.trigger});
+      --proxies_[size_t(pr.a)].pairCount;
+      --proxies_[size_t(pr.b)].pairCount;
+      it = pairs_.erase(it);
+    }
+  }
+  Unplace(id);
+  Proxy& p = proxies_[size_t(id)];
+  int last = active_.back();
+  active_[size_t(p.activeIndex)] = last;
+  proxies_[size_t(last)].activeIndex = p.activeIndex;
+  active_.pop_back();
+  p.collider = nullptr;
+  p.activeIndex = -1;
+  free_.push_back(id);
+  c->physicsProxy = -1;
+  for (auto& l : leaving)
+    if (Collider* other = l.other.get()) Deliver(EventKind::Exit, l.trigger, other, c, Contact{}, false);
+}
+
+void PhysicsWorld::OnComponentDestroyed(Component* c) {
+  if (auto* col = dynamic_cast<Collider*>(c)) {
+    if (col->physicsProxy >= 0) Remove(col, true);
+  } else if (dynamic_cast<Rigidbody*>(c)) {
+    BodiesChanged();
+  }
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) {
+    Debug::LogWarning("IgnoreLayerCollision: layers must be 0..31 (got " + std::to_string(a) + ", " +
+                      std::to_string(b) + ")");
+    return;
+  }
+  if (ignore) {
+    ignore_[size_t(a)] |= 1u << b;
+    ignore_[size_t(b)] |= 1u << a;
+  } else {
+    ignore_[size_t(a)] &= ~(1u << b);
+    ignore_[size_t(b)] &= ~(1u << a);
+  }
+  allDirty_ = true;
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+  return (ignore_[size_t(a)] >> b) & 1u;
+}
+
+void PhysicsWorld::RefreshMover(Proxy& p) {
+  Collider* c = p.collider;
+  p.bodyEpoch = g_bodyEpoch;
+  p.treatAsMover = c->treatAsMover;
+  bool wasMover = p.mover;
+  const Object* oldOwner = p.owner;
+  p.mover = false;
+  p.owner = nullptr;
+  if (Rigidbody* rb = c->attachedRigidbody()) {
+    p.mover = true;
+    p.owner = rb->gameObject();
+  } else if (!MoverTests().empty()) {
+    for (GameObject* g = c->gameObject(); g && !p.mover; g = g->Parent())
+      for (auto& comp : g->components()) {
+        if (comp->destroyPending()) continue;
+        for (auto& test : MoverTests())
+          if (test(comp.get())) {
+            p.mover = true;
+            p.owner = g;
+            break;
+          }
+        if (p.mover) break;
+      }
+  }
+  if (!p.mover && p.treatAsMover) {
+    p.mover = true;
+    p.owner = c->gameObject();
+  }
+  if (p.mover != wasMover || p.owner != oldOwner) p.dirty = true;
+}
+
+void PhysicsWorld::Unplace(int id) {
+  Proxy& p = proxies_[size_t(id)];
+  if (!p.placed) return;
+  if (p.placedLarge) {
+    auto& list = p.placedMover ? largeMovers_ : largePassive_;
+    list.erase(std::find(list.begin(), list.end(), id));
+  } else {
+    (p.placedMover ? moverGrid_ : passiveGrid_).Remove(id, p.range);
+  }
+  p.placed = false;
+}
+
+void PhysicsWorld::Place(int id) {
+  Proxy& p = proxies_[size_t(id)];
+  HashGrid::Range r = moverGrid_.RangeOf(p.shape.lo, p.shape.hi);
+  bool large = r.Count() > kLargeCells;
+  if (p.placed && p.placedMover == p.mover && p.placedLarge == large && (large || p.range == r)) return;
+  Unplace(id);
+  p.range = r;
+  p.placed = true;
+  p.placedMover = p.mover;
+  p.placedLarge = large;
+  if (large)
+    (p.mover ? largeMovers_ : largePassive_).push_back(id);
+  else
+    (p.mover ? moverGrid_ : passiveGrid_).Insert(id, r);
+}
+
+void PhysicsWorld::Sync() {
+  for (int id : active_) {
+    Proxy& p = proxies_[size_t(id)];
+    Collider* c = p.collider;
+    ColliderPose pose = c->pose();
+    if (pose.chain != p.pose.chain || p.bodyEpoch != g_bodyEpoch || p.treatAsMover != c->treatAsMover || p.fresh)
+      RefreshMover(p);
+    std::array<float, 4> params = c->ShapeParams();
+    int layer = c->gameObject()->layer;
+    bool changed = p.fresh || p.dirty || !(pose.center == p.pose.center) || !(pose.rotation == p.pose.rotation) ||
+                   !(pose.scale == p.pose.scale) || params != p.params || layer != p.layer ||
+                   c->isTrigger != p.trigger;
+    p.pose = pose;
+    if (changed) {
+      p.params = params;
+      p.layer = layer;
+      p.trigger = c->isTrigger;
+      p.shape = c->MakeShape(pose.center, pose.rotation, pose.scale);
+      p.fresh = false;
+      p.dirty = true;
+      Place(id);
+    } else if (allDirty_) {
+      p.dirty = true;
+    }
+  }
+}
+
+bool PhysicsWorld::Owns(int x, int y) const {
+  const Proxy& px = proxies_[size_t(x)];
+  const Proxy& py = proxies_[size_t(y)];
+  if (!px.dirty) return false;
+  if (!py.dirty) return true;
+  if (px.mover != py.mover) return px.mover;
+  return x < y;
+}
+
+void PhysicsWorld::TestPair(int x, int y) {
+  const Proxy& px = proxies_[size_t(x)];
+  const Proxy& py = proxies_[size_t(y)];
+  if (!px.mover && !py.mover) return;
+  if (px.owner && px.owner == py.owner) return;
+  if ((ignore_[size_t(px.layer & 31)] >> (py.layer & 31)) & 1u) return;
+  if (!BoundsOverlap(px.shape, py.shape)) return;
+  Contact contact;
+  if (!ShapesOverlap(px.shape, py.shape, &contact)) return;
+  int a = std::min(x, y), b = std::max(x, y);
+  if (a != x) contact.normal = -contact.normal;
+  bool trigger = px.trigger || py.trigger;
+  auto [it, inserted] = pairs_.try_emplace(PairKey(a, b));
+  Pair& pr = it->second;
+  if (!inserted && pr.trigger != trigger) {
+    // A collider switched between trigger and solid: the old kind of
+    // contact ends and the new one begins.
+    if (pr.entered) pendingExits_.push_back({EventKind::Exit, pr.trigger, pr.ra, pr.rb, it->first, pr.serial, {}});
+    inserted = true;
+  }
+  if (inserted) {
+    if (pr.a < 0) {
+      ++proxies_[size_t(a)].pairCount;
+      ++proxies_[size_t(b)].pairCount;
+    }
+    pr.a = a;
+    pr.b = b;
+    pr.ra = proxies_[size_t(a)].collider;
+    pr.rb = proxies_[size_t(b)].collider;
+    pr.serial = nextSerial_++;
+    pr.created = step_;
+    pr.entered = false;
+    pr.trigger = trigger;
+  }
+  pr.lastSeen = step_;
+  pr.contact = contact;
+}
+
+void PhysicsWorld::FindPairs(int id) {
+  const Proxy& p = proxies_[size_t(id)];
+  auto visit = [this, id](int other) {
+    if (other != id && Owns(id, other)) TestPair(id, other);
+  };
+  if (p.placedLarge) {
+    for (size_t i = 0; i < active_.size(); ++i) {
+      int other = active_[i];
+      if (p.mover || proxies_[size_t(other)].mover) visit(other);
+    }
+    return;
+  }
+  const HashGrid::Range r = p.range;
+  auto inCell = [this, &r, &visit](int other, int cx, int cy, int cz) {
+    // A pair sharing several cells is seen once, in the first cell they share.
+    const HashGrid::Range& o = proxies_[size_t(other)].range;
+    if (std::max(r.x0, o.x0) == cx && std::max(r.y0, o.y0) == cy && std::max(r.z0, o.z0) == cz) visit(other);
+  };
+  moverGrid_.Query(r, inCell);
+  for (int other : largeMovers_) visit(other);
+  if (p.mover) {
+    passiveGrid_.Query(r, inCell);
+    for (int other : largePassive_) visit(other);
+  }
+}
+
+void PhysicsWorld::OnPhysicsStep() {
+  ++step_;
+  Sync();
+  for (size_t i = 0; i < active_.size(); ++i) {
+    int id = active_[i];
+    if (proxies_[size_t(id)].dirty) FindPairs(id);
+  }
+  std::vector<Event> events;
+  events.swap(pendingExits_);
+  for (auto it = pairs_.begin(); it != pairs_.end();) {
+    Pair& pr = it->second;
+    bool seen = pr.lastSeen == step_ || (!proxies_[size_t(pr.a)].dirty && !proxies_[size_t(pr.b)].dirty);
+    if (pr.created == step_) {
+      events.push_back({EventKind::Enter, pr.trigger, pr.ra, pr.rb, it->first, pr.serial, pr.contact});
+    } else if (seen) {
+      if (pr.trigger) events.push_back({EventKind::Stay, true, pr.ra, pr.rb, it->first, pr.serial, pr.contact});
+    } else {
+      if (pr.entered) events.push_back({EventKind::Exit, pr.trigger, pr.ra, pr.rb, it->first, pr.serial, {}});
+      --proxies_[size_t(pr.a)].pairCount;
+      --proxies_[size_t(pr.b)].pairCount;
+      it = pairs_.erase(it);
+      continue;
+    }
+    ++it;
+  }
+  for (int id : active_) proxies_[size_t(id)].dirty = false;
+  allDirty_ = false;
+  std::sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
+    if (x.kind != y.kind) return x.kind < y.kind;
+    return x.serial < y.serial;
+  });
+  Dispatch(events);
+}
+
+void PhysicsWorld::Dispatch(std::vector<Event>& events) {
+  for (Event& e : events) {
+    // Callbacks of earlier events may have disabled, destroyed or moved
+    // anything: look everything up again.
+    auto live = [&]() -> bool {
+      if (!e.a || !e.b) return false;
+      if (e.kind == EventKind::Exit) return true;
+      auto it = pairs_.find(e.key);
+      return it != pairs_.end() && it->second.serial == e.serial;
+    };
+    if (!live()) continue;
+    if (e.kind == EventKind::Enter) pairs_.find(e.key)->second.entered = true;
+    Deliver(e.kind, e.trigger, e.a.get(), e.b.get(), e.contact, false);
+    if (!live()) continue;
+    Deliver(e.kind, e.trigger, e.b.get(), e.a.get(), e.contact, true);
+  }
+}
+
+void PhysicsWorld::Deliver(EventKind kind, bool trigger, Collider* self, Collider* other, const Contact& c,
+                           bool flip) {
+  std::vector<Ref<Component>> receivers;
+  GameObject* go = self->gameObject();
+  for (auto& comp : go->components())
+    if (comp->isActiveAndEnabled()) receivers.emplace_back(comp.get());
+  if (Rigidbody* rb = self->attachedRigidbody(); rb && rb->gameObject() != go)
+    for (auto& comp : rb->gameObject()->components())
+      if (comp->isActiveAndEnabled()) receivers.emplace_back(comp.get());
+  Ref<Collider> otherRef(other);
+  Collision col;
+  if (!trigger) {
+    col.collider = other;
+    col.gameObject = other->gameObject();
+    col.transform = other->transform();
+    col.rigidbody = other->attachedRigidbody();
+    col.point = c.point;
+    col.normal = flip ? -c.normal : c.normal;
+  }
+  for (auto& r : receivers) {
+    Component* target = r.get();
+    if (!target || !target->isActiveAndEnabled() || !otherRef) continue;
+    if (trigger) {
+      if (kind == EventKind::Enter)
+        target->OnTriggerEnter(other);
+      else if (kind == EventKind::Stay)
+        target->OnTriggerStay(other);
+      else
+        target->OnTriggerExit(other);
+    } else {
+      if (kind == EventKind::Enter)
+        target->OnCollisionEnter(col);
+      else if (kind == EventKind::Exit)
+        target->OnCollisionExit(col);
+    }
+  }
+}
+
+template <class F>
+void PhysicsWorld::ForCandidates(const WorldShape& s, F&& f) {
+  ++queryStamp_;
+  auto once = [this, &f](int id) {
+    Proxy& p = proxies_[size_t(id)];
+    if (p.queryStamp == queryStamp_) return;
+    p.queryStamp = queryStamp_;
+    f(id);
+  };
+  HashGrid::Range r = moverGrid_.RangeOf(s.lo, s.hi);
+  if (r.Count() > kLargeCells) {
+    for (int id : active_) once(id);
+    return;
+  }
+  auto inCell = [&once](int id, int, int, int) { once(id); };
+  moverGrid_.Query(r, inCell);
+  passiveGrid_.Query(r, inCell);
+  for (int id : largeMovers_) once(id);
+  for (int id : largePassive_) once(id);
+}
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+                           bool hitTriggers) {
+  Vector3 dir = direction.normalized();
+  if (dir.sqrMagnitude() < 0.5f || !(maxDistance > 0)) return false;
+  if (!std::isfinite(maxDistance)) maxDistance = 1e30f;
+  Sync();
+  float best = maxDistance;
+  int bestId = -1;
+  Vector3 bestNormal;
+  for (int id : active_) {
+    const Proxy& p = proxies_[size_t(id)];
+    if (!((uint32_t(layerMask) >> (p.layer & 31)) & 1u)) continue;
+    if (p.trigger && !hitTriggers) continue;
+    if (!RayHitsBounds(p.shape, origin, dir, best)) continue;
+    float d;
+    Vector3 n;
+    if (RayShape(p.shape, origin, dir, best, d, n) && (bestId < 0 || d < best)) {
+      best = d;
+      bestId = id;
+      bestNormal = n;
+    }
+  }
+  if (bestId < 0) return false;
+  Collider* c = proxies_[size_t(bestId)].collider;
+  hit.point = origin + dir * best;
+  hit.normal = bestNormal;
+  hit.distance = best;
+  hit.collider = c;
+  hit.transform = c->transform();
+  hit.rigidbody = c->attachedRigidbody();
+  return true;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, int layerMask, bool hitTriggers) {
+  std::vector<Collider*> out;
+  if (!(radius >= 0)) return out;
+  Sync();
+  WorldShape s = WorldShape::Sphere(center, radius);
+  ForCandidates(s, [&](int id) {
+    const Proxy& p = proxies_[size_t(id)];
+    if (!((uint32_t(layerMask) >> (p.layer & 31)) & 1u)) return;
+    if (p.trigger && !hitTriggers) return;
+    if (BoundsOverlap(s, p.shape) && ShapesOverlap(s, p.shape)) out.push_back(p.collider);
+  });
+  return out;
+}
+
+}  // namespace engine

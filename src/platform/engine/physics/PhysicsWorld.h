@@ -1,0 +1,121 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/World.h"
+#include "platform/engine/physics/Collider.h"
+#include "platform/engine/physics/HashGrid.h"
+#include "platform/engine/physics/RaycastHit.h"
+#include "platform/engine/physics/Rigidbody.h"
+
+namespace engine {
+
+// Overlap detection and trigger/collision events for every collider in the
+// world. Created when the first collider wakes up; steps in the physics
+// phase of the frame (which the world skips while the time scale is 0).
+//
+// A pair is reported when one of its colliders is a trigger (trigger
+// events) or neither is (collision events), and at least one side moves:
+// it has a Rigidbody on its object or a parent, a component of a registered
+// mover type, or `treatAsMover`. Colliders that share a mover never pair.
+//
+// Broadphase: two hash grids, one for moving colliders and one for the
+// rest; only pairs with a collider whose pose or settings changed are
+// tested again, so colliders that stand still cost one pose read per step.
+class PhysicsWorld : public EngineSystem {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+
+  void OnPhysicsStep() override;
+  void OnComponentDestroyed(Component* c) override;
+
+  void Add(Collider* c);
+  // Exit goes to the other side of each pair the collider was in, if that
+  // side is still there.
+  void Remove(Collider* c, bool sendExit);
+
+  bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+               bool hitTriggers);
+  std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask, bool hitTriggers);
+
+  void IgnoreLayerCollision(int a, int b, bool ignore);
+  bool GetIgnoreLayerCollision(int a, int b) const;
+
+  // Colliders in the step and pairs overlapping after the last step.
+  int colliderCount() const { return int(active_.size()); }
+  int overlapCount() const { return int(pairs_.size()); }
+
+  // Any body or mover type coming or going: colliders look theirs up again.
+  static void BodiesChanged();
+  static void AddMoverTest(std::function<bool(const Component*)> isMover);
+
+ private:
+  struct Proxy {
+    Collider* collider = nullptr;  // null while the slot is free
+    WorldShape shape;
+    ColliderPose pose;
+    std::array<float, 4> params{};
+    int layer = 0;
+    bool trigger = false;
+    bool treatAsMover = false;
+    uint32_t bodyEpoch = 0;
+    const Object* owner = nullptr;  // the object that moves it; same owner never pairs
+    bool mover = false;
+    bool dirty = true;
+    bool fresh = true;
+    bool placed = false, placedMover = false, placedLarge = false;
+    HashGrid::Range range;
+    int activeIndex = -1;
+    int pairCount = 0;
+    uint64_t queryStamp = 0;
+  };
+  struct Pair {
+    int a = -1, b = -1;  // a < b
+    Ref<Collider> ra, rb;
+    uint64_t serial = 0;
+    uint64_t created = 0, lastSeen = 0;
+    bool trigger = false;
+    bool entered = false;  // Enter has been delivered
+    Contact contact;       // normal from b towards a
+  };
+  enum class EventKind { Exit, Enter, Stay };
+  struct Event {
+    EventKind kind;
+    bool trigger;
+    Ref<Collider> a, b;
+    uint64_t key, serial;
+    Contact contact;
+  };
+
+  static uint64_t PairKey(int a, int b) { return (uint64_t(uint32_t(a)) << 32) | uint32_t(b); }
+  void Sync();
+  void RefreshMover(Proxy& p);
+  void Place(int id);
+  void Unplace(int id);
+  void FindPairs(int id);
+  bool Owns(int x, int y) const;
+  void TestPair(int x, int y);
+  void Dispatch(std::vector<Event>& events);
+  void Deliver(EventKind kind, bool trigger, Collider* self, Collider* other, const Contact& c, bool flip);
+  template <class F>
+  void ForCandidates(const WorldShape& s, F&& f);
+
+  std::vector<Proxy> proxies_;
+  std::vector<int> free_;
+  std::vector<int> active_;
+  std::vector<int> largeMovers_, largePassive_;
+  HashGrid moverGrid_, passiveGrid_;
+  std::unordered_map<uint64_t, Pair> pairs_;
+  std::vector<Event> pendingExits_;
+  std::array<uint32_t, 32> ignore_{};
+  bool allDirty_ = false;
+  uint64_t step_ = 1;
+  uint64_t nextSerial_ = 1;
+  uint64_t queryStamp_ = 0;
+};
+
+}  // namespace engine

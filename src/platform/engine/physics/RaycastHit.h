@@ -1,0 +1,19 @@
+#pragma once
+#include "platform/engine/Math.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+class Transform;
+
+struct RaycastHit {
+  Vector3 point{};
+  Vector3 normal{};
+  float distance = 0.f;
+  Collider* collider = nullptr;
+  Transform* transform = nullptr;
+  Rigidbody* rigidbody = nullptr;
+};
+
+}  // namespace engine
