@@ -1,0 +1,34 @@
+#include "platform/engine/ui/CanvasGroup.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ui/Canvas.h"
+
+namespace engine {
+
+CanvasGroup::Effect CanvasGroup::Of(const GameObject* go) {
+  Effect e;
+  for (const GameObject* g = go; g; g = g->Parent()) {
+    bool stop = false;
+    for (auto* group : g->GetComponents<CanvasGroup>()) {
+      if (!group->enabled()) continue;
+      e.alpha *= Mathf::Clamp01(group->alpha);
+      e.interactable = e.interactable && group->interactable;
+      e.blocksRaycasts = e.blocksRaycasts && group->blocksRaycasts;
+      stop = stop || group->ignoreParentGroups;
+    }
+    if (stop) break;
+    // Groups do not reach across the root of a canvas tree.
+    if (auto* c = g->GetComponent<Canvas>(); c && c->isRootCanvas()) break;
+  }
+  return e;
+}
+
+void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& t) {
+  t.field("alpha", &CanvasGroup::alpha)
+      .field("interactable", &CanvasGroup::interactable)
+      .field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+      .field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups)
+      .op("SetAlpha", &CanvasGroup::SetAlpha);
+}
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+#include "platform/engine/Asset.h"
+#include "platform/engine/Reflection.h"
+
+namespace engine {
+
+// A typeface for UI texts: {"type": "Font", "fields": {"file": "fonts/DejaVuSans.ttf"}}.
+// A text without one uses the game's default font.
+class Font : public Asset {
+ public:
+  std::string file;  // font file under content/
+  static void Reflect(TypeBuilder<Font>& t);
+};
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#include "platform/engine/ui/Graphic.h"
+
+#include "platform/engine/ui/RectTransform.h"
+
+namespace engine {
+
+RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+
+void Graphic::Reflect(TypeBuilder<Graphic>& t) {
+  t.field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget).op("SetAlpha", &Graphic::SetAlpha);
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#include "platform/engine/ui/Selectable.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ui/CanvasGroup.h"
+#include "platform/engine/ui/EventSystem.h"
+#include "platform/engine/ui/Graphic.h"
+
+namespace engine {
+
+void ColorBlock::Reflect(TypeBuilder<ColorBlock>& t) {
+  t.field("normalColor", &ColorBlock::normalColor)
+      .field("highlightedColor", &ColorBlock::highlightedColor)
+      .field("pressedColor", &ColorBlock::pressedColor)
+      .field("selectedColor", &ColorBlock::selectedColor)
+      .field("disabledColor", &ColorBlock::disabledColor)
+      .field("colorMultiplier", &ColorBlock::colorMultiplier);
+}
+
+bool Selectable::IsInteractable() const {
+  return interactable && isActiveAndEnabled() && CanvasGroup::Of(gameObject()).interactable;
+}
+
+Selectable::State Selectable::currentState() const {
+  if (!IsInteractable()) return State::Disabled;
+  if (pressed_) return State::Pressed;
+  EventSystem* es = EventSystem::current();
+  if (es && es->currentSelectedGameObject() == gameObject()) return State::Selected;
+  if (hovered_) return State::Highlighted;
+  return State::Normal;
+}
+
+Color Selectable::tintColor() const {
+  if (transition != Transition::ColorTint) return Color::white();
+  Color c;
+  switch (currentState()) {
+    case State::Normal: c = colors.normalColor; break;
+    case State::Highlighted: c = colors.highlightedColor; break;
+    case State::Pressed: c = colors.pressedColor; break;
+    case State::Selected: c = colors.selectedColor; break;
+    case State::Disabled: c = colors.disabledColor; break;
+  }
+  return c * colors.colorMultiplier;
+}
+
+void Selectable::OnPointerDown(const PointerEventData& e) {
+  if (e.button == 0) pressed_ = true;
+}
+void Selectable::OnPointerUp(const PointerEventData& e) {
+  if (e.button == 0) pressed_ = false;
+}
+void Selectable::OnPointerEnter(const PointerEventData&) { hovered_ = true; }
+void Selectable::OnPointerExit(const PointerEventData&) { hovered_ = false; }
+
+void Selectable::Awake() {
+  if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
+}
+
+void Selectable::OnDisable() {
+  pressed_ = hovered_ = false;
+  // A control that can no longer be pressed must not stay selected.
+  if (EventSystem* es = EventSystem::current(); es && es->rawSelectedGameObject() == gameObject())
+    es->SetSelectedGameObject(nullptr);
+}
+
+void Selectable::Reflect(TypeBuilder<Selectable>& t) {
+  t.field("interactable", &Selectable::interactable)
+      .field("transition", &Selectable::transition)
+      .field("colors", &Selectable::colors)
+      .field("targetGraphic", &Selectable::targetGraphic)
+      .op("SetInteractable", &Selectable::SetInteractable);
+}
+
+}  // namespace engine
