@@ -1,0 +1,87 @@
+#include "platform/ads_sdk/AdOverlayHost.h"
+
+namespace platform::ads {
+namespace {
+struct Entry {
+  std::shared_ptr<AdOverlay> overlay;
+  std::unique_ptr<OverlayPresenter> presenter;
+  std::string lastCountdown;
+};
+std::vector<Entry>& Entries() {
+  static std::vector<Entry> e;
+  return e;
+}
+
+void Refresh(Entry& e) {
+  std::string text = e.overlay->CountdownText();
+  if (text == e.lastCountdown) return;
+  e.lastCountdown = text;
+  e.presenter->SetText("Panel/Countdown", text);
+  e.presenter->SetText("Panel/Close/Label", e.overlay->CanClose() ? "Close" : "");
+}
+
+void DropClosed() {
+  auto& entries = Entries();
+  for (auto it = entries.begin(); it != entries.end();) {
+    if (it->overlay->IsClosed()) {
+      it->presenter->Dismiss();
+      it = entries.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+}  // namespace
+
+void AdOverlayHost::Show(std::shared_ptr<AdOverlay> overlay) {
+  Entry e;
+  e.overlay = overlay;
+  e.presenter = OverlayPresenter::Create();
+  std::weak_ptr<AdOverlay> weak = overlay;
+  e.presenter->Open(kTemplate, {{"Close",
+                                 [weak] {
+                                   if (auto o = weak.lock()) o->Close();
+                                   DropClosed();
+                                 }},
+                                {"Click", [weak] {
+                                   if (auto o = weak.lock()) o->Click();
+                                 }}});
+  e.presenter->SetText("Panel/Title", overlay->TitleText());
+  if (!overlay->promotion().colour.empty()) e.presenter->SetColour("Panel/Picture", overlay->promotion().colour);
+  Entries().push_back(std::move(e));
+  overlay->Begin();
+  if (!Entries().empty()) Refresh(Entries().back());
+  DropClosed();
+}
+
+void AdOverlayHost::Tick(double unscaledDt) {
+  // Copies of the overlays: a tick may close one and a close handler may
+  // show another.
+  std::vector<std::shared_ptr<AdOverlay>> live;
+  for (auto& e : Entries()) live.push_back(e.overlay);
+  for (auto& o : live) o->Tick(unscaledDt);
+  for (auto& e : Entries())
+    if (!e.overlay->IsClosed()) Refresh(e);
+  DropClosed();
+}
+
+AdOverlay* AdOverlayHost::Current() {
+  for (auto& e : Entries())
+    if (!e.overlay->IsClosed()) return e.overlay.get();
+  return nullptr;
+}
+
+OverlayPresenter* AdOverlayHost::CurrentPresenter() {
+  for (auto& e : Entries())
+    if (!e.overlay->IsClosed()) return e.presenter.get();
+  return nullptr;
+}
+
+void AdOverlayHost::CloseAll() {
+  std::vector<std::shared_ptr<AdOverlay>> live;
+  for (auto& e : Entries()) live.push_back(e.overlay);
+  for (auto& o : live) o->Abort();
+  DropClosed();
+}
+
+}  // namespace platform::ads

@@ -1,0 +1,14 @@
+#include "platform/ads_sdk/AdsFrameSystem.h"
+
+#include "platform/ads_sdk/AdOverlayHost.h"
+#include "platform/ads_sdk/MainThreadDispatcher.h"
+#include "platform/engine/Time.h"
+
+namespace platform::ads {
+
+void AdsFrameSystem::OnInput() {
+  MainThreadDispatcher::Drain();
+  AdOverlayHost::Tick(engine::Time::unscaledDeltaTime);
+}
+
+}  // namespace platform::ads

@@ -1,0 +1,143 @@
+#include "platform/ads_sdk/HouseAdScript.h"
+
+#include <deque>
+#include <mutex>
+
+#include "platform/ads_sdk/AdOverlayHost.h"
+#include "platform/ads_sdk/AppStateEventNotifier.h"
+#include "platform/ads_sdk/ConsentForm.h"
+#include "platform/ads_sdk/ConsentInformation.h"
+#include "platform/ads_sdk/HouseNetwork.h"
+#include "platform/ads_sdk/MainThreadDispatcher.h"
+#include "platform/ads_sdk/MobileAds.h"
+#include "platform/ads_sdk/SdkThread.h"
+
+namespace platform::ads {
+namespace {
+struct State {
+  std::deque<HouseAdScript::ScriptedLoad> loads;
+  std::deque<std::string> showFailures;
+  bool closeBeforeReward = false;
+  bool rewardAfterClose = false;
+  std::chrono::milliseconds delay{0};
+  bool workerOnly = false;
+  std::chrono::seconds clockOffset{0};
+  std::optional<consent::ConsentStatus> consentStatus;
+  std::deque<std::string> consentUpdateFailures;
+  std::deque<std::string> formLoadFailures;
+  bool consentSilent = false;
+};
+std::mutex mutex;
+State state;
+
+template <class T>
+std::optional<T> Take(std::deque<T>& q) {
+  std::lock_guard lock(mutex);
+  if (q.empty()) return std::nullopt;
+  T v = std::move(q.front());
+  q.pop_front();
+  return v;
+}
+}  // namespace
+
+void HouseAdScript::Reset() {
+  SdkThread::Get().Cancel();
+  MainThreadDispatcher::Clear();
+  AdOverlayHost::CloseAll();
+  {
+    std::lock_guard lock(mutex);
+    state = State{};
+  }
+  MobileAds::ResetState();
+  AppStateEventNotifier::ResetState();
+  HouseNetwork::Configure(HouseNetworkSettings{});
+  HouseNetwork::Seed(0);
+  consent::ConsentForm::DismissShowing();
+  consent::ConsentInformation::ForgetState();
+}
+
+void HouseAdScript::Seed(std::uint64_t seed) { HouseNetwork::Seed(seed); }
+
+void HouseAdScript::NextLoadSucceeds() {
+  std::lock_guard lock(mutex);
+  state.loads.push_back({false, {}, 0});
+}
+void HouseAdScript::NextLoadFails(const std::string& message, int code) {
+  std::lock_guard lock(mutex);
+  state.loads.push_back({true, message, code});
+}
+void HouseAdScript::NextShowFails(const std::string& message) {
+  std::lock_guard lock(mutex);
+  state.showFailures.push_back(message);
+}
+void HouseAdScript::CloseNextAdBeforeReward() {
+  std::lock_guard lock(mutex);
+  state.closeBeforeReward = true;
+}
+void HouseAdScript::GrantRewardAfterClose(bool on) {
+  std::lock_guard lock(mutex);
+  state.rewardAfterClose = on;
+}
+void HouseAdScript::DelayCompletions(std::chrono::milliseconds delay) {
+  std::lock_guard lock(mutex);
+  state.delay = delay;
+}
+void HouseAdScript::DeliverOnWorkerThread(bool on) {
+  std::lock_guard lock(mutex);
+  state.workerOnly = on;
+}
+void HouseAdScript::AdvanceClock(std::chrono::seconds by) {
+  std::lock_guard lock(mutex);
+  state.clockOffset += by;
+}
+void HouseAdScript::ForceConsentStatus(std::optional<consent::ConsentStatus> status) {
+  std::lock_guard lock(mutex);
+  state.consentStatus = status;
+}
+void HouseAdScript::FailNextConsentUpdate(const std::string& message) {
+  std::lock_guard lock(mutex);
+  state.consentUpdateFailures.push_back(message);
+}
+void HouseAdScript::FailNextConsentFormLoad(const std::string& message) {
+  std::lock_guard lock(mutex);
+  state.formLoadFailures.push_back(message);
+}
+void HouseAdScript::ConsentNeverAnswers(bool on) {
+  std::lock_guard lock(mutex);
+  state.consentSilent = on;
+}
+
+std::optional<HouseAdScript::ScriptedLoad> HouseAdScript::TakeNextLoad() { return Take(state.loads); }
+std::optional<std::string> HouseAdScript::TakeNextShowFailure() { return Take(state.showFailures); }
+bool HouseAdScript::TakeCloseBeforeReward() {
+  std::lock_guard lock(mutex);
+  return std::exchange(state.closeBeforeReward, false);
+}
+bool HouseAdScript::RewardAfterClose() {
+  std::lock_guard lock(mutex);
+  return state.rewardAfterClose;
+}
+std::chrono::milliseconds HouseAdScript::CompletionDelay() {
+  std::lock_guard lock(mutex);
+  return state.delay;
+}
+bool HouseAdScript::WorkerThreadOnly() {
+  std::lock_guard lock(mutex);
+  return state.workerOnly;
+}
+std::chrono::seconds HouseAdScript::ClockOffset() {
+  std::lock_guard lock(mutex);
+  return state.clockOffset;
+}
+std::optional<consent::ConsentStatus> HouseAdScript::ForcedConsentStatus() {
+  std::lock_guard lock(mutex);
+  return state.consentStatus;
+}
+std::optional<std::string> HouseAdScript::TakeConsentUpdateFailure() { return Take(state.consentUpdateFailures); }
+std::optional<std::string> HouseAdScript::TakeConsentFormLoadFailure() { return Take(state.formLoadFailures); }
+bool HouseAdScript::ConsentSilent() {
+  std::lock_guard lock(mutex);
+  return state.consentSilent;
+}
+
+}  // namespace platform::ads

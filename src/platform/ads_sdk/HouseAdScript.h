@@ -1,0 +1,67 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/ads_sdk/AdError.h"
+#include "platform/ads_sdk/ConsentTypes.h"
+
+namespace platform::ads {
+
+// What tests make the house network do in place of its random behaviour.
+// One-shot entries ("next ...") are used by the next matching call; switches
+// hold until changed or Reset.
+class HouseAdScript {
+ public:
+  // Back to unscripted behaviour, and the whole SDK back to its start state:
+  // pending completions dropped, overlays closed, default settings, events
+  // on the SDK's thread, consent state forgotten.
+  static void Reset();
+  // The random source behind fill, failures and promotions.
+  static void Seed(std::uint64_t seed);
+
+  // Queued in order; each load takes the oldest entry.
+  static void NextLoadSucceeds();
+  static void NextLoadFails(const std::string& message, int code = kErrorCodeNoFill);
+  static void NextShowFails(const std::string& message);
+  // The next full-screen ad shown closes itself at its first tick, before its
+  // countdown has run (a rewarded ad then grants nothing).
+  static void CloseNextAdBeforeReward();
+  // Rewarded kinds raise the reward after the close rather than before it.
+  static void GrantRewardAfterClose(bool on);
+  // Every completion (loads, initialisation, consent) arrives this much later.
+  static void DelayCompletions(std::chrono::milliseconds delay);
+  // Results stay on the SDK's thread even when main-thread events are asked for.
+  static void DeliverOnWorkerThread(bool on);
+  // Moves the SDK's clock on (app-open ads expire by it).
+  static void AdvanceClock(std::chrono::seconds by);
+
+  // Consent: the update reports this status whatever the region and the
+  // stored choice; nullopt ends the override.
+  static void ForceConsentStatus(std::optional<consent::ConsentStatus> status);
+  static void FailNextConsentUpdate(const std::string& message);
+  static void FailNextConsentFormLoad(const std::string& message);
+  // Consent updates never complete.
+  static void ConsentNeverAnswers(bool on);
+
+  // Read by the SDK.
+  struct ScriptedLoad {
+    bool fails = false;
+    std::string message;
+    int code = kErrorCodeNoFill;
+  };
+  static std::optional<ScriptedLoad> TakeNextLoad();
+  static std::optional<std::string> TakeNextShowFailure();
+  static bool TakeCloseBeforeReward();
+  static bool RewardAfterClose();
+  static std::chrono::milliseconds CompletionDelay();
+  static bool WorkerThreadOnly();
+  static std::chrono::seconds ClockOffset();
+  static std::optional<consent::ConsentStatus> ForcedConsentStatus();
+  static std::optional<std::string> TakeConsentUpdateFailure();
+  static std::optional<std::string> TakeConsentFormLoadFailure();
+  static bool ConsentSilent();
+};
+
+}  // namespace platform::ads

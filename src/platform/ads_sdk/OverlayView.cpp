@@ -1,0 +1,20 @@
+#include "platform/ads_sdk/OverlayView.h"
+
+namespace platform::ads {
+
+void OverlayView::Reflect(engine::TypeBuilder<OverlayView>& t) {
+  t.op("Close", &OverlayView::Close)
+      .op("Click", &OverlayView::Click)
+      .op("Accept", &OverlayView::Accept)
+      .op("Decline", &OverlayView::Decline);
+}
+
+void OverlayView::Press(const std::string& action) {
+  auto it = actions.find(action);
+  if (it == actions.end() || !it->second) return;
+  // A copy: the action may dismiss the overlay and destroy this view.
+  auto fn = it->second;
+  fn();
+}
+
+}  // namespace platform::ads
