@@ -51,6 +51,7 @@ World::~World() {
     // Children are owned through the flat list too; drop hierarchy links
     // first so no destructor walks a freed parent.
     for (auto& o : objects_) {
+      if (!o) continue;  // already destroyed above
       o->transform_->parent_ = nullptr;
       o->transform_->children_.clear();
     }
