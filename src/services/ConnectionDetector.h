@@ -1,0 +1,53 @@
+#pragma once
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Reflection.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/web/WebRequest.h"
+
+namespace Vantoro::Networking {
+
+// Knows whether the internet is really there: the platform's reachability
+// says some network is up; a probe request proves it. Lives for the whole
+// process and probes every _networkCheckDelay seconds of game time.
+class ConnectionDetector : public engine::Component {
+ public:
+  static inline engine::Ref<ConnectionDetector> Main;
+
+  float _networkCheckDelay = 10.f;  // seconds of game time between probes
+  float _currentTime = 0.f;
+
+  bool Available() const { return available_; }
+  bool InternetReachable() const;
+  // Wait conditions for routines: until Available; while Available.
+  const engine::WaitUntil& WaitForConnection() const { return waitForConnection_; }
+  const engine::WaitWhile& WaitForDisconnection() const { return waitForDisconnection_; }
+
+  // The probe address (a setting).
+  std::string probeUrl() const;
+  int probesSent() const { return probesSent_; }
+
+  void Awake() override;
+  void Start() override;
+
+  static void Reflect(engine::TypeBuilder<ConnectionDetector>& t);
+
+ private:
+  engine::Routine ProbeLoop();
+  bool available_ = false;
+  bool duplicate_ = false;
+  int probesSent_ = 0;
+  engine::WebRequest probe_;
+  engine::WaitUntil _waitForConnection{[this] { return InternetReachable(); }};
+  engine::WaitUntil waitForConnection_{[this] { return available_; }};
+  engine::WaitWhile waitForDisconnection_{[this] { return available_; }};
+};
+
+// Marks an object of the no-internet overlay; it has no behaviour.
+class NoInternetDetector : public engine::Component {
+ public:
+  static void Reflect(engine::TypeBuilder<NoInternetDetector>&) {}
+};
+
+}  // namespace Vantoro::Networking

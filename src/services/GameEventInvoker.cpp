@@ -1,0 +1,21 @@
+#include "services/GameEventInvoker.h"
+
+namespace Vantoro::BroadcastSystem {
+
+void GameEventInvoker::Broadcast() {
+  if (!gameEvent) return;
+  Invoke("InvokeEvent", delay);
+}
+
+void GameEventInvoker::InvokeEvent() {
+  if (gameEvent) gameEvent->Broadcast(std::any());
+}
+
+void GameEventInvoker::Reflect(engine::TypeBuilder<GameEventInvoker>& t) {
+  t.field("gameEvent", &GameEventInvoker::gameEvent)
+      .field("delay", &GameEventInvoker::delay)
+      .op("Broadcast", &GameEventInvoker::Broadcast)
+      .op("InvokeEvent", &GameEventInvoker::InvokeEvent);
+}
+
+}  // namespace Vantoro::BroadcastSystem

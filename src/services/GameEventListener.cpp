@@ -1,0 +1,25 @@
+#include "services/GameEventListener.h"
+
+namespace Vantoro::BroadcastSystem {
+
+void GameEventListener::OnEnable() {
+  if (!gameEvent) return;
+  subscribed_ = gameEvent;
+  subscribed_->Subscribe(Callback());
+}
+
+void GameEventListener::OnDisable() {
+  if (!subscribed_) return;
+  subscribed_->Unsubscribe(Callback());
+  subscribed_ = nullptr;
+}
+
+void GameEventListener::Broadcast(const std::any& obj) { onBroadcast.Invoke(obj); }
+
+void GameEventListener::Reflect(engine::TypeBuilder<GameEventListener>& t) {
+  t.field("gameEvent", &GameEventListener::gameEvent)
+      .field("onBroadcast", &GameEventListener::onBroadcast)
+      .op("Broadcast", &GameEventListener::Broadcast);
+}
+
+}  // namespace Vantoro::BroadcastSystem

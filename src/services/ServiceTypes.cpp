@@ -1,0 +1,24 @@
+#include "services/ServiceTypes.h"
+
+#include "ads/FallbackAdsManager.h"
+#include "services/ConnectionDetector.h"
+#include "services/DebugManager.h"
+#include "services/FirebaseManager.h"
+#include "services/GameEvent.h"
+#include "services/GameEventInvoker.h"
+#include "services/GameEventListener.h"
+#include "services/GameEventTypeCaster.h"
+
+void RegisterServiceTypes() {
+  using namespace Vantoro;
+  engine::RegisterType<BroadcastSystem::GameEvent>("GameEvent");
+  engine::RegisterType<BroadcastSystem::GameEventInvoker>("GameEventInvoker");
+  engine::RegisterType<BroadcastSystem::GameEventListener>("GameEventListener");
+  engine::RegisterType<BroadcastSystem::GameEventTypeCaster>("GameEventTypeCaster");
+  engine::RegisterType<Networking::ConnectionDetector>("ConnectionDetector");
+  engine::RegisterType<Networking::NoInternetDetector>("NoInternetDetector");
+  engine::RegisterType<Firebase::FirebaseManager>("FirebaseManager");
+  engine::RegisterType<Firebase::FirebaseHandler>("FirebaseHandler");
+  engine::RegisterType<DebugConsole::DebugManager>("DebugManager");
+  engine::RegisterType<FallbackAdsManager>("FallbackAdsManager");
+}

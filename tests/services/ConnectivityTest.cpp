@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/device/NetworkReachability.h"
+#include "platform/engine/Settings.h"
+#include "services/ConnectionDetector.h"
+#include "services/ServiceTypes.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/WorldFixture.h"
+
+using namespace engine;
+using Vantoro::Networking::ConnectionDetector;
+using platform::device::NetworkReachability;
+using platform::device::Reachability;
+
+namespace {
+
+class ConnectivityTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    RegisterServiceTypes();
+    ConnectionDetector::Main = nullptr;
+    Reachability::SetOverride(NetworkReachability::NotReachable);
+    Settings::UseDocument(Json::object());
+  }
+  void TearDown() override {
+    WorldTest::TearDown();
+    Reachability::SetOverride(std::nullopt);
+    Settings::Reload();
+  }
+  ConnectionDetector* Make(float delay) {
+    GameObject* g = GameObject::Create("Connection");
+    g->SetActive(false);
+    auto* c = g->AddComponent<ConnectionDetector>();
+    c->_networkCheckDelay = delay;
+    g->SetActive(true);
+    return c;
+  }
+  // Frames of 0.1 s, with a moment for the probe's worker between them.
+  bool Until(const std::function<bool()>& done, int frames = 300) {
+    for (int i = 0; i < frames && !done(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      Frames(1, 0.1);
+    }
+    return done();
+  }
+};
+
+TEST_F(ConnectivityTest, ProbeLoopThroughUnreachableReachableFailureAndRecovery) {
+  tltest::LoopbackHttpServer server;
+  ASSERT_TRUE(server.ok());
+  Settings::Override("connectivity.probeUrl", server.Url("/ok"));
+  ConnectionDetector* c = Make(1.0f);
+
+  Frames(20, 0.1);
+  EXPECT_FALSE(c->Available());
+  EXPECT_EQ(c->probesSent(), 0) << "no request while no network is up";
+
+  Reachability::SetOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
+  ASSERT_TRUE(Until([&] { return c->Available(); }));
+  EXPECT_TRUE(log.Contains("Web Request Sent Successfully"));
+  int probes = c->probesSent();
+  Frames(25, 0.1);
+  EXPECT_GE(c->probesSent(), probes + 2) << "re-probed every second of game time";
+
+  // Airplane mode: Available drops on the next frame.
+  Reachability::SetOverride(NetworkReachability::NotReachable);
+  Frames(1, 0.1);
+  EXPECT_FALSE(c->Available());
+
+  // A network that cannot reach the probe address.
+  Settings::Override("connectivity.probeUrl", "http://127.0.0.1:" + std::to_string(tltest::LoopbackHttpServer::ClosedPort()) + "/");
+  Reachability::SetOverride(NetworkReachability::ReachableViaCarrierDataNetwork);
+  ASSERT_TRUE(Until([&] { return log.Contains(LogType::Warning, "Web Request Failed : "); }));
+  EXPECT_FALSE(c->Available());
+
+  // The probe address answers again.
+  Settings::Override("connectivity.probeUrl", server.Url("/ok"));
+  ASSERT_TRUE(Until([&] { return c->Available(); }));
+}
+
+TEST_F(ConnectivityTest, PausedGameSendsNoNewProbeButStillNoticesLostNetwork) {
+  tltest::LoopbackHttpServer server;
+  ASSERT_TRUE(server.ok());
+  Settings::Override("connectivity.probeUrl", server.Url("/ok"));
+  Reachability::SetOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
+  ConnectionDetector* c = Make(1.0f);
+  ASSERT_TRUE(Until([&] { return c->Available(); }));
+  Time::timeScale = 0;
+  int probes = c->probesSent();
+  Frames(50, 0.1);
+  EXPECT_EQ(c->probesSent(), probes);
+  Reachability::SetOverride(NetworkReachability::NotReachable);
+  Frames(1, 0.1);
+  EXPECT_FALSE(c->Available());
+}
+
+}  // namespace
