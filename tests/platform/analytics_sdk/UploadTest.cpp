@@ -128,16 +128,17 @@ TEST_F(UploadTest, CollectorDownIsRetriedAfterPausesThatDoubleUpToTheCap) {
   Configure(c);
   Analytics::LogEvent("stuck");
   ASSERT_TRUE(WaitUntil([&] { return log.Get().size() >= 7; }));
-  int attempts = Service::Current()->UploadAttempts();
+  // Joins the uploader, so the counts below are final.
   platform::analytics::Shutdown();
 
   auto pauses = log.Get();
-  // Every failed attempt is followed by a pause: no retry loop.
-  EXPECT_GE(static_cast<size_t>(attempts), pauses.size());
-  EXPECT_LE(static_cast<size_t>(attempts), pauses.size() + 1);
+  // Every failed attempt is followed by a pause (the last one may have been
+  // cut off by the shutdown): no retry loop.
+  size_t failures = static_cast<size_t>(capture.Count("upload of 1 events failed"));
+  EXPECT_GE(failures, pauses.size());
+  EXPECT_LE(failures, pauses.size() + 1);
   pauses.resize(7);
   EXPECT_EQ(pauses, (std::vector<double>{0.5, 1, 2, 4, 4, 4, 4}));
-  EXPECT_TRUE(capture.Contains(engine::LogType::Warning, "upload of 1 events failed"));
   // Still waiting on disk for the collector to come back.
   EXPECT_EQ(OutboxRecords(data.path()).size(), 1u);
 }
