@@ -2,11 +2,13 @@
 
 #include "platform/ads_sdk/AdsSdkTypes.h"
 #include "platform/engine/CoreTypes.h"
+#include "platform/engine/ui/UiTypes.h"
 
 namespace platform {
 
 void RegisterPlatformTypes() {
   engine::RegisterCoreTypes();
+  engine::RegisterUiTypes();
   ads::RegisterAdsSdkTypes();
 }
 
