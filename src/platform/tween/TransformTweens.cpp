@@ -1,0 +1,287 @@
+#include "platform/tween/TransformTweens.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Debug.h"
+#include "platform/tween/TweenManager.h"
+
+namespace platform::tween {
+namespace {
+using engine::Quaternion;
+using engine::Ref;
+using engine::Transform;
+using engine::Vector3;
+
+// A tween without a transform is handed back already dead, so chained calls
+// on it stay harmless.
+TweenPtr Register(TweenPtr t, Transform* target) {
+  if (!target) {
+    engine::Debug::LogWarning("Tween: a transform tween was asked for without a transform; nothing will move");
+    t->KillQuietly();
+    return t;
+  }
+  t->SetTarget(target);
+  TweenManager::Get().Add(t);
+  return t;
+}
+
+TweenPtr TweenV3(Transform* t, Vector3 end, float duration, Vector3 (Transform::*get)() const,
+                 void (Transform::*set)(Vector3)) {
+  Ref<Transform> ref(t);
+  auto tw = std::make_shared<Tweener<Vector3>>(
+      [ref, get]() { return ref ? (ref.get()->*get)() : Vector3{}; },
+      [ref, set](const Vector3& v) {
+        if (auto* tr = ref.get()) (tr->*set)(v);
+      },
+      end, duration);
+  return Register(tw, t);
+}
+
+TweenPtr TweenAxis(Transform* t, int axis, float end, float duration, Vector3 (Transform::*get)() const,
+                   void (Transform::*set)(Vector3)) {
+  Ref<Transform> ref(t);
+  auto tw = std::make_shared<Tweener<float>>(
+      [ref, get, axis]() { return ref ? (ref.get()->*get)()[axis] : 0.f; },
+      [ref, get, set, axis](const float& v) {
+        if (auto* tr = ref.get()) {
+          Vector3 p = (tr->*get)();
+          p[axis] = v;
+          (tr->*set)(p);
+        }
+      },
+      end, duration);
+  return Register(tw, t);
+}
+
+Quaternion Rotation(const Transform* t, bool local) { return local ? t->localRotation() : t->rotation(); }
+void SetRotation(Transform* t, bool local, Quaternion q) {
+  if (local)
+    t->SetLocalRotation(q);
+  else
+    t->SetRotation(q);
+}
+
+class RotationTweener : public Tween {
+ public:
+  RotationTweener(Transform* t, bool local, Vector3 end, float duration, RotateMode mode)
+      : tr_(t), local_(local), endArg_(end), mode_(mode) {
+    SetDuration(duration);
+  }
+
+ protected:
+  void Startup() override {
+    Transform* t = tr_.get();
+    if (!t) return;
+    startQ_ = Rotation(t, local_);
+    startE_ = startQ_.eulerAngles();
+    switch (mode_) {
+      case RotateMode::Fast: {
+        endQ_ = Quaternion::Euler(isRelative() ? startE_ + endArg_ : endArg_);
+        if (isFrom()) std::swap(startQ_, endQ_);
+        Quaternion d = endQ_ * Quaternion::Inverse(startQ_);
+        if (d.w < 0) d = {-d.x, -d.y, -d.z, -d.w};
+        float half = std::acos(std::min(1.f, d.w));
+        float s = std::sin(half);
+        angle_ = 2.f * half * engine::Mathf::Rad2Deg;
+        axis_ = s > 1e-6f ? Vector3{d.x / s, d.y / s, d.z / s} : Vector3::up();
+        break;
+      }
+      case RotateMode::FastBeyond360:
+        endE_ = isRelative() ? startE_ + endArg_ : endArg_;
+        if (isFrom()) std::swap(startE_, endE_);
+        break;
+      case RotateMode::WorldAxisAdd:
+      case RotateMode::LocalAxisAdd:
+        endE_ = endArg_;
+        break;
+    }
+  }
+  void Apply(float e, int64_t loop) override {
+    Transform* t = tr_.get();
+    if (!t) return;
+    const bool exactStart = loop == 0 && e == 0.f, exactEnd = loop == 0 && e == 1.f;
+    const float k = float(double(loop) + e);
+    Quaternion q;
+    switch (mode_) {
+      case RotateMode::Fast:
+        q = exactEnd ? endQ_ : exactStart ? startQ_ : Quaternion::AngleAxis(angle_ * k, axis_) * startQ_;
+        break;
+      case RotateMode::FastBeyond360:
+        q = Quaternion::Euler(exactEnd ? endE_ : startE_ + (endE_ - startE_) * k);
+        break;
+      case RotateMode::WorldAxisAdd:
+        q = exactStart ? startQ_ : Quaternion::Euler(endE_ * k) * startQ_;
+        break;
+      case RotateMode::LocalAxisAdd:
+        q = exactStart ? startQ_ : startQ_ * Quaternion::Euler(endE_ * k);
+        break;
+    }
+    SetRotation(t, local_, q);
+  }
+
+ private:
+  Ref<Transform> tr_;
+  bool local_;
+  Vector3 endArg_;
+  RotateMode mode_;
+  Quaternion startQ_, endQ_;
+  Vector3 startE_, endE_, axis_;
+  float angle_ = 0;
+};
+
+enum class PunchKind { Position, Rotation, Scale };
+
+class PunchTweener : public Tween {
+ public:
+  PunchTweener(Transform* t, PunchKind kind, Vector3 punch, float duration, int vibrato, float elasticity)
+      : tr_(t), kind_(kind), punch_(punch) {
+    SetDuration(duration);
+    oscillations_ = std::max(1.f, float(vibrato) * duration);
+    elasticity_ = std::clamp(elasticity, 0.f, 1.f);
+  }
+
+ protected:
+  void Startup() override {
+    Transform* t = tr_.get();
+    if (!t) return;
+    startV_ = kind_ == PunchKind::Position ? t->localPosition() : t->localScale();
+    startQ_ = t->localRotation();
+  }
+  void Apply(float e, int64_t) override {
+    Transform* t = tr_.get();
+    if (!t) return;
+    float s = PunchShape(e, oscillations_, elasticity_);
+    switch (kind_) {
+      case PunchKind::Position:
+        t->SetLocalPosition(s == 0.f ? startV_ : startV_ + punch_ * s);
+        break;
+      case PunchKind::Scale:
+        t->SetLocalScale(s == 0.f ? startV_ : startV_ + punch_ * s);
+        break;
+      case PunchKind::Rotation:
+        t->SetLocalRotation(s == 0.f ? startQ_ : startQ_ * Quaternion::Euler(punch_ * s));
+        break;
+    }
+  }
+
+ private:
+  Ref<Transform> tr_;
+  PunchKind kind_;
+  Vector3 punch_, startV_;
+  Quaternion startQ_;
+  float oscillations_ = 1, elasticity_ = 1;
+};
+
+class JumpTweener : public Tween {
+ public:
+  JumpTweener(Transform* t, bool local, Vector3 end, float power, int jumps, float duration)
+      : tr_(t), local_(local), endArg_(end), power_(power), jumps_(std::max(1, jumps)) {
+    SetDuration(duration);
+  }
+
+ protected:
+  void Startup() override {
+    Transform* t = tr_.get();
+    if (!t) return;
+    start_ = local_ ? t->localPosition() : t->position();
+    end_ = isRelative() ? start_ + endArg_ : endArg_;
+    if (isFrom()) std::swap(start_, end_);
+  }
+  void Apply(float e, int64_t loop) override {
+    Transform* t = tr_.get();
+    if (!t) return;
+    Vector3 p;
+    if (loop == 0 && e == 1.f) {
+      p = end_;
+    } else {
+      Vector3 change = end_ - start_;
+      p = start_ + change * float(double(loop) + e);
+      float x = e * float(jumps_);
+      float hop = std::clamp(std::floor(x), 0.f, float(jumps_ - 1));
+      float u = x - hop;
+      p.y += power_ * 4.f * u * (1.f - u);
+    }
+    if (local_)
+      t->SetLocalPosition(p);
+    else
+      t->SetPosition(p);
+  }
+
+ private:
+  Ref<Transform> tr_;
+  bool local_;
+  Vector3 endArg_, start_, end_;
+  float power_;
+  int jumps_;
+};
+
+TweenPtr Rotate(Transform* t, bool local, Vector3 end, float duration, RotateMode mode) {
+  return Register(std::make_shared<RotationTweener>(t, local, end, duration, mode), t);
+}
+TweenPtr Punch(Transform* t, PunchKind kind, Vector3 punch, float duration, int vibrato, float elasticity) {
+  return Register(std::make_shared<PunchTweener>(t, kind, punch, duration, vibrato, elasticity), t);
+}
+TweenPtr Jump(Transform* t, bool local, Vector3 end, float power, int jumps, float duration) {
+  return Register(std::make_shared<JumpTweener>(t, local, end, power, jumps, duration), t);
+}
+}  // namespace
+
+float PunchShape(float t, float oscillations, float elasticity) {
+  if (t <= 0.f || t >= 1.f) return 0.f;
+  float wave = std::sin(2.f * engine::Mathf::PI * oscillations * t);
+  if (wave < 0) wave *= elasticity;
+  return (1.f - t) * wave;
+}
+
+TweenPtr DOMove(Transform* t, Vector3 end, float duration) {
+  return TweenV3(t, end, duration, &Transform::position, &Transform::SetPosition);
+}
+TweenPtr DOLocalMove(Transform* t, Vector3 end, float duration) {
+  return TweenV3(t, end, duration, &Transform::localPosition, &Transform::SetLocalPosition);
+}
+TweenPtr DOMoveX(Transform* t, float end, float duration) {
+  return TweenAxis(t, 0, end, duration, &Transform::position, &Transform::SetPosition);
+}
+TweenPtr DOMoveY(Transform* t, float end, float duration) {
+  return TweenAxis(t, 1, end, duration, &Transform::position, &Transform::SetPosition);
+}
+TweenPtr DOMoveZ(Transform* t, float end, float duration) {
+  return TweenAxis(t, 2, end, duration, &Transform::position, &Transform::SetPosition);
+}
+TweenPtr DOLocalMoveX(Transform* t, float end, float duration) {
+  return TweenAxis(t, 0, end, duration, &Transform::localPosition, &Transform::SetLocalPosition);
+}
+TweenPtr DOLocalMoveY(Transform* t, float end, float duration) {
+  return TweenAxis(t, 1, end, duration, &Transform::localPosition, &Transform::SetLocalPosition);
+}
+TweenPtr DOLocalMoveZ(Transform* t, float end, float duration) {
+  return TweenAxis(t, 2, end, duration, &Transform::localPosition, &Transform::SetLocalPosition);
+}
+TweenPtr DOScale(Transform* t, Vector3 end, float duration) {
+  return TweenV3(t, end, duration, &Transform::localScale, &Transform::SetLocalScale);
+}
+TweenPtr DOScale(Transform* t, float end, float duration) { return DOScale(t, Vector3{end, end, end}, duration); }
+TweenPtr DORotate(Transform* t, Vector3 endEuler, float duration, RotateMode mode) {
+  return Rotate(t, false, endEuler, duration, mode);
+}
+TweenPtr DOLocalRotate(Transform* t, Vector3 endEuler, float duration, RotateMode mode) {
+  return Rotate(t, true, endEuler, duration, mode);
+}
+TweenPtr DOPunchPosition(Transform* t, Vector3 punch, float duration, int vibrato, float elasticity) {
+  return Punch(t, PunchKind::Position, punch, duration, vibrato, elasticity);
+}
+TweenPtr DOPunchRotation(Transform* t, Vector3 punch, float duration, int vibrato, float elasticity) {
+  return Punch(t, PunchKind::Rotation, punch, duration, vibrato, elasticity);
+}
+TweenPtr DOPunchScale(Transform* t, Vector3 punch, float duration, int vibrato, float elasticity) {
+  return Punch(t, PunchKind::Scale, punch, duration, vibrato, elasticity);
+}
+TweenPtr DOJump(Transform* t, Vector3 end, float jumpPower, int numJumps, float duration) {
+  return Jump(t, false, end, jumpPower, numJumps, duration);
+}
+TweenPtr DOLocalJump(Transform* t, Vector3 end, float jumpPower, int numJumps, float duration) {
+  return Jump(t, true, end, jumpPower, numJumps, duration);
+}
+
+}  // namespace platform::tween

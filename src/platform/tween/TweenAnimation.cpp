@@ -1,0 +1,147 @@
+#include "platform/tween/TweenAnimation.h"
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/Reflection.h"
+#include "platform/tween/TweenManager.h"
+
+namespace platform::tween {
+namespace {
+TweenAnimation::AlphaAccess& alphaAccess() {
+  static TweenAnimation::AlphaAccess access;
+  return access;
+}
+}  // namespace
+
+void TweenAnimation::Reflect(engine::TypeBuilder<TweenAnimation>& t) {
+  t.field("animationType", &TweenAnimation::animationType)
+      .field("target", &TweenAnimation::target)
+      .field("endValue", &TweenAnimation::endValue)
+      .field("endAlpha", &TweenAnimation::endAlpha)
+      .field("duration", &TweenAnimation::duration)
+      .field("delay", &TweenAnimation::delay)
+      .field("ease", &TweenAnimation::ease)
+      .field("loops", &TweenAnimation::loops)
+      .field("loopType", &TweenAnimation::loopType)
+      .field("relative", &TweenAnimation::relative)
+      .field("from", &TweenAnimation::from)
+      .field("rotateMode", &TweenAnimation::rotateMode)
+      .field("punchVibrato", &TweenAnimation::punchVibrato)
+      .field("punchElasticity", &TweenAnimation::punchElasticity)
+      .field("unscaledTime", &TweenAnimation::unscaledTime)
+      .field("autoPlay", &TweenAnimation::autoPlay)
+      .field("autoKill", &TweenAnimation::autoKill)
+      .field("id", &TweenAnimation::id)
+      .field("onStart", &TweenAnimation::onStart)
+      .field("onComplete", &TweenAnimation::onComplete)
+      .field("onStepComplete", &TweenAnimation::onStepComplete)
+      .op("DOPlay", &TweenAnimation::DOPlay)
+      .op("DOPause", &TweenAnimation::DOPause)
+      .op("DOPlayForward", &TweenAnimation::DOPlayForward)
+      .op("DOPlayBackwards", &TweenAnimation::DOPlayBackwards)
+      .op("DORestart", &TweenAnimation::DORestart)
+      .op("DORewind", &TweenAnimation::DORewind)
+      .op("DOComplete", &TweenAnimation::DOComplete)
+      .op("DOKill", &TweenAnimation::DOKill)
+      .op("DOPlayById", &TweenAnimation::DOPlayById)
+      .op("DOPauseById", &TweenAnimation::DOPauseById)
+      .op("DOPlayForwardById", &TweenAnimation::DOPlayForwardById)
+      .op("DOPlayBackwardsById", &TweenAnimation::DOPlayBackwardsById)
+      .op("DORestartById", &TweenAnimation::DORestartById);
+}
+
+void TweenAnimation::SetAlphaAccess(AlphaAccess access) { alphaAccess() = std::move(access); }
+
+void TweenAnimation::Awake() { CreateTween(); }
+
+void TweenAnimation::OnDestroy() {
+  if (tween_) tween_->KillQuietly();
+}
+
+TweenPtr TweenAnimation::Make(engine::GameObject* go) {
+  engine::Transform* tr = go->transform();
+  switch (animationType) {
+    case TweenKind::Move:
+      return DOMove(tr, endValue, duration);
+    case TweenKind::LocalMove:
+      return DOLocalMove(tr, endValue, duration);
+    case TweenKind::Rotate:
+      return DORotate(tr, endValue, duration, rotateMode);
+    case TweenKind::LocalRotate:
+      return DOLocalRotate(tr, endValue, duration, rotateMode);
+    case TweenKind::Scale:
+      return DOScale(tr, endValue, duration);
+    case TweenKind::PunchPosition:
+      return DOPunchPosition(tr, endValue, duration, punchVibrato, punchElasticity);
+    case TweenKind::PunchRotation:
+      return DOPunchRotation(tr, endValue, duration, punchVibrato, punchElasticity);
+    case TweenKind::PunchScale:
+      return DOPunchScale(tr, endValue, duration, punchVibrato, punchElasticity);
+    case TweenKind::Fade: {
+      std::function<float()> get;
+      std::function<void(const float&)> set;
+      if (!alphaAccess() || !alphaAccess()(go, get, set)) {
+        engine::Debug::LogWarning("TweenAnimation on '" + gameObject()->name + "': Fade needs a canvas group or an image on '" +
+                                  go->name + "'; nothing will fade");
+        return nullptr;
+      }
+      auto t = To<float>(std::move(get), std::move(set), endAlpha, duration);
+      t->SetTarget(go);
+      return t;
+    }
+  }
+  return nullptr;
+}
+
+void TweenAnimation::CreateTween() {
+  if (tween_) return;
+  engine::GameObject* go = target ? target.get() : gameObject();
+  if (!go) return;
+  tween_ = Make(go);
+  if (!tween_) return;
+  tween_->SetEase(ease)->SetLoops(loops, loopType)->SetDelay(delay)->SetRelative(relative)->SetUpdate(unscaledTime);
+  tween_->SetAutoKill(autoKill)->SetId(id);
+  if (from) tween_->From();
+  engine::Ref<TweenAnimation> self(this);
+  tween_->OnStart([self] {
+    if (auto* me = self.get()) me->onStart.Invoke();
+  });
+  tween_->OnComplete([self] {
+    if (auto* me = self.get()) me->onComplete.Invoke();
+  });
+  tween_->OnStepComplete([self] {
+    if (auto* me = self.get()) me->onStepComplete.Invoke();
+  });
+  if (!autoPlay) tween_->Pause();
+}
+
+void TweenAnimation::DOPlay() {
+  if (tween_) tween_->Play();
+}
+void TweenAnimation::DOPause() {
+  if (tween_) tween_->Pause();
+}
+void TweenAnimation::DOPlayForward() {
+  if (tween_) tween_->PlayForward();
+}
+void TweenAnimation::DOPlayBackwards() {
+  if (tween_) tween_->PlayBackwards();
+}
+void TweenAnimation::DORestart() {
+  if (tween_) tween_->Restart();
+}
+void TweenAnimation::DORewind() {
+  if (tween_) tween_->Rewind();
+}
+void TweenAnimation::DOComplete() {
+  if (tween_) tween_->Complete();
+}
+void TweenAnimation::DOKill() {
+  if (tween_) tween_->Kill();
+}
+void TweenAnimation::DOPlayById(const std::string& tweenId) { TweenManager::Get().Play(tweenId); }
+void TweenAnimation::DOPauseById(const std::string& tweenId) { TweenManager::Get().Pause(tweenId); }
+void TweenAnimation::DOPlayForwardById(const std::string& tweenId) { TweenManager::Get().PlayForward(tweenId); }
+void TweenAnimation::DOPlayBackwardsById(const std::string& tweenId) { TweenManager::Get().PlayBackwards(tweenId); }
+void TweenAnimation::DORestartById(const std::string& tweenId) { TweenManager::Get().Restart(tweenId); }
+
+}  // namespace platform::tween

@@ -1,0 +1,144 @@
+#include "platform/tween/TweenManager.h"
+
+#include <algorithm>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+
+namespace platform::tween {
+
+TweenManager& TweenManager::Get() { return engine::World::Get().GetSystem<TweenManager>(); }
+
+void TweenManager::Add(TweenPtr t) {
+  if (t) tweens_.push_back(std::move(t));
+}
+
+void TweenManager::OnTweens() {
+  const float scaled = engine::Time::deltaTime;
+  const float unscaled = engine::Time::unscaledDeltaTime;
+  // Index loop over the tweens present at the start: callbacks may add more.
+  const size_t n = tweens_.size();
+  bool dead = false;
+  for (size_t i = 0; i < n; ++i) {
+    // The vector may grow under a callback; the tween itself stays put until
+    // the compaction below.
+    Tween* t = tweens_[i].get();
+    if (t->IsNested()) {
+      dead = true;
+      continue;
+    }
+    if (!t->Tick(t->isUnscaled() ? unscaled : scaled)) dead = true;
+  }
+  if (dead) std::erase_if(tweens_, [](const TweenPtr& t) { return !t->IsActive() || t->IsNested(); });
+}
+
+bool TweenManager::Matches(const Tween& t, const engine::Object* target) {
+  if (!target || !t.HasTarget()) return false;
+  if (t.target() == target->handle()) return true;
+  if (auto* go = dynamic_cast<const engine::GameObject*>(target)) {
+    auto* c = dynamic_cast<engine::Component*>(engine::Object::Resolve(t.target()));
+    return c && c->gameObject() == go;
+  }
+  return false;
+}
+
+template <class Fn>
+int TweenManager::ForId(const std::string& id, Fn fn) {
+  int count = 0;
+  // Snapshot: a control may run callbacks that add or kill tweens.
+  auto all = tweens_;
+  for (auto& t : all)
+    if (t->IsActive() && !t->IsNested() && t->id() == id) {
+      fn(*t);
+      ++count;
+    }
+  return count;
+}
+
+template <class Fn>
+int TweenManager::ForTarget(const engine::Object* target, Fn fn) {
+  int count = 0;
+  auto all = tweens_;
+  for (auto& t : all)
+    if (t->IsActive() && !t->IsNested() && Matches(*t, target)) {
+      fn(*t);
+      ++count;
+    }
+  return count;
+}
+
+int TweenManager::Kill(const std::string& id, bool complete) {
+  return ForId(id, [complete](Tween& t) { t.Kill(complete); });
+}
+int TweenManager::Kill(const engine::Object* target, bool complete) {
+  return ForTarget(target, [complete](Tween& t) { t.Kill(complete); });
+}
+int TweenManager::KillAll(bool complete) {
+  int count = 0;
+  auto all = tweens_;
+  for (auto& t : all)
+    if (t->IsActive() && !t->IsNested()) {
+      t->Kill(complete);
+      ++count;
+    }
+  return count;
+}
+int TweenManager::Play(const std::string& id) {
+  return ForId(id, [](Tween& t) { t.Play(); });
+}
+int TweenManager::Pause(const std::string& id) {
+  return ForId(id, [](Tween& t) { t.Pause(); });
+}
+int TweenManager::PlayForward(const std::string& id) {
+  return ForId(id, [](Tween& t) { t.PlayForward(); });
+}
+int TweenManager::PlayBackwards(const std::string& id) {
+  return ForId(id, [](Tween& t) { t.PlayBackwards(); });
+}
+int TweenManager::Restart(const std::string& id) {
+  return ForId(id, [](Tween& t) { t.Restart(); });
+}
+int TweenManager::Rewind(const std::string& id) {
+  return ForId(id, [](Tween& t) { t.Rewind(); });
+}
+int TweenManager::Complete(const std::string& id) {
+  return ForId(id, [](Tween& t) { t.Complete(); });
+}
+int TweenManager::Pause(const engine::Object* target) {
+  return ForTarget(target, [](Tween& t) { t.Pause(); });
+}
+int TweenManager::Play(const engine::Object* target) {
+  return ForTarget(target, [](Tween& t) { t.Play(); });
+}
+
+std::vector<TweenPtr> TweenManager::TweensById(const std::string& id) const {
+  std::vector<TweenPtr> out;
+  for (auto& t : tweens_)
+    if (t->IsActive() && !t->IsNested() && t->id() == id) out.push_back(t);
+  return out;
+}
+std::vector<TweenPtr> TweenManager::TweensOfTarget(const engine::Object* target) const {
+  std::vector<TweenPtr> out;
+  for (auto& t : tweens_)
+    if (t->IsActive() && !t->IsNested() && Matches(*t, target)) out.push_back(t);
+  return out;
+}
+bool TweenManager::IsTweening(const std::string& id) const {
+  return std::any_of(tweens_.begin(), tweens_.end(),
+                     [&](const TweenPtr& t) { return t->IsPlaying() && !t->IsNested() && t->id() == id; });
+}
+bool TweenManager::IsTweening(const engine::Object* target) const {
+  return std::any_of(tweens_.begin(), tweens_.end(),
+                     [&](const TweenPtr& t) { return t->IsPlaying() && !t->IsNested() && Matches(*t, target); });
+}
+int TweenManager::ActiveCount() const {
+  return int(std::count_if(tweens_.begin(), tweens_.end(),
+                           [](const TweenPtr& t) { return t->IsActive() && !t->IsNested(); }));
+}
+int TweenManager::PlayingCount() const {
+  return int(std::count_if(tweens_.begin(), tweens_.end(),
+                           [](const TweenPtr& t) { return t->IsPlaying() && !t->IsNested(); }));
+}
+
+}  // namespace platform::tween

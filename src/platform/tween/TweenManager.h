@@ -1,0 +1,70 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/World.h"
+#include "platform/tween/Tween.h"
+
+namespace platform::tween {
+
+// Runs every live tween once a frame, after routines and before
+// LateUpdate: game-time tweens by the scaled frame time, real-time tweens by
+// the unscaled one. Tweens created during the tween phase start moving on
+// the next frame.
+class TweenManager : public engine::EngineSystem {
+ public:
+  // The manager of the running world (created on first use).
+  static TweenManager& Get();
+
+  void Add(TweenPtr t);
+  void OnTweens() override;
+
+  // Top-level tweens (not the ones inside sequences) by id or by target.
+  // Each returns how many tweens it touched.
+  int Kill(const std::string& id, bool complete = false);
+  int Kill(const engine::Object* target, bool complete = false);
+  int KillAll(bool complete = false);
+  int Play(const std::string& id);
+  int Pause(const std::string& id);
+  int PlayForward(const std::string& id);
+  int PlayBackwards(const std::string& id);
+  int Restart(const std::string& id);
+  int Rewind(const std::string& id);
+  int Complete(const std::string& id);
+  int Pause(const engine::Object* target);
+  int Play(const engine::Object* target);
+
+  std::vector<TweenPtr> TweensById(const std::string& id) const;
+  // A target matches itself, and a game object matches the tweens of its
+  // components (its transform among them).
+  std::vector<TweenPtr> TweensOfTarget(const engine::Object* target) const;
+  bool IsTweening(const std::string& id) const;
+  bool IsTweening(const engine::Object* target) const;
+  // Live top-level tweens, and those of them playing now.
+  int ActiveCount() const;
+  int PlayingCount() const;
+
+ private:
+  template <class Fn>
+  int ForId(const std::string& id, Fn fn);
+  template <class Fn>
+  int ForTarget(const engine::Object* target, Fn fn);
+  static bool Matches(const Tween& t, const engine::Object* target);
+
+  std::vector<TweenPtr> tweens_;
+};
+
+// Shorthands on the running world's manager, for game code.
+inline int KillById(const std::string& id, bool complete = false) { return TweenManager::Get().Kill(id, complete); }
+inline int KillTweensOf(const engine::Object* target, bool complete = false) {
+  return TweenManager::Get().Kill(target, complete);
+}
+inline int PlayById(const std::string& id) { return TweenManager::Get().Play(id); }
+inline int PauseById(const std::string& id) { return TweenManager::Get().Pause(id); }
+inline int PlayForwardById(const std::string& id) { return TweenManager::Get().PlayForward(id); }
+inline int PlayBackwardsById(const std::string& id) { return TweenManager::Get().PlayBackwards(id); }
+inline int RestartById(const std::string& id) { return TweenManager::Get().Restart(id); }
+inline int CompleteById(const std::string& id) { return TweenManager::Get().Complete(id); }
+
+}  // namespace platform::tween
