@@ -2,6 +2,7 @@
 
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/ui/BackButton.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasGroup.h"
@@ -35,6 +36,7 @@ void RegisterUiTypes() {
   RegisterType<HorizontalLayoutGroup, HorizontalOrVerticalLayoutGroup>("HorizontalLayoutGroup");
   RegisterType<VerticalLayoutGroup, HorizontalOrVerticalLayoutGroup>("VerticalLayoutGroup");
   RegisterType<EventSystem>("EventSystem");
+  RegisterType<BackButton>("BackButton");
 }
 
 }  // namespace engine
