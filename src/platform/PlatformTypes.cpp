@@ -2,6 +2,7 @@
 
 #include "platform/ads_sdk/AdsSdkTypes.h"
 #include "platform/engine/CoreTypes.h"
+#include "platform/store/StoreTypes.h"
 #include "platform/engine/ui/UiTypes.h"
 
 namespace platform {
@@ -10,6 +11,7 @@ void RegisterPlatformTypes() {
   engine::RegisterCoreTypes();
   engine::RegisterUiTypes();
   ads::RegisterAdsSdkTypes();
+  store::RegisterStoreTypes();
 }
 
 }  // namespace platform

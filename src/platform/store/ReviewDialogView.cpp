@@ -1,0 +1,18 @@
+#include "platform/store/ReviewDialogView.h"
+
+namespace platform::store {
+
+void ReviewDialogView::Reflect(engine::TypeBuilder<ReviewDialogView>& t) {
+  t.op("Rate", &ReviewDialogView::Rate).op("NotNow", &ReviewDialogView::NotNow);
+}
+
+// Copies: the handler closes the dialog, which destroys this view.
+void ReviewDialogView::Rate(int stars) {
+  if (auto fn = onRate) fn(stars);
+}
+
+void ReviewDialogView::NotNow() {
+  if (auto fn = onNotNow) fn();
+}
+
+}  // namespace platform::store
