@@ -56,8 +56,12 @@ void InputFeed::SetAxis(const std::string& name, float value) {
   Push(std::move(e));
 }
 
-void InputFeed::BeginTouch(int fingerId, Vector2 position) { Push(Make(Kind::TouchBegin, KeyCode::None, position, fingerId)); }
-void InputFeed::MoveTouch(int fingerId, Vector2 position) { Push(Make(Kind::TouchMove, KeyCode::None, position, fingerId)); }
+void InputFeed::BeginTouch(int fingerId, Vector2 position) {
+  Push(Make(Kind::TouchBegin, KeyCode::None, position, fingerId));
+}
+void InputFeed::MoveTouch(int fingerId, Vector2 position) {
+  Push(Make(Kind::TouchMove, KeyCode::None, position, fingerId));
+}
 void InputFeed::EndTouch(int fingerId, Vector2 position) {
   Push(Make(Kind::TouchMove, KeyCode::None, position, fingerId));
   Push(Make(Kind::TouchEnd, KeyCode::None, position, fingerId));

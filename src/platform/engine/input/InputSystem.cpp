@@ -16,7 +16,8 @@ bool Contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.
 void InputSystem::OnInput() {
   down_.fill(false);
   up_.fill(false);
-  std::erase_if(fingers_, [](const Finger& f) { return f.phase == TouchPhase::Ended || f.phase == TouchPhase::Canceled; });
+  std::erase_if(fingers_,
+                [](const Finger& f) { return f.phase == TouchPhase::Ended || f.phase == TouchPhase::Canceled; });
   for (auto& f : fingers_) {
     f.phase = TouchPhase::Stationary;
     f.frameStart = f.position;

@@ -5,6 +5,7 @@
 namespace engine {
 namespace {
 
+// clang-format off
 constexpr std::array<std::string_view, kKeyCodeCount> kNames = {
     "None",
     "Backspace", "Tab", "Return", "Escape", "Space", "Delete",
@@ -18,6 +19,7 @@ constexpr std::array<std::string_view, kKeyCodeCount> kNames = {
     "JoystickButton0", "JoystickButton1", "JoystickButton2", "JoystickButton3", "JoystickButton4",
     "JoystickButton5", "JoystickButton6", "JoystickButton7", "JoystickButton8", "JoystickButton9",
 };
+// clang-format on
 
 }  // namespace
 

@@ -9,6 +9,7 @@ namespace engine {
 
 // Keys, mouse buttons and gamepad buttons, one switch each. The mouse buttons
 // are keys too, so GetKey(KeyCode::Mouse0) and GetMouseButton(0) agree.
+// clang-format off
 enum class KeyCode {
   None,
   Backspace, Tab, Return, Escape, Space, Delete,
@@ -22,6 +23,7 @@ enum class KeyCode {
   JoystickButton5, JoystickButton6, JoystickButton7, JoystickButton8, JoystickButton9,
   Count
 };
+// clang-format on
 
 constexpr int kKeyCodeCount = static_cast<int>(KeyCode::Count);
 constexpr int kMouseButtonCount = 3;

@@ -10,7 +10,8 @@ namespace engine {
 
 float Canvas::EffectiveScale(int screenW, int screenH) const {
   float s = scaleFactor;
-  if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled()) s = scaler->ScaleFactor(screenW, screenH);
+  if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled())
+    s = scaler->ScaleFactor(screenW, screenH);
   return s > 1e-4f ? s : 1.f;
 }
 

@@ -14,8 +14,8 @@ inline constexpr std::array<std::string_view, 4> kImageTypeNames = {"Simple", "S
 ENGINE_NAMED_ENUM_CODEC(ImageType, kImageTypeNames);
 
 enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
-inline constexpr std::array<std::string_view, 5> kFillMethodNames = {"Horizontal", "Vertical", "Radial90",
-                                                                    "Radial180", "Radial360"};
+inline constexpr std::array<std::string_view, 5> kFillMethodNames = {"Horizontal", "Vertical", "Radial90", "Radial180",
+                                                                     "Radial360"};
 ENGINE_NAMED_ENUM_CODEC(FillMethod, kFillMethodNames);
 
 // A sprite (or a flat colour without one) stretched over the rectangle. A

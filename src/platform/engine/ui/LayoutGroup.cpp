@@ -24,10 +24,10 @@ void HorizontalOrVerticalLayoutGroup::Arrange() {
 
   Rect r = self->rect();
   // Work in "main" (along the line) and "cross" axes, measured from the top-left.
-  float mainAvail = vertical_ ? r.height - float(padding.top + padding.bottom)
-                              : r.width - float(padding.left + padding.right);
-  float crossAvail = vertical_ ? r.width - float(padding.left + padding.right)
-                               : r.height - float(padding.top + padding.bottom);
+  float mainAvail =
+      vertical_ ? r.height - float(padding.top + padding.bottom) : r.width - float(padding.left + padding.right);
+  float crossAvail =
+      vertical_ ? r.width - float(padding.left + padding.right) : r.height - float(padding.top + padding.bottom);
   bool controlMain = vertical_ ? childControlHeight : childControlWidth;
   bool controlCross = vertical_ ? childControlWidth : childControlHeight;
   bool expandMain = vertical_ ? childForceExpandHeight : childForceExpandWidth;

@@ -41,9 +41,9 @@ Json WriteNamedEnum(const E& v, const std::array<std::string_view, N>& names) {
 
 // Declares the content codec of an enum whose names are given as a
 // std::array<std::string_view, N> constant. Use inside namespace engine.
-#define ENGINE_NAMED_ENUM_CODEC(E, NAMES)                                                                   \
-  template <>                                                                                               \
-  struct FieldCodec<E> {                                                                                    \
+#define ENGINE_NAMED_ENUM_CODEC(E, NAMES)                                                                        \
+  template <>                                                                                                    \
+  struct FieldCodec<E> {                                                                                         \
     static void Read(E& v, const ::engine::Json& j, ::engine::LoadContext& c) { ReadNamedEnum(v, j, c, NAMES); } \
-    static ::engine::Json Write(const E& v, ::engine::SaveContext&) { return WriteNamedEnum(v, NAMES); }    \
+    static ::engine::Json Write(const E& v, ::engine::SaveContext&) { return WriteNamedEnum(v, NAMES); }         \
   }

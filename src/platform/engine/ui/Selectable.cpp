@@ -33,11 +33,21 @@ Color Selectable::tintColor() const {
   if (transition != Transition::ColorTint) return Color::white();
   Color c;
   switch (currentState()) {
-    case State::Normal: c = colors.normalColor; break;
-    case State::Highlighted: c = colors.highlightedColor; break;
-    case State::Pressed: c = colors.pressedColor; break;
-    case State::Selected: c = colors.selectedColor; break;
-    case State::Disabled: c = colors.disabledColor; break;
+    case State::Normal:
+      c = colors.normalColor;
+      break;
+    case State::Highlighted:
+      c = colors.highlightedColor;
+      break;
+    case State::Pressed:
+      c = colors.pressedColor;
+      break;
+    case State::Selected:
+      c = colors.selectedColor;
+      break;
+    case State::Disabled:
+      c = colors.disabledColor;
+      break;
   }
   return c * colors.colorMultiplier;
 }

@@ -32,8 +32,11 @@ struct ColorBlock {
 // interactable one makes it the event system's selected object. A control
 // that is not interactable still takes the press (nothing below it gets it)
 // but does not react.
-class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler,
-                   public IPointerEnterHandler, public IPointerExitHandler {
+class Selectable : public Component,
+                   public IPointerDownHandler,
+                   public IPointerUpHandler,
+                   public IPointerEnterHandler,
+                   public IPointerExitHandler {
  public:
   enum class State { Normal, Highlighted, Pressed, Selected, Disabled };
 

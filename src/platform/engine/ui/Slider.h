@@ -10,8 +10,8 @@ namespace engine {
 class RectTransform;
 
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
-inline constexpr std::array<std::string_view, 4> kSliderDirectionNames = {"LeftToRight", "RightToLeft",
-                                                                         "BottomToTop", "TopToBottom"};
+inline constexpr std::array<std::string_view, 4> kSliderDirectionNames = {"LeftToRight", "RightToLeft", "BottomToTop",
+                                                                          "TopToBottom"};
 ENGINE_NAMED_ENUM_CODEC(SliderDirection, kSliderDirectionNames);
 
 // A value between minValue and maxValue set by dragging along the control.

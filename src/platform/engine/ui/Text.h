@@ -10,11 +10,20 @@
 
 namespace engine {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
-                        LowerCenter, LowerRight };
-inline constexpr std::array<std::string_view, 9> kTextAnchorNames = {
-    "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-    "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
+inline constexpr std::array<std::string_view, 9> kTextAnchorNames = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                                                     "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                                     "LowerLeft",  "LowerCenter",  "LowerRight"};
 ENGINE_NAMED_ENUM_CODEC(TextAnchor, kTextAnchorNames);
 
 enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };

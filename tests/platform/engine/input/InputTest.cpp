@@ -22,7 +22,8 @@ class KeyWatcher : public engine::Component {
   };
   std::vector<Sample> samples;
   void Update() override {
-    samples.push_back({Input::GetKeyDown(KeyCode::Space), Input::GetKey(KeyCode::Space), Input::GetKeyUp(KeyCode::Space)});
+    samples.push_back(
+        {Input::GetKeyDown(KeyCode::Space), Input::GetKey(KeyCode::Space), Input::GetKeyUp(KeyCode::Space)});
   }
 };
 

@@ -42,7 +42,10 @@ TEST_F(EventRoutingTest, TapGoesToTheTopMostTargetThatTakesIt) {
        [](EventRoutingTest& t) { t.top->GetComponent<Image>()->raycastTarget = false; }, 1, 0},
       {"disabled image", [](EventRoutingTest& t) { t.top->GetComponent<Image>()->SetEnabled(false); }, 1, 0},
       {"a later canvas with a lower sorting order stays below",
-       [](EventRoutingTest& t) { t.Panel(t.MakeCanvas("Back", -1), "Cover", {0, 0, 1080, 1920}); }, 0, 1},
+       [](EventRoutingTest& t) {
+         t.Panel(t.MakeCanvas("Back", -1), "Cover", {0, 0, 1080, 1920});
+       },
+       0, 1},
       {"a higher sorting order covers an earlier canvas",
        [](EventRoutingTest& t) {
          t.Panel(t.MakeCanvas("Front", 0), "Cover", {0, 0, 1080, 1920});
@@ -84,7 +87,10 @@ TEST_F(EventRoutingTest, ClickNeedsPressAndReleaseOnTheSameControl) {
 }
 
 // Hears the pointer on a parent of a plain image.
-class PressRecorder : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+class PressRecorder : public Component,
+                      public IPointerDownHandler,
+                      public IPointerUpHandler,
+                      public IPointerClickHandler {
  public:
   std::vector<std::string> calls;
   Vector2 pressPosition;
