@@ -1,0 +1,77 @@
+#include "platform/engine/render/Material.h"
+
+#include "platform/engine/Debug.h"
+
+namespace engine {
+
+void FieldCodec<NamedColors>::Read(NamedColors& v, const Json& j, LoadContext& c) {
+  if (!j.is_object()) return c.Error("expected an object of colour properties, {\"_TintColor\": [r, g, b, a]}");
+  v.values.clear();
+  for (auto& [name, value] : j.items()) {
+    LoadContext::Scope s(c, name);
+    Color col;
+    FieldCodec<Color>::Read(col, value, c);
+    v.values[name] = col;
+  }
+}
+
+Json FieldCodec<NamedColors>::Write(const NamedColors& v, SaveContext& c) {
+  Json o = Json::object();
+  for (auto& [name, col] : v.values) o[name] = FieldCodec<Color>::Write(col, c);
+  return o;
+}
+
+void Material::Reflect(TypeBuilder<Material>& t) {
+  t.field("shader", &Material::shader)
+      .field("color", &Material::color)
+      .field("colors", &Material::colors)
+      .field("renderQueue", &Material::renderQueue);
+}
+
+Color Material::GetColor(const std::string& property) const {
+  if (property == "_Color") return color;
+  if (auto it = colors.values.find(property); it != colors.values.end()) return it->second;
+  Debug::LogWarning("Material '" + name + "' has no colour property " + property);
+  return Color::clear();
+}
+
+void Material::SetColor(const std::string& property, Color value) {
+  if (property == "_Color")
+    color = value;
+  else
+    colors.values[property] = value;
+}
+
+bool Material::HasProperty(const std::string& property) const {
+  return property == "_Color" || colors.values.count(property) > 0;
+}
+
+const char* Material::mainColorProperty() const {
+  if (shader == "Additive") return "_TintColor";
+  if (shader == "Sky") return "_Tint";
+  return "_Color";
+}
+
+Color Material::mainColor() const {
+  auto it = colors.values.find(mainColorProperty());
+  return it != colors.values.end() ? it->second : color;
+}
+
+bool Material::transparent() const {
+  if (renderQueue >= 0) return renderQueue >= 3000;
+  return shader == "Transparent" || shader == "Additive";
+}
+
+std::shared_ptr<Material> Material::Clone() const {
+  auto m = std::make_shared<Material>();
+  m->SetTypeInfo(typeInfo());
+  m->name = name + " (Instance)";
+  m->path = path;
+  m->shader = shader;
+  m->color = color;
+  m->colors = colors;
+  m->renderQueue = renderQueue;
+  return m;
+}
+
+}  // namespace engine
