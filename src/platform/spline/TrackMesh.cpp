@@ -1,0 +1,62 @@
+#include "platform/spline/TrackMesh.h"
+
+#include <cmath>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/render/Mesh.h"
+#include "platform/engine/render/MeshFilter.h"
+#include "platform/spline/TrackSpline.h"
+
+namespace platform::spline {
+using engine::Matrix4x4;
+using engine::Quaternion;
+using engine::Vector3;
+
+void TrackMesh::Start() { Build(); }
+
+void TrackMesh::Build() {
+  auto* spline = GetComponent<TrackSpline>();
+  auto* filter = GetComponent<engine::MeshFilter>();
+  if (!spline || !filter || !spline->usable()) {
+    engine::Debug::LogWarning("TrackMesh on " + name() + " needs a usable TrackSpline and a MeshFilter");
+    return;
+  }
+  auto mesh = std::make_shared<engine::Mesh>();
+  auto unit = engine::Mesh::CreateBox({1, 1, 1});
+  engine::Transform* t = transform();
+  double length = spline->length();
+  // Points come back in world space; the mesh lives in the track's space.
+  auto local = [t](Vector3 w) { return t->InverseTransformPoint(w); };
+  auto localRot = [t](Quaternion w) { return Quaternion::Inverse(t->rotation()) * w; };
+  auto place = [&](double d, Vector3 offset, Vector3 size, engine::Color c) {
+    double p = spline->DistanceToPercent(d);
+    Quaternion r = localRot(spline->GetRotation(p));
+    Vector3 pos = local(spline->GetPoint(p)) + r * offset;
+    mesh->Append(*unit, Matrix4x4::TRS(pos, r, size), c);
+  };
+  sleepers_ = 0;
+  for (double d = sleeperSpacing * 0.5; d < length; d += sleeperSpacing, ++sleepers_)
+    place(d, {0, 0.08f, 0}, {gauge + 1.0f, 0.12f, 0.28f}, sleeperColor);
+  for (double d = railStep * 0.5; d < length; d += railStep) {
+    double step = std::min<double>(railStep, length - (d - railStep * 0.5)) + 0.02;
+    place(d, {-gauge * 0.5f, 0.2f, 0}, {0.09f, 0.14f, float(step)}, railColor);
+    place(d, {gauge * 0.5f, 0.2f, 0}, {0.09f, 0.14f, float(step)}, railColor);
+    place(d, {0, 0.0f, 0}, {gauge + 2.2f, 0.1f, float(step)}, bedColor);
+  }
+  mesh->RecalculateBounds();
+  mesh->MarkChanged();
+  filter->mesh = mesh;
+}
+
+void TrackMesh::Reflect(engine::TypeBuilder<TrackMesh>& t) {
+  t.field("gauge", &TrackMesh::gauge)
+      .field("sleeperSpacing", &TrackMesh::sleeperSpacing)
+      .field("railStep", &TrackMesh::railStep)
+      .field("sleeperColor", &TrackMesh::sleeperColor)
+      .field("railColor", &TrackMesh::railColor)
+      .field("bedColor", &TrackMesh::bedColor);
+}
+
+}  // namespace platform::spline
