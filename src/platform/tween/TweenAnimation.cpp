@@ -3,14 +3,9 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Reflection.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/tween/UiTweens.h"
 
 namespace platform::tween {
-namespace {
-TweenAnimation::AlphaAccess& alphaAccess() {
-  static TweenAnimation::AlphaAccess access;
-  return access;
-}
-}  // namespace
 
 void TweenAnimation::Reflect(engine::TypeBuilder<TweenAnimation>& t) {
   t.field("animationType", &TweenAnimation::animationType)
@@ -49,8 +44,6 @@ void TweenAnimation::Reflect(engine::TypeBuilder<TweenAnimation>& t) {
       .op("DORestartById", &TweenAnimation::DORestartById);
 }
 
-void TweenAnimation::SetAlphaAccess(AlphaAccess access) { alphaAccess() = std::move(access); }
-
 void TweenAnimation::Awake() { CreateTween(); }
 
 void TweenAnimation::OnDestroy() {
@@ -76,18 +69,13 @@ TweenPtr TweenAnimation::Make(engine::GameObject* go) {
       return DOPunchRotation(tr, endValue, duration, punchVibrato, punchElasticity);
     case TweenKind::PunchScale:
       return DOPunchScale(tr, endValue, duration, punchVibrato, punchElasticity);
-    case TweenKind::Fade: {
-      std::function<float()> get;
-      std::function<void(const float&)> set;
-      if (!alphaAccess() || !alphaAccess()(go, get, set)) {
-        engine::Debug::LogWarning("TweenAnimation on '" + gameObject()->name + "': Fade needs a canvas group or an image on '" +
-                                  go->name + "'; nothing will fade");
-        return nullptr;
-      }
-      auto t = To<float>(std::move(get), std::move(set), endAlpha, duration);
-      t->SetTarget(go);
-      return t;
-    }
+    case TweenKind::Fade:
+      if (auto* group = go->GetComponent<engine::CanvasGroup>()) return DOFade(group, endAlpha, duration);
+      if (auto* graphic = go->GetComponent<engine::Graphic>()) return DOFade(graphic, endAlpha, duration);
+      engine::Debug::LogWarning("TweenAnimation on '" + gameObject()->name +
+                                "': Fade needs a canvas group, an image or a text on '" + go->name +
+                                "'; nothing will fade");
+      return nullptr;
   }
   return nullptr;
 }

@@ -1,6 +1,5 @@
 #pragma once
 #include <array>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,7 +28,7 @@ class TweenAnimation : public engine::Component {
   engine::Ref<engine::GameObject> target;
   // Position, Euler angles, scale or punch, by type.
   engine::Vector3 endValue{};
-  // Alpha for Fade.
+  // Alpha for Fade (of a canvas group, or else an image or text).
   float endAlpha = 0;
   float duration = 1;
   float delay = 0;
@@ -70,12 +69,6 @@ class TweenAnimation : public engine::Component {
   void DOPlayForwardById(const std::string& tweenId);
   void DOPlayBackwardsById(const std::string& tweenId);
   void DORestartById(const std::string& tweenId);
-
-  // How Fade reaches the alpha of an object (a canvas group or an image):
-  // fills the getter and setter and returns true, or returns false.
-  using AlphaAccess = std::function<bool(engine::GameObject*, std::function<float()>&,
-                                         std::function<void(const float&)>&)>;
-  static void SetAlphaAccess(AlphaAccess access);
 
  private:
   TweenPtr Make(engine::GameObject* go);
