@@ -4,6 +4,9 @@
 #include "platform/engine/CoreTypes.h"
 #include "platform/store/StoreTypes.h"
 #include "platform/engine/ui/UiTypes.h"
+#include "platform/engine/audio/AudioTypes.h"
+#include "platform/engine/render/RenderTypes.h"
+#include "platform/engine/anim/AnimTypes.h"
 
 namespace platform {
 
@@ -12,6 +15,9 @@ void RegisterPlatformTypes() {
   engine::RegisterUiTypes();
   ads::RegisterAdsSdkTypes();
   store::RegisterStoreTypes();
+  engine::RegisterAudioTypes();
+  engine::RegisterRenderTypes();
+  engine::RegisterAnimTypes();
 }
 
 }  // namespace platform
