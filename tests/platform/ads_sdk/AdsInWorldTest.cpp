@@ -1,0 +1,102 @@
+#include "platform/ads_sdk/AdOverlayHost.h"
+#include "platform/ads_sdk/AdsFrameSystem.h"
+#include "platform/ads_sdk/ConsentForm.h"
+#include "platform/ads_sdk/ConsentInformation.h"
+#include "platform/ads_sdk/MobileAds.h"
+#include "platform/ads_sdk/RewardedAd.h"
+#include "platform/ads_sdk/TemplateOverlayPresenter.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Text.h"
+#include "AdsTestSupport.h"
+#include "support/WorldFixture.h"
+
+using namespace platform::ads;
+
+namespace {
+class AdsInWorldTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    engine::PlayerPrefs::UseStore(nullptr);
+    HouseAdScript::Reset();
+    HouseNetwork::Configure(FastSettings());
+  }
+  void TearDown() override {
+    HouseAdScript::Reset();
+    engine::Time::timeScale = 1;
+    WorldTest::TearDown();
+  }
+  // Runs frames, giving the SDK's thread real time, until `done`.
+  bool FramesUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 5000 && !done(); ++i) {
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
+  engine::GameObject* Element(const std::string& path) {
+    auto* p = dynamic_cast<TemplateOverlayPresenter*>(AdOverlayHost::CurrentPresenter());
+    if (!p || !p->root()) return nullptr;
+    auto* t = p->root()->transform()->Find(path);
+    return t ? t->gameObject() : nullptr;
+  }
+};
+}  // namespace
+
+TEST_F(AdsInWorldTest, MainThreadEventsArriveInFramesAndTheOverlayCountsRealTimeWhilePaused) {
+  auto s = FastSettings();
+  s.promotions = {{"Try the gold tram!", "#f2c230"}};
+  s[AdFormat::Rewarded].countdownSeconds = 2;
+  HouseNetwork::Configure(s);
+  MobileAds::SetRaiseAdEventsOnMainThread(true);
+  ASSERT_NE(world->FindSystem<AdsFrameSystem>(), nullptr);
+
+  std::shared_ptr<RewardedAd> ad;
+  std::thread::id thread;
+  RewardedAd::Load("ca-app-pub-3940256099942544/5224354917", {}, [&](auto a, auto) {
+    ad = a;
+    thread = std::this_thread::get_id();
+  });
+  ASSERT_TRUE(FramesUntil([&] { return ad != nullptr; }));
+  EXPECT_EQ(thread, std::this_thread::get_id());
+
+  std::vector<std::string> events;
+  ad->OnAdFullScreenContentOpened.Subscribe([&] { events.push_back("opened"); });
+  ad->OnAdFullScreenContentClosed.Subscribe([&] { events.push_back("closed"); });
+  engine::Time::timeScale = 0;  // the game pauses behind the ad
+  ad->Show([&](Reward) { events.push_back("reward"); });
+
+  engine::GameObject* title = Element("Panel/Title");
+  ASSERT_NE(title, nullptr) << "the overlay template was not instantiated";
+  EXPECT_EQ(title->GetComponent<engine::Text>()->text, "Try the gold tram!");
+
+  Seconds(1.0);
+  EXPECT_EQ(Element("Panel/Countdown")->GetComponent<engine::Text>()->text, "Reward in 1");
+  ASSERT_TRUE(FramesUntil([&] { return events.size() >= 2; }));
+  EXPECT_EQ(events, (std::vector<std::string>{"opened", "reward"}));
+
+  Element("Panel/Close")->GetComponent<engine::Button>()->Press();
+  EXPECT_FALSE(AdOverlayHost::IsShowing());
+  ASSERT_TRUE(FramesUntil([&] { return events.size() == 3; }));
+  EXPECT_EQ(events.back(), "closed");
+}
+
+TEST_F(AdsInWorldTest, ConsentFormTemplateTakesTheAnswer) {
+  consent::ConsentRequestParameters p;
+  p.consentDebugSettings.debugGeography = consent::DebugGeography::Eea;
+  bool updated = false;
+  consent::ConsentInformation::Update(p, [&](auto) { updated = true; });
+  MobileAds::SetRaiseAdEventsOnMainThread(true);
+  ASSERT_TRUE(FramesUntil([&] { return updated; }));
+  bool done = false;
+  consent::ConsentForm::LoadAndShowConsentFormIfRequired([&](auto e) { done = !e; });
+  ASSERT_TRUE(FramesUntil([] { return consent::ConsentForm::Showing() != nullptr; }));
+  auto* presenter = dynamic_cast<TemplateOverlayPresenter*>(consent::ConsentForm::ShowingPresenter());
+  ASSERT_TRUE(presenter && presenter->root());
+  presenter->root()->transform()->Find("Panel/Accept")->gameObject()->GetComponent<engine::Button>()->Press();
+  ASSERT_TRUE(FramesUntil([&] { return done; }));
+  EXPECT_EQ(consent::ConsentInformation::GetConsentStatus(), consent::ConsentStatus::Obtained);
+  EXPECT_EQ(engine::PlayerPrefs::GetString(consent::ConsentInformation::kChoiceKey), "accepted");
+}
