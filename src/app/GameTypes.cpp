@@ -1,13 +1,17 @@
 #include "app/GameTypes.h"
 
 #include "platform/PlatformTypes.h"
+#include "flow/FlowTypes.h"
 #include "services/ServiceTypes.h"
+#include "tram/TramTypes.h"
 
 namespace app {
 
 void RegisterAllTypes() {
   platform::RegisterPlatformTypes();
   RegisterServiceTypes();
+  RegisterFlowTypes();
+  RegisterTramTypes();
 }
 
 }  // namespace app

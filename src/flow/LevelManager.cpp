@@ -1,0 +1,77 @@
+#include "flow/LevelManager.h"
+
+#include "platform/engine/Content.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Transform.h"
+
+using engine::PlayerPrefs;
+
+namespace {
+int ReadIndex(const char* key) {
+  int v = PlayerPrefs::GetInt(key, 0);
+  return v == 0 ? 1 : v;
+}
+}  // namespace
+
+int LevelManager::CurrentLevelIndex() const { return ReadIndex("LevelIndex"); }
+void LevelManager::SetCurrentLevelIndex(int v) { PlayerPrefs::SetInt("LevelIndex", v); }
+int LevelManager::CurrentBonusLevelIndex() const { return ReadIndex("BonusLevelIndex"); }
+void LevelManager::SetCurrentBonusLevelIndex(int v) { PlayerPrefs::SetInt("BonusLevelIndex", v); }
+
+std::string LevelManager::LevelPath(int index) { return "LEVEL/Level " + std::to_string(index); }
+std::string LevelManager::BonusLevelPath(int index) { return "BONUSLEVELS/BLevel " + std::to_string(index); }
+
+bool LevelManager::CanShowBonusLevel(int levelNo) { return levelNo >= 4 && (levelNo - 4) % 5 == 0; }
+bool LevelManager::CanShowTryTramPopUp(int levelNo) { return levelNo > 2 && levelNo % 4 == 3; }
+
+void LevelManager::RandomLevelGenerator() {
+  if (CurrentLevelIndex() > kNormalLevels && !PlayerPrefs::HasKey("levelRandomCheck"))
+    PlayerPrefs::SetInt("levelRandomCheck", 1);
+  // Levels 1 and 30 are never drawn.
+  if (PlayerPrefs::HasKey("levelRandomCheck")) SetCurrentLevelIndex(engine::Random::Range(2, kNormalLevels));
+}
+
+void LevelManager::RandomBonusLevelGenerator() {
+  if (CurrentBonusLevelIndex() > kBonusLevels - 1 && !PlayerPrefs::HasKey("levelBonusRandomCheck"))
+    PlayerPrefs::SetInt("levelBonusRandomCheck", 1);
+  if (PlayerPrefs::HasKey("levelBonusRandomCheck"))
+    SetCurrentBonusLevelIndex(engine::Random::Range(1, kBonusLevels + 1));
+}
+
+void LevelManager::LoadLevelAssets() {
+  PlayerPrefs::DeleteKey("CoinsCollect");
+  int n = PlayerPrefs::GetInt("LevelCompleteFailNo", 0) + 1;
+  std::string path;
+  if (CanShowBonusLevel(n)) {
+    path = BonusLevelPath(CurrentBonusLevelIndex());
+    _isLevelBonus = true;
+  } else {
+    RandomLevelGenerator();
+    path = LevelPath(CurrentLevelIndex());
+    _isLevelBonus = false;
+  }
+  auto prefab = engine::Resources::Load<engine::Prefab>(path);
+  if (!prefab) {
+    engine::Debug::LogWarning("Level template \"" + path + "\" is missing; no level is built");
+    return;
+  }
+  _currentLevel = engine::Instantiate(prefab);
+}
+
+void LevelManager::Awake() { Instance = this; }
+void LevelManager::Start() { LoadLevelAssets(); }
+void LevelManager::OnDestroy() {
+  if (Instance.get() == this) Instance = nullptr;
+}
+
+void LevelManager::Reflect(engine::TypeBuilder<LevelManager>& t) {
+  t.field("_isLevelBonus", &LevelManager::_isLevelBonus)
+      .op("LoadLevelAssets", &LevelManager::LoadLevelAssets)
+      .op("RandomLevelSet", &LevelManager::RandomLevelSet)
+      .op("RandomBonusLevelSet", &LevelManager::RandomBonusLevelSet)
+      // The level must exist before the cameras and the tram look for it.
+      .executionOrder(-300);
+}

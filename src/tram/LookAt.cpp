@@ -1,0 +1,42 @@
+#include "tram/LookAt.h"
+
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+
+using engine::Quaternion;
+using engine::Vector3;
+
+void LookAt::Awake() { instance = this; }
+void LookAt::OnDestroy() {
+  if (instance.get() == this) instance = nullptr;
+}
+
+void LookAt::Start() { target = engine::GameObject::FindWithTag("Player"); }
+
+void LookAt::Update() {
+  if (!target) return;
+  float dt = engine::Time::deltaTime;
+  Vector3 to = target->transform()->position() - transform()->position();
+  if (_startLooking && to.sqrMagnitude() > 1e-8f) {
+    Quaternion want = Quaternion::LookRotation(to);
+    Quaternion now = transform()->rotation();
+    if (!(now == want)) transform()->SetRotation(Quaternion::RotateTowards(now, want, rotCurve.Evaluate(speedRot * dt)));
+  }
+  if (_startRotation) {
+    // Orbit about the world up axis through the target.
+    Vector3 pivot = target->transform()->position();
+    Quaternion q = Quaternion::AngleAxis(speedMod * dt, Vector3::up());
+    transform()->SetPosition(pivot + q * (transform()->position() - pivot));
+    transform()->SetRotation(q * transform()->rotation());
+  }
+}
+
+void LookAt::Reflect(engine::TypeBuilder<LookAt>& t) {
+  t.field("_startLooking", &LookAt::_startLooking)
+      .field("_startRotation", &LookAt::_startRotation)
+      .field("speedRot", &LookAt::speedRot)
+      .field("speedMod", &LookAt::speedMod)
+      .field("rotCurve", &LookAt::rotCurve)
+      .op("StartLooking", &LookAt::StartLooking)
+      .op("StartRotation", &LookAt::StartRotation);
+}

@@ -1,0 +1,17 @@
+#include "tram/TouchArea.h"
+
+#include "platform/engine/World.h"
+
+void TouchArea::OnPointerClick(const engine::PointerEventData&) {
+  if (!splineFollower) {
+    // The first follower found whose object is active, enabled or not.
+    for (auto* f : engine::FindObjectsOfType<platform::spline::TrackFollower>(true))
+      if (f->gameObject()->activeInHierarchy()) {
+        splineFollower = f;
+        break;
+      }
+  }
+  if (splineFollower && !splineFollower->enabled()) splineFollower->SetEnabled(true);
+}
+
+void TouchArea::Reflect(engine::TypeBuilder<TouchArea>& t) { t.field("splineFollower", &TouchArea::splineFollower); }

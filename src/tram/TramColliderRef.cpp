@@ -1,0 +1,31 @@
+#include "tram/TramColliderRef.h"
+
+void TramColliderRef::CollisionOff() {
+  for (auto& c : colliders)
+    if (c) c->SetEnabled(false);
+}
+
+void TramColliderRef::CollisionON() {
+  for (auto& c : colliders)
+    if (c) c->SetEnabled(true);
+}
+
+void TramColliderRef::MagneticFeildOn() {
+  if (magneticCollider) magneticCollider->SetEnabled(true);
+  if (magnetVfx) magnetVfx->SetActive(true);
+}
+
+void TramColliderRef::MagneticFeildOFF() {
+  if (magneticCollider) magneticCollider->SetEnabled(false);
+  if (magnetVfx) magnetVfx->SetActive(false);
+}
+
+void TramColliderRef::Reflect(engine::TypeBuilder<TramColliderRef>& t) {
+  t.field("colliders", &TramColliderRef::colliders)
+      .field("magneticCollider", &TramColliderRef::magneticCollider)
+      .field("magnetVfx", &TramColliderRef::magnetVfx)
+      .op("CollisionOff", &TramColliderRef::CollisionOff)
+      .op("CollisionON", &TramColliderRef::CollisionON)
+      .op("MagneticFeildOn", &TramColliderRef::MagneticFeildOn)
+      .op("MagneticFeildOFF", &TramColliderRef::MagneticFeildOFF);
+}

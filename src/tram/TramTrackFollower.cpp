@@ -1,0 +1,43 @@
+#include "tram/TramTrackFollower.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/input/Input.h"
+#include "platform/engine/ui/EventSystem.h"
+
+bool TramTrackFollower::ThrottleHeld() {
+  using engine::Input;
+  using engine::KeyCode;
+  bool pressed = Input::touchCount() > 0 || Input::GetKey(KeyCode::UpArrow) || Input::GetKey(KeyCode::Space) ||
+                 Input::GetKey(KeyCode::JoystickButton0);
+  if (!pressed) return false;
+  // A finger that landed on a button selects it and does not drive.
+  engine::EventSystem* es = engine::EventSystem::current();
+  return !(es && es->currentSelectedGameObject());
+}
+
+void TramTrackFollower::FollowStep(float dt) {
+  float s = Speed();
+  float top = std::fabs(followSpeed);
+  if (!levelEnd && ThrottleHeld()) {
+    tempSpeed = std::min(tempSpeed + acceleration * dt, top);
+    Move(double(tempSpeed) * dt);
+    if (!lookedUpGameManager_) {
+      // The first drive of this tram starts the level.
+      lookedUpGameManager_ = true;
+      gameManager_ = engine::GameObject::Find("Game Manager");
+      if (gameManager_) gameManager_->SendMessage("GameStarted");
+    }
+  } else {
+    tempSpeed = std::max(tempSpeed - acceleration * dt, 0.f);
+    Move(double(tempSpeed) * dt);
+  }
+  if (levelEnd) Move(double(s) * 1.4 * dt);
+}
+
+void TramTrackFollower::Reflect(engine::TypeBuilder<TramTrackFollower>& t) {
+  t.field("acceleration", &TramTrackFollower::acceleration)
+      .field("tempSpeed", &TramTrackFollower::tempSpeed)
+      .field("levelEnd", &TramTrackFollower::levelEnd);
+}

@@ -1,0 +1,19 @@
+#include "tram/Windmil_rotation.h"
+
+#include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+
+using engine::Time;
+using engine::Vector3;
+
+void Windmil_rotation::Update() {
+  windmil_speed = engine::Random::Range(min, max);
+  transform()->Rotate(Vector3::forward(), windmil_speed * Time::deltaTime, engine::Space::Self);
+}
+
+void Windmil_rotation::Reflect(engine::TypeBuilder<Windmil_rotation>& t) {
+  t.field("windmil_speed", &Windmil_rotation::windmil_speed)
+      .field("min", &Windmil_rotation::min)
+      .field("max", &Windmil_rotation::max);
+}

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/GameTypes.h"
+#include "flow/LevelManager.h"
+#include "flow/LevelRefrence.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Content.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/spline/TrackSpline.h"
+#include "support/WorldFixture.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ContentCheck : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    app::RegisterAllTypes();
+  }
+  // Every file under a content folder, as resource paths (no extension).
+  static std::vector<std::string> JsonUnder(const std::string& folder) {
+    std::vector<std::string> out;
+    fs::path root = fs::path(Resources::Root());
+    for (auto& e : fs::recursive_directory_iterator(root / folder))
+      if (e.path().extension() == ".json") {
+        fs::path rel = fs::relative(e.path(), root);
+        rel.replace_extension();
+        out.push_back(rel.generic_string());
+      }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+TEST_F(ContentCheck, EveryLevelTemplateTheProgressionCanAskForLoadsAndIsConsistent) {
+  std::vector<std::string> paths;
+  for (int i = 1; i <= LevelManager::kNormalLevels; ++i) paths.push_back(LevelManager::LevelPath(i));
+  for (int i = 1; i <= LevelManager::kBonusLevels; ++i) paths.push_back(LevelManager::BonusLevelPath(i));
+  for (auto& path : paths) {
+    SCOPED_TRACE(path);
+    auto prefab = Resources::Load<Prefab>(path);
+    ASSERT_TRUE(prefab) << "missing template";
+    std::vector<ContentError> errors;
+    GameObject* level = ContentLoader::LoadTree(prefab->tree, prefab->file, nullptr, errors);
+    ASSERT_TRUE(level) << errors.front().ToString();
+    auto* ref = level->GetComponent<LevelRefrence>();
+    ASSERT_TRUE(ref);
+    ASSERT_TRUE(ref->splineComputer);
+    auto* spline = ref->splineComputer.get();
+    ASSERT_TRUE(spline->usable());
+    EXPECT_GE(spline->length(), 240.0);
+    EXPECT_LE(spline->length(), 760.0);
+    double pick = -1, drop = -1;
+    for (auto& t : spline->triggers) {
+      if (t.name == "PickUp") pick = t.percent;
+      if (t.name == "DropOff") drop = t.percent;
+      EXPECT_FALSE(t.onCross.calls.empty()) << t.name;
+    }
+    EXPECT_GT(pick, 0.0);
+    EXPECT_LT(pick, drop);
+    EXPECT_LE(drop, ref->EndTriggerValue);
+    EXPECT_LE(ref->EndTriggerValue, 1.0);
+    EXPECT_EQ(ref->CarSpwanPoints.size(), ref->CarTargetPoints.size());
+    EXPECT_EQ(ref->PedSpwaners.size(), ref->PedTargetPos.size());
+    EXPECT_EQ(ref->PassengersSpwanLoc.size(), ref->PassengersDropLoc.size());
+    EXPECT_GE(ref->PassengersSpwanLoc.size(), 2u);
+    EXPECT_LE(ref->PassengersSpwanLoc.size(), 6u);
+    for (auto* list : {&ref->PassengersSpwanLoc, &ref->PassengersDropLoc, &ref->CarSpwanPoints, &ref->CarTargetPoints,
+                       &ref->PedSpwaners, &ref->PedTargetPos})
+      for (auto& t : *list) EXPECT_TRUE(t) << "a point that resolved to nothing";
+    Object::DestroyImmediate(level);
+  }
+}
+
+TEST_F(ContentCheck, EveryTemplateAndAssetUnderResourcesLoads) {
+  for (auto& path : JsonUnder("")) {
+    SCOPED_TRACE(path);
+    auto asset = Resources::Load<Asset>(path);
+    ASSERT_TRUE(asset) << (Resources::errors().empty() ? "not loadable" : Resources::errors().back().ToString());
+    if (auto prefab = std::dynamic_pointer_cast<Prefab>(asset)) {
+      std::vector<ContentError> errors;
+      GameObject* g = ContentLoader::LoadTree(prefab->tree, prefab->file, nullptr, errors);
+      ASSERT_TRUE(g) << errors.front().ToString();
+      Object::DestroyImmediate(g);
+    }
+  }
+}
+
+TEST_F(ContentCheck, EveryScenesOfTheBuildListLoads) {
+  ASSERT_GE(SceneManager::sceneCountInBuildSettings(), 2);
+  for (int i = 0; i < SceneManager::sceneCountInBuildSettings(); ++i) {
+    SCOPED_TRACE(SceneManager::ScenePath(i));
+    Json doc;
+    std::vector<ContentError> errors;
+    ASSERT_TRUE(ContentLoader::ParseFile((Application::contentPath() / SceneManager::ScenePath(i)).string(), doc, errors));
+    Scene scene;
+    ASSERT_TRUE(ContentLoader::LoadScene(doc, SceneManager::ScenePath(i), scene, errors))
+        << errors.front().ToString();
+    for (GameObject* g : std::vector<GameObject*>(scene.GetRootGameObjects())) Object::DestroyImmediate(g);
+  }
+}
+
+}  // namespace

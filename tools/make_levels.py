@@ -1,0 +1,550 @@
+#!/usr/bin/env python3
+"""Generates the level templates, the tram templates and their materials.
+
+    python3 tools/make_levels.py            # writes into content/Resources
+
+Every level is a stretch of town around one track that starts at the origin
+heading +Z (where the game scene's tram spawner stands). Lengths, traffic and
+coin layouts follow the level number; the same number always gives the same
+level. Bonus levels are coin runs with little traffic.
+"""
+import json
+import math
+import os
+import random
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "Resources")
+
+# --- materials --------------------------------------------------------------
+
+PALETTES = [  # one per district: walls, roofs, accents
+    {"walls": ["#e8c39e", "#d9a066", "#f2e0c9", "#c98f6b"], "roofs": ["#8c4a3b", "#6b3a2e"], "accent": "#f5d76e"},
+    {"walls": ["#a8d5e2", "#f9a620", "#ffd449", "#f6efe9"], "roofs": ["#548c2f", "#104f55"], "accent": "#ef6f6c"},
+    {"walls": ["#cdb4db", "#ffc8dd", "#bde0fe", "#a2d2ff"], "roofs": ["#5a4e7c", "#3d405b"], "accent": "#f4a261"},
+    {"walls": ["#e9edc9", "#ccd5ae", "#faedcd", "#d4a373"], "roofs": ["#6b705c", "#a5a58d"], "accent": "#e76f51"},
+]
+
+BASE_MATERIALS = {
+    "Ground": "#8cc084", "Road": "#4a4e57", "RoadLine": "#f1f1e6", "Pavement": "#c9c5bc",
+    "Platform": "#d8d2c4", "PlatformRoof": "#3d5a80", "Trunk": "#7a5236", "Leaves": "#4f9d4a",
+    "LeavesDark": "#2f7a3d", "Lamp": "#39424e", "LampGlow": "#fff3b0", "Coin": "#ffcc2e",
+    "BigCoin": "#ffb703", "GoldCart": "#e9b10a", "Rail": "#a7adb8", "Marker": "#ff5a5f",
+    "Glass": "#9fc9e8", "Water": "#5fa8d3", "TramWindow": "#273043", "TramDark": "#1f2430",
+    "Magnet": "#6ec1e4", "Zebra": "#f7f7f2", "Track": "#ffffff", "Barrier": "#e63946",
+}
+
+TRAM_LIVERIES = [  # body, stripe
+    ("#e63946", "#f1faee"), ("#2a9d8f", "#e9c46a"), ("#f4a261", "#264653"), ("#457b9d", "#f1faee"),
+    ("#9b5de5", "#fee440"),
+]
+
+
+def material(name, color, shader="Flat", extra=None):
+    fields = {"shader": shader, "color": color}
+    if extra:
+        fields["colors"] = extra
+    return {"type": "Material", "fields": fields}
+
+
+def write(path, doc):
+    full = os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        json.dump(doc, f, separators=(",", ":"))
+        f.write("\n")
+
+
+def write_materials():
+    for name, color in BASE_MATERIALS.items():
+        write("Materials/%s.json" % name, material(name, color))
+    for d, pal in enumerate(PALETTES):
+        for i, c in enumerate(pal["walls"]):
+            write("Materials/District%d/Wall%d.json" % (d, i), material("Wall", c))
+        for i, c in enumerate(pal["roofs"]):
+            write("Materials/District%d/Roof%d.json" % (d, i), material("Roof", c))
+        write("Materials/District%d/Accent.json" % d, material("Accent", pal["accent"]))
+    for i, (body, stripe) in enumerate(TRAM_LIVERIES):
+        write("Materials/Tram%d/Body.json" % i, material("Body", body, extra={"_TintColor": body}))
+        write("Materials/Tram%d/Stripe.json" % i, material("Stripe", stripe))
+
+
+def mat(path):
+    return {"asset": "Materials/" + path}
+
+
+# --- object helpers ---------------------------------------------------------
+
+
+def r3(v):
+    return [round(float(x), 3) for x in v]
+
+
+def obj(name, pos=(0, 0, 0), rot=(0, 0, 0), scale=(1, 1, 1), components=None, children=None, tag=None,
+        active=True, layer=None):
+    o = {"name": name, "transform": {"position": r3(pos), "rotation": r3(rot), "scale": r3(scale)}}
+    if tag:
+        o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
+    if not active:
+        o["active"] = False
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def shape(primitive, material_path):
+    return [{"type": "MeshFilter", "fields": {"primitive": primitive}},
+            {"type": "MeshRenderer", "fields": {"materials": [mat(material_path)]}}]
+
+
+def mesh_obj(name, primitive, material_path, pos, scale, rot=(0, 0, 0), extra=None, tag=None, children=None):
+    comps = shape(primitive, material_path) + (extra or [])
+    return obj(name, pos, rot, scale, comps, tag=tag, children=children)
+
+
+def box_trigger(size, center=(0, 0, 0)):
+    return {"type": "BoxCollider", "fields": {"isTrigger": True, "size": r3(size), "center": r3(center)}}
+
+
+def sphere_trigger(radius):
+    return {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": radius}}
+
+
+# --- track geometry ---------------------------------------------------------
+
+
+class Track:
+    """Centre line built like a turtle walk; points every few metres."""
+
+    def __init__(self):
+        self.points = [(0.0, 0.0)]
+        self.heading = 0.0  # radians, 0 = +Z
+        self.length = 0.0
+        self.curves = []  # (start distance, end distance)
+
+    def pos(self):
+        return self.points[-1]
+
+    def straight(self, length, step=10.0):
+        n = max(1, int(round(length / step)))
+        for _ in range(n):
+            x, z = self.pos()
+            d = length / n
+            self.points.append((x + math.sin(self.heading) * d, z + math.cos(self.heading) * d))
+            self.length += d
+
+    def arc(self, radius, degrees, step=6.0):
+        total = abs(math.radians(degrees)) * radius
+        n = max(2, int(round(total / step)))
+        sign = 1 if degrees > 0 else -1
+        start = self.length
+        dtheta = math.radians(degrees) / n
+        for _ in range(n):
+            x, z = self.pos()
+            chord = 2 * radius * math.sin(abs(dtheta) / 2)
+            mid = self.heading + dtheta / 2
+            self.points.append((x + math.sin(mid) * chord, z + math.cos(mid) * chord))
+            self.heading += dtheta
+            self.length += chord
+        self.curves.append((start, self.length))
+
+    def sample(self, distance):
+        """Position and heading at a distance along the polyline."""
+        acc = 0.0
+        for (ax, az), (bx, bz) in zip(self.points, self.points[1:]):
+            seg = math.hypot(bx - ax, bz - az)
+            if acc + seg >= distance or (bx, bz) == self.points[-1]:
+                t = 0 if seg == 0 else min(1.0, max(0.0, (distance - acc) / seg))
+                return (ax + (bx - ax) * t, az + (bz - az) * t), math.atan2(bx - ax, bz - az)
+            acc += seg
+        return self.points[-1], self.heading
+
+    def distance_to(self, x, z):
+        best = 1e9
+        for (ax, az), (bx, bz) in zip(self.points, self.points[1:]):
+            dx, dz = bx - ax, bz - az
+            seg2 = dx * dx + dz * dz
+            t = 0 if seg2 == 0 else max(0.0, min(1.0, ((x - ax) * dx + (z - az) * dz) / seg2))
+            px, pz = ax + dx * t, az + dz * t
+            best = min(best, math.hypot(x - px, z - pz))
+        return best
+
+
+def build_track(rng, length):
+    t = Track()
+    t.straight(30)
+    turn = rng.choice([-1, 1])
+    while t.length < length - 60:
+        left = length - 60 - t.length
+        kind = rng.random()
+        if kind < 0.45 or left < 60:
+            t.straight(min(left, rng.uniform(40, 90)))
+        else:
+            # Curves alternate in direction so the town stays compact.
+            deg = rng.uniform(25, 70) * turn
+            turn = -turn
+            t.arc(rng.uniform(45, 90), deg)
+    t.straight(60)
+    return t
+
+
+# --- level layout -----------------------------------------------------------
+
+
+def right_of(heading):
+    return math.cos(heading), -math.sin(heading)
+
+
+def yaw_deg(heading):
+    return math.degrees(heading)
+
+
+def level_params(number, bonus):
+    if bonus:
+        return {"length": 300 + 20 * number, "car_lanes": 1, "ped_lanes": 0, "trains": 0,
+                "coin_every": 14, "big_coins": 6, "carts": 3}
+    k = (number - 1) / 29.0
+    return {
+        "length": 250 + 450 * k,
+        "car_lanes": 1 if number <= 3 else min(5, 2 + (number - 4) // 6),
+        "ped_lanes": 0 if number < 4 else min(3, 1 + (number - 4) // 8),
+        "trains": 0 if number < 8 else (1 if number < 20 else 2),
+        "coin_every": 45,
+        "big_coins": 1 + number // 10,
+        "carts": 1 if number % 3 == 0 else 0,
+    }
+
+
+def make_level(number, bonus=False):
+    rng = random.Random(("B" if bonus else "L") + str(number))
+    p = level_params(number, bonus)
+    track = build_track(rng, p["length"])
+    L = track.length
+    district = (number - 1) // 8 % len(PALETTES) if not bonus else (number + 1) % len(PALETTES)
+
+    pick = rng.uniform(0.17, 0.27)
+    drop = rng.uniform(0.86, 0.92)
+    end = min(drop + 0.035, 0.985)
+
+    def frac(f):
+        return track.sample(f * L)
+
+    triggers = [
+        {"name": "PickUp", "percent": round(pick, 4), "onCross": [{"target": {"ref": "."}, "op": "OnPickUpPoint"}]},
+        {"name": "DropOff", "percent": round(drop, 4), "onCross": [{"target": {"ref": "."}, "op": "OnDropOffPoint"}]},
+    ]
+    for i, (a, b) in enumerate(track.curves):
+        triggers.append({"name": "Curve %d in" % (i + 1), "percent": round(a / L, 4),
+                         "onCross": [{"target": {"ref": "."}, "op": "OnCurvePoint"}]})
+        triggers.append({"name": "Curve %d out" % (i + 1), "percent": round(b / L, 4),
+                         "onCross": [{"target": {"ref": "."}, "op": "OffCurvePoint"}]})
+    triggers.sort(key=lambda t: t["percent"])
+
+    track_obj = obj("Track", components=[
+        {"type": "TrackSpline", "fields": {"points": [[round(x, 3), 0, round(z, 3)] for x, z in track.points],
+                                           "triggers": triggers}},
+        {"type": "MeshFilter", "fields": {}},
+        {"type": "MeshRenderer", "fields": {"materials": [mat("Track")]}},
+        {"type": "TrackMesh"},
+    ])
+
+    blocked = []  # (x, z, radius) kept clear of scenery
+
+    # Stations: a platform beside the track with a roof, and the passengers'
+    # spawn points on it (pick-up) or the drop points beyond it (drop-off).
+    def station(name, f, count, point_name):
+        (x, z), h = frac(f)
+        rx, rz = right_of(h)
+        cx, cz = x + rx * 4.2, z + rz * 4.2
+        blocked.append((cx, cz, 14))
+        pts = []
+        for i in range(count):
+            along = (i - (count - 1) / 2) * 2.2
+            px = cx + math.sin(h) * along + rx * 0.6
+            pz = cz + math.cos(h) * along + rz * 0.6
+            if point_name == "Drop":
+                px, pz = px + rx * 5, pz + rz * 5
+            pts.append(obj("%s %d" % (point_name, i + 1), (px, 0.45, pz), (0, yaw_deg(h) - 90, 0)))
+        children = [
+            mesh_obj("Platform", "Cube", "Platform", (cx, 0.2, cz), (3.2, 0.4, 14), (0, yaw_deg(h), 0)),
+            mesh_obj("Roof", "Cube", "PlatformRoof", (cx + rx * 0.6, 3.3, cz + rz * 0.6), (3.6, 0.2, 10),
+                     (0, yaw_deg(h), 0)),
+            mesh_obj("Post A", "Cylinder", "Lamp", (cx + rx * 1.3 + math.sin(h) * 4, 1.7, cz + rz * 1.3 + math.cos(h) * 4),
+                     (0.15, 1.6, 0.15)),
+            mesh_obj("Post B", "Cylinder", "Lamp", (cx + rx * 1.3 - math.sin(h) * 4, 1.7, cz + rz * 1.3 - math.cos(h) * 4),
+                     (0.15, 1.6, 0.15)),
+            mesh_obj("Sign", "Cube", "PlatformRoof", (cx + rx * 1.4, 2.4, cz + rz * 1.4), (0.1, 0.6, 2.4),
+                     (0, yaw_deg(h), 0)),
+        ] + pts
+        return obj(name, children=children), ["Stations/%s/%s %d" % (name, point_name, i + 1) for i in range(count)]
+
+    n_pass = rng.randint(2, 6) if not bonus else rng.randint(2, 3)
+    pick_obj, spawn_refs = station("Pickup", pick, n_pass, "Spawn")
+    drop_obj, drop_refs = station("Dropoff", drop, n_pass, "Drop")
+    stations = obj("Stations", children=[pick_obj, drop_obj])
+
+    # Crossings between the stations, spaced evenly with a little jitter.
+    lanes = []
+    n_cross = p["car_lanes"] + p["ped_lanes"] + p["trains"]
+    slots = [pick + (drop - pick) * (i + 1) / (n_cross + 1) + rng.uniform(-0.02, 0.02) for i in range(n_cross)]
+    kinds = ["car"] * p["car_lanes"] + ["ped"] * p["ped_lanes"] + ["train"] * p["trains"]
+    rng.shuffle(kinds)
+    car_spawns, car_targets, ped_spawns, ped_targets = [], [], [], []
+    traffic_children, train_children = [], []
+    for i, (f, kind) in enumerate(zip(slots, kinds)):
+        (x, z), h = frac(f)
+        rx, rz = right_of(h)
+        side = 1 if i % 2 == 0 else -1
+        lane_yaw = yaw_deg(h) + 90
+        if kind == "car":
+            reach = 30
+            k = len(car_spawns) + 1
+            sx, sz = x - rx * reach * side, z - rz * reach * side
+            tx, tz = x + rx * reach * side, z + rz * reach * side
+            blocked.append((x, z, 9))
+            lanes.append((x, z, rx, rz, 5.5))
+            traffic_children.append(obj("Car Lane %d" % k, children=[
+                mesh_obj("Road", "Cube", "Road", (x, 0.02, z), (7, 0.04, reach * 2 + 20), (0, lane_yaw - 90 + 90, 0)),
+                mesh_obj("Line", "Cube", "RoadLine", (x, 0.05, z), (0.25, 0.02, reach * 2 + 20), (0, lane_yaw, 0)),
+                obj("CarSpawn", (sx, 0, sz), (0, lane_yaw if side > 0 else lane_yaw + 180, 0)),
+                obj("CarTarget", (tx, 0, tz)),
+                obj("CarEnd", (tx, 0.5, tz), components=[box_trigger((6, 3, 3))], tag="CarEndTrigger"),
+                mesh_obj("Barrier A", "Cube", "Barrier", (x - rx * 4.5 + math.sin(h) * 3, 0.6, z - rz * 4.5 + math.cos(h) * 3),
+                         (0.2, 1.2, 0.2)),
+                mesh_obj("Barrier B", "Cube", "Barrier", (x + rx * 4.5 - math.sin(h) * 3, 0.6, z + rz * 4.5 - math.cos(h) * 3),
+                         (0.2, 1.2, 0.2)),
+            ]))
+            car_spawns.append("Traffic/Car Lane %d/CarSpawn" % k)
+            car_targets.append("Traffic/Car Lane %d/CarTarget" % k)
+        elif kind == "ped":
+            reach = 8
+            k = len(ped_spawns) + 1
+            blocked.append((x, z, 5))
+            zebra = [mesh_obj("Stripe %d" % s, "Cube", "Zebra",
+                              (x + math.sin(h) * (s - 2) * 0.8, 0.05, z + math.cos(h) * (s - 2) * 0.8),
+                              (0.45, 0.02, 9), (0, lane_yaw, 0)) for s in range(5)]
+            traffic_children.append(obj("Ped Lane %d" % k, children=zebra + [
+                obj("PedSpawn", (x - rx * reach * side, 0, z - rz * reach * side)),
+                obj("PedTarget", (x + rx * reach * side, 0, z + rz * reach * side)),
+            ]))
+            ped_spawns.append("Traffic/Ped Lane %d/PedSpawn" % k)
+            ped_targets.append("Traffic/Ped Lane %d/PedTarget" % k)
+        else:
+            reach = 70
+            k = len(train_children) + 1
+            blocked.append((x, z, 10))
+            lanes.append((x, z, rx, rz, 5))
+            train_children.append(obj("Train Lane %d" % k, children=[
+                mesh_obj("Rail Bed", "Cube", "Pavement", (x, 0.03, z), (4, 0.06, reach * 2), (0, lane_yaw, 0)),
+                mesh_obj("Rail L", "Cube", "Rail", (x + math.sin(h) * 0.72, 0.12, z + math.cos(h) * 0.72),
+                         (0.1, 0.12, reach * 2), (0, lane_yaw, 0)),
+                mesh_obj("Rail R", "Cube", "Rail", (x - math.sin(h) * 0.72, 0.12, z - math.cos(h) * 0.72),
+                         (0.1, 0.12, reach * 2), (0, lane_yaw, 0)),
+                obj("TrainStart", (x - rx * reach * side, 0, z - rz * reach * side),
+                    (0, lane_yaw if side > 0 else lane_yaw + 180, 0)),
+                obj("TrainEnd", (x + rx * reach * side, 0, z + rz * reach * side)),
+                mesh_obj("Signal", "Cube", "Marker", (x - rx * 5 + math.sin(h) * 3, 1.5, z - rz * 5 + math.cos(h) * 3),
+                         (0.3, 3, 0.3)),
+            ]))
+    traffic = obj("Traffic", children=traffic_children)
+    trains = obj("Trains", children=train_children)
+
+    # Coins along the track, big coins and gold carts.
+    coins = []
+    d = 25.0
+    row = 0
+    while d < end * L - 10:
+        row += 1
+        n = rng.randint(5, 8)
+        for c in range(n):
+            (x, z), h = track.sample(d + c * 2.5)
+            coins.append(mesh_obj("Coin %d-%d" % (row, c + 1), "Cylinder", "Coin", (x, 1.1, z), (0.9, 0.06, 0.9),
+                                  (90, yaw_deg(h), 0), extra=[sphere_trigger(0.7)], tag="Coin"))
+        d += p["coin_every"] + rng.uniform(-5, 5) + n * 2.5
+    for b in range(p["big_coins"]):
+        (x, z), h = frac(rng.uniform(0.1, end - 0.05))
+        coins.append(mesh_obj("Big Coin %d" % (b + 1), "Cylinder", "BigCoin", (x, 1.5, z), (1.8, 0.12, 1.8),
+                              (90, yaw_deg(h), 0), extra=[sphere_trigger(1.1)], tag="BigCoin"))
+    for g in range(p["carts"]):
+        (x, z), h = frac(rng.uniform(0.3, end - 0.1))
+        coins.append(obj("Gold Cart %d" % (g + 1), (x, 0.6, z), (0, yaw_deg(h), 0),
+                         components=[box_trigger((1.6, 1.2, 2.2))], tag="GoldCart", children=[
+                             mesh_obj("Cart", "Cube", "GoldCart", (0, 0, 0), (1.4, 0.8, 2.0)),
+                             mesh_obj("Load", "Sphere", "BigCoin", (0, 0.55, 0), (1.2, 0.5, 1.6)),
+                         ]))
+    coin_group = obj("Coins", children=coins)
+
+    # Scenery: ground, buildings, trees and lamps along both sides.
+    scenery = []
+    xs = [x for x, _ in track.points]
+    zs = [z for _, z in track.points]
+    cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
+    size = max(max(xs) - min(xs), max(zs) - min(zs)) + 160
+    scenery.append(mesh_obj("Ground", "Plane", "Ground", (cx, -0.02, cz), (size / 10, 1, size / 10)))
+
+    def clear(x, z, radius):
+        if track.distance_to(x, z) < radius + 4.5:
+            return False
+        for bx, bz, br in blocked:
+            if math.hypot(x - bx, z - bz) < br + radius:
+                return False
+        for lx, lz, rx, rz, half in lanes:
+            # Distance from the lane's line through (lx, lz) along (rx, rz).
+            dx, dz = x - lx, z - lz
+            along = dx * rx + dz * rz
+            off = math.hypot(dx - along * rx, dz - along * rz)
+            if off < half + radius and abs(along) < 80:
+                return False
+        return True
+
+    pal = PALETTES[district]
+    bcount = 0
+    tcount = 0
+    d = 8.0
+    while d < L:
+        (x, z), h = track.sample(d)
+        rx, rz = right_of(h)
+        for side in (1, -1):
+            if rng.random() < 0.8:
+                w, dep, ht = rng.uniform(7, 12), rng.uniform(7, 11), rng.uniform(5, 16)
+                off = rng.uniform(11, 16) + dep / 2
+                bx, bz = x + rx * off * side, z + rz * off * side
+                if clear(bx, bz, max(w, dep) / 2):
+                    bcount += 1
+                    blocked.append((bx, bz, max(w, dep) / 2))
+                    wall = "District%d/Wall%d" % (district, rng.randrange(len(pal["walls"])))
+                    roof = "District%d/Roof%d" % (district, rng.randrange(len(pal["roofs"])))
+                    yaw = yaw_deg(h)
+                    parts = [
+                        mesh_obj("Walls", "Cube", wall, (0, ht / 2, 0), (w, ht, dep)),
+                        mesh_obj("Roof", "Cube", roof, (0, ht + 0.3, 0), (w + 0.6, 0.6, dep + 0.6)),
+                    ]
+                    floors = max(1, int(ht // 3.2))
+                    for fl in range(floors):
+                        parts.append(mesh_obj("Windows %d" % (fl + 1), "Cube", "Glass",
+                                              (0, 1.8 + fl * 3.2, -side * (dep / 2 + 0.02) * (1 if True else 1)),
+                                              (w * 0.8, 1.1, 0.06)))
+                    if rng.random() < 0.3:
+                        parts.append(mesh_obj("Awning", "Cube", "District%d/Accent" % district,
+                                              (0, 2.6, -side * (dep / 2 + 0.6)), (w * 0.7, 0.15, 1.2)))
+                    scenery.append(obj("Building %d" % bcount, (bx, 0, bz), (0, yaw + (0 if side > 0 else 180), 0),
+                                       children=parts))
+            if rng.random() < 0.55:
+                off = rng.uniform(6.5, 9.5)
+                tx, tz = x + rx * off * side, z + rz * off * side
+                if clear(tx, tz, 1.5):
+                    tcount += 1
+                    tall = rng.uniform(0.8, 1.3)
+                    crown = rng.choice(["Sphere", "Cone"])
+                    scenery.append(obj("Tree %d" % tcount, (tx, 0, tz), children=[
+                        mesh_obj("Trunk", "Cylinder", "Trunk", (0, 1.0 * tall, 0), (0.35, 1.0 * tall, 0.35)),
+                        mesh_obj("Crown", crown, rng.choice(["Leaves", "LeavesDark"]),
+                                 (0, 2.6 * tall + (0.4 if crown == "Cone" else 0), 0),
+                                 (2.4 * tall, 2.6 * tall if crown == "Cone" else 2.2 * tall, 2.4 * tall)),
+                    ]))
+        if int(d) % 30 < 7:
+            lx, lz = x - rx * 3.2, z - rz * 3.2
+            if clear(lx, lz, 0.2) or track.distance_to(lx, lz) > 2.9:
+                scenery.append(obj("Lamp %d" % int(d), (lx, 0, lz), children=[
+                    mesh_obj("Pole", "Cylinder", "Lamp", (0, 2.2, 0), (0.12, 2.2, 0.12)),
+                    mesh_obj("Head", "Sphere", "LampGlow", (0, 4.5, 0), (0.5, 0.35, 0.5)),
+                ]))
+        d += rng.uniform(9, 14)
+
+    level_name = ("BLevel %d" if bonus else "Level %d") % number
+    root = obj(level_name, components=[{
+        "type": "LevelRefrence",
+        "fields": {
+            "splineComputer": {"ref": "Track", "component": "TrackSpline"},
+            "EndTriggerValue": round(end, 4),
+            "PassengersSpwanLoc": [{"ref": r} for r in spawn_refs],
+            "PassengersDropLoc": [{"ref": r} for r in drop_refs],
+            "PedSpwaners": [{"ref": r} for r in ped_spawns],
+            "PedTargetPos": [{"ref": r} for r in ped_targets],
+            "CarSpwanPoints": [{"ref": r} for r in car_spawns],
+            "CarTargetPoints": [{"ref": r} for r in car_targets],
+        },
+    }], children=[track_obj, stations, traffic, trains, coin_group, obj("Scenery", children=scenery)])
+    return root
+
+
+# --- trams --------------------------------------------------------------------
+
+
+def tram_body(index, length):
+    body = "Tram%d/Body" % index
+    stripe = "Tram%d/Stripe" % index
+    half = length / 2
+    parts = [
+        mesh_obj("Body", "Cube", body, (0, 1.75, 0), (2.6, 2.4, length)),
+        mesh_obj("Stripe", "Cube", stripe, (0, 1.15, 0), (2.64, 0.3, length - 0.4)),
+        mesh_obj("Windows", "Cube", "TramWindow", (0, 2.25, 0), (2.66, 0.9, length - 1.6)),
+        mesh_obj("Windscreen", "Cube", "TramWindow", (0, 2.1, half - 0.05), (2.2, 1.2, 0.12)),
+        mesh_obj("Roof", "Cube", stripe, (0, 3.05, 0), (2.3, 0.25, length - 0.6)),
+        mesh_obj("Pantograph", "Cube", "TramDark", (0, 3.6, 0), (0.1, 0.9, 1.6), (30, 0, 0)),
+        mesh_obj("Skirt", "Cube", "TramDark", (0, 0.45, 0), (2.4, 0.5, length - 0.2)),
+        mesh_obj("Light L", "Sphere", "LampGlow", (-0.8, 1.0, half + 0.02), (0.3, 0.3, 0.1)),
+        mesh_obj("Light R", "Sphere", "LampGlow", (0.8, 1.0, half + 0.02), (0.3, 0.3, 0.1)),
+    ]
+    for s in (-1, 1):
+        for k in range(3):
+            parts.append(mesh_obj("Wheel %d%s" % (k, "L" if s < 0 else "R"), "Cylinder", "TramDark",
+                                  (s * 1.0, 0.35, (k - 1) * (length / 3)), (0.6, 0.1, 0.6), (0, 0, 90)))
+    return parts
+
+
+def make_tram(index, length):
+    half = length / 2
+    children = [obj("Model", children=tram_body(index, length))]
+    children += [
+        obj("Col Left", (-1.35, 1.5, 0), components=[{"type": "BoxCollider", "fields": {"size": [0.4, 2.5, length - 0.6]}}],
+            tag="Player Left C"),
+        obj("Col Front", (0, 1.5, half), components=[{"type": "BoxCollider", "fields": {"size": [2.6, 2.5, 0.6]}}],
+            tag="Player Front C"),
+        obj("Col Right", (1.35, 1.5, 0), components=[{"type": "BoxCollider", "fields": {"size": [0.4, 2.5, length - 0.6]}}],
+            tag="Player Right C"),
+        obj("Magnet", (0, 1.2, 0), components=[
+            {"type": "SphereCollider", "enabled": False, "fields": {"isTrigger": True, "radius": 9}}]),
+        obj("Magnet Effect", (0, 0.1, 0), active=False, children=[
+            mesh_obj("Ring", "Cylinder", "Magnet", (0, 0, 0), (18, 0.02, 18)),
+        ]),
+    ]
+    return obj("Tram %d" % (index + 1), tag="Player", components=[
+        {"type": "TramTrackFollower", "fields": {
+            "follow": True, "followSpeed": 10, "acceleration": 5, "tempSpeed": 0, "levelEnd": False,
+            "followMode": "Uniform"}},
+        {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
+        {"type": "TramColliderRef", "fields": {
+            "colliders": [{"ref": "Col Left", "component": "BoxCollider"},
+                          {"ref": "Col Front", "component": "BoxCollider"},
+                          {"ref": "Col Right", "component": "BoxCollider"}],
+            "magneticCollider": {"ref": "Magnet", "component": "SphereCollider"},
+            "magnetVfx": {"ref": "Magnet Effect"}}},
+    ], children=children)
+
+
+def make_tram_display(index, length):
+    return obj("Tram %d Display" % (index + 1), children=[obj("Model", children=tram_body(index, length))])
+
+
+TRAM_LENGTHS = [14, 16, 15, 18, 17]
+
+
+def main():
+    write_materials()
+    for n in range(1, 31):
+        write("LEVEL/Level %d.json" % n, make_level(n))
+    for n in range(1, 7):
+        write("BONUSLEVELS/BLevel %d.json" % n, make_level(n, bonus=True))
+    for i, length in enumerate(TRAM_LENGTHS):
+        write("TRAMS/Tram_%d.json" % i, make_tram(i, length))
+        write("TRAMDISPLAY/Tram_%d.json" % i, make_tram_display(i, length))
+    print("levels, trams and materials written to", os.path.normpath(ROOT))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
