@@ -207,3 +207,22 @@ TEST_F(AudioSourceTest, LoadsFromContentWithItsFields) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's own sound files all load as real sound.
+TEST_F(AudioSourceTest, EveryShippedClipLoads) {
+  auto clips = Resources::LoadAll<AudioClip>("Audio");
+  ASSERT_GE(clips.size(), 20u);
+  for (auto& c : clips) {
+    EXPECT_EQ(c->channels, 1) << c->name;
+    EXPECT_EQ(c->frequency, 22050) << c->name;
+    EXPECT_GT(c->length(), 0.02f) << c->name;
+  }
+  auto music = Resources::Load<AudioClip>("Audio/music_loop");
+  ASSERT_NE(music, nullptr);
+  EXPECT_NEAR(music->length(), 20.f, 0.5f);
+  EXPECT_FALSE(log.Contains(LogType::Warning, "Audio clip"));
+}
+
+}  // namespace
