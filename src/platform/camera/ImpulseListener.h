@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/engine/Component.h"
+#include "platform/engine/Reflection.h"
+
+namespace platform::camera {
+
+// Lets impulses shake the virtual camera on the same object while enabled.
+class ImpulseListener : public engine::Component {
+ public:
+  static void Reflect(engine::TypeBuilder<ImpulseListener>& t) { t.field("gain", &ImpulseListener::gain); }
+  float gain = 1;
+};
+
+}  // namespace platform::camera

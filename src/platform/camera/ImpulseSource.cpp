@@ -1,0 +1,25 @@
+#include "platform/camera/ImpulseSource.h"
+
+#include "platform/camera/CameraSystem.h"
+
+namespace platform::camera {
+
+void ImpulseSource::Reflect(engine::TypeBuilder<ImpulseSource>& t) {
+  t.field("defaultVelocity", &ImpulseSource::defaultVelocity)
+      .field("amplitudeGain", &ImpulseSource::amplitudeGain)
+      .field("duration", &ImpulseSource::duration)
+      .field("frequency", &ImpulseSource::frequency)
+      .op("GenerateImpulse", static_cast<void (ImpulseSource::*)()>(&ImpulseSource::GenerateImpulse))
+      .op("GenerateImpulseWithForce", &ImpulseSource::GenerateImpulseWithForce);
+}
+
+void ImpulseSource::GenerateImpulse() { GenerateImpulse(defaultVelocity); }
+
+void ImpulseSource::GenerateImpulseWithForce(float force) { GenerateImpulse(defaultVelocity * force); }
+
+void ImpulseSource::GenerateImpulse(engine::Vector3 velocity) {
+  if (duration <= 0) return;
+  CameraSystem::Get().AddImpulse(velocity * amplitudeGain, duration, frequency);
+}
+
+}  // namespace platform::camera
