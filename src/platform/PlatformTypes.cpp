@@ -7,11 +7,17 @@
 #include "platform/engine/audio/AudioTypes.h"
 #include "platform/engine/render/RenderTypes.h"
 #include "platform/engine/anim/AnimTypes.h"
+#include "platform/camera/CameraTypes.h"
+#include "platform/spline/SplineTypes.h"
+#include "platform/tween/TweenTypes.h"
 
 namespace platform {
 
 void RegisterPlatformTypes() {
   engine::RegisterCoreTypes();
+  platform::tween::RegisterTweenTypes();
+  platform::spline::RegisterSplineTypes();
+  platform::camera::RegisterCameraTypes();
   engine::RegisterUiTypes();
   ads::RegisterAdsSdkTypes();
   store::RegisterStoreTypes();
