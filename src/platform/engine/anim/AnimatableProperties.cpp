@@ -15,8 +15,7 @@ void AnimatableProperties::Register(const std::string& type, const std::string& 
   Table()[type + "." + property] = Property{std::max(1, std::min(4, width)), stepped, std::move(set)};
 }
 
-const AnimatableProperties::Property* AnimatableProperties::Find(const std::string& type,
-                                                                 const std::string& property) {
+const AnimatableProperties::Property* AnimatableProperties::Find(const std::string& type, const std::string& property) {
   auto it = Table().find(type + "." + property);
   return it == Table().end() ? nullptr : &it->second;
 }

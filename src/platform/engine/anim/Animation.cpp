@@ -61,12 +61,14 @@ void Animation::OnDisable() { playing_ = false; }
 float Animation::LocalTime(double unrolled, float len) const {
   if (len <= 0) return 0.f;
   switch (Mode()) {
-    case WrapMode::Loop: return float(std::fmod(unrolled, double(len)));
+    case WrapMode::Loop:
+      return float(std::fmod(unrolled, double(len)));
     case WrapMode::PingPong: {
       double t = std::fmod(unrolled, 2.0 * len);
       return float(t <= len ? t : 2.0 * len - t);
     }
-    default: return float(std::min(unrolled, double(len)));
+    default:
+      return float(std::min(unrolled, double(len)));
   }
 }
 

@@ -51,8 +51,8 @@ class Animation : public Component {
   Object* TargetOf(size_t track);
 
   bool playing_ = false;
-  bool fresh_ = false;       // the next update samples time 0 and its events
-  double unrolled_ = 0;      // seconds played, before wrapping
+  bool fresh_ = false;   // the next update samples time 0 and its events
+  double unrolled_ = 0;  // seconds played, before wrapping
   float local_ = 0.f;
   uint64_t playCount_ = 0;
   std::vector<Ref<Object>> targets_;

@@ -54,17 +54,24 @@ void FieldCodec<AnimationTrack>::Read(AnimationTrack& v, const Json& j, LoadCont
   if (!j.is_object()) return c.Error("expected a track {\"path\", \"type\", \"property\", \"keys\"}");
   for (auto& [k, x] : j.items()) {
     LoadContext::Scope s(c, k);
-    if (k == "path") FieldCodec<std::string>::Read(v.path, x, c);
-    else if (k == "type") FieldCodec<std::string>::Read(v.type, x, c);
-    else if (k == "property") FieldCodec<std::string>::Read(v.property, x, c);
-    else if (k == "smooth") FieldCodec<bool>::Read(v.smooth, x, c);
-    else if (k == "keys") FieldCodec<std::vector<Keyframe>>::Read(v.keys, x, c);
-    else c.Error("unknown key of a track");
+    if (k == "path")
+      FieldCodec<std::string>::Read(v.path, x, c);
+    else if (k == "type")
+      FieldCodec<std::string>::Read(v.type, x, c);
+    else if (k == "property")
+      FieldCodec<std::string>::Read(v.property, x, c);
+    else if (k == "smooth")
+      FieldCodec<bool>::Read(v.smooth, x, c);
+    else if (k == "keys")
+      FieldCodec<std::vector<Keyframe>>::Read(v.keys, x, c);
+    else
+      c.Error("unknown key of a track");
   }
   const auto* prop = AnimatableProperties::Find(v.type, v.property);
   if (!prop) {
     LoadContext::Scope s(c, "property");
-    return c.Error("\"" + v.type + "." + v.property + "\" cannot be animated (animatable: " + AnimatableProperties::List() + ")");
+    return c.Error("\"" + v.type + "." + v.property +
+                   "\" cannot be animated (animatable: " + AnimatableProperties::List() + ")");
   }
   if (v.keys.empty()) {
     LoadContext::Scope s(c, "keys");

@@ -59,7 +59,9 @@ struct AnimationEvent {
   std::string message;
 
   static void Reflect(TypeBuilder<AnimationEvent>& t) {
-    t.field("time", &AnimationEvent::time).field("calls", &AnimationEvent::calls).field("message", &AnimationEvent::message);
+    t.field("time", &AnimationEvent::time)
+        .field("calls", &AnimationEvent::calls)
+        .field("message", &AnimationEvent::message);
   }
 };
 

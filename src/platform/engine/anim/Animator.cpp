@@ -61,7 +61,9 @@ void Animator::Set(const std::string& name, AnimatorParameterType type, float v)
   Evaluate();
 }
 
-void Animator::SetBool(const std::string& name, bool value) { Set(name, AnimatorParameterType::Bool, value ? 1.f : 0.f); }
+void Animator::SetBool(const std::string& name, bool value) {
+  Set(name, AnimatorParameterType::Bool, value ? 1.f : 0.f);
+}
 bool Animator::GetBool(const std::string& name) const {
   const Value* p = Lookup(name, AnimatorParameterType::Bool);
   return p && p->v != 0.f;

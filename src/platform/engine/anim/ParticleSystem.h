@@ -44,8 +44,8 @@ class ParticleSystem : public Component, public BillboardSource {
   float startSpeed = 5.f;
   float startSize = 1.f;
   Color startColor = Color::white();
-  float endSize = 1.f;   // size at the end of life, as a multiple of startSize
-  bool fadeOut = true;   // alpha falls to 0 over each particle's life
+  float endSize = 1.f;  // size at the end of life, as a multiple of startSize
+  bool fadeOut = true;  // alpha falls to 0 over each particle's life
   float gravityModifier = 0.f;
   float rateOverTime = 10.f;  // particles per second while emitting
   std::vector<ParticleBurst> bursts;
@@ -101,7 +101,7 @@ class ParticleSystem : public Component, public BillboardSource {
   bool emitting_ = false;
   float cycleTime_ = 0.f;  // seconds into the current cycle, delay included
   bool delayDone_ = false;
-  float pending_ = 0.f;    // fractional particles owed by the rate
+  float pending_ = 0.f;  // fractional particles owed by the rate
   std::vector<bool> burstsFired_;
   std::vector<Particle> particles_;
   std::mt19937 rng_;

@@ -15,7 +15,9 @@ constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint32_t U32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 
 struct Format {
   uint16_t tag = 0;
@@ -27,8 +29,10 @@ struct Format {
 
 float Sample(const uint8_t* p, const Format& f) {
   switch (f.bits) {
-    case 8: return (float(p[0]) - 128.f) / 128.f;  // 8-bit WAV is unsigned
-    case 16: return float(int16_t(U16(p))) / 32768.f;
+    case 8:
+      return (float(p[0]) - 128.f) / 128.f;  // 8-bit WAV is unsigned
+    case 16:
+      return float(int16_t(U16(p))) / 32768.f;
     case 24: {
       int32_t v = int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8;
       return float(v) / 8388608.f;

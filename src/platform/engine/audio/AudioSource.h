@@ -21,10 +21,10 @@ class AudioSource : public Component {
   float pitch = 1.f;
   bool mute = false;
   bool loop = false;
-  bool playOnAwake = true;  // plays `clip` each time the source is enabled
-  float spatialBlend = 0.f;  // 0 plays flat (2D), 1 fades and pans with distance (3D)
-  float minDistance = 1.f;   // metres of full volume around a 3D source
-  float maxDistance = 500.f; // metres beyond which a 3D source fades no further
+  bool playOnAwake = true;    // plays `clip` each time the source is enabled
+  float spatialBlend = 0.f;   // 0 plays flat (2D), 1 fades and pans with distance (3D)
+  float minDistance = 1.f;    // metres of full volume around a 3D source
+  float maxDistance = 500.f;  // metres beyond which a 3D source fades no further
 
   // Starts `clip` from the beginning (one-shots already playing go on).
   void Play();
@@ -56,11 +56,11 @@ class AudioSource : public Component {
     float scale = 1.f;
     bool oneShot = false;
     bool looping = false;
-    float rate = 1.f;          // playback speed, from the pitch at start
-    double startedAt = 0;      // unscaled time
+    float rate = 1.f;      // playback speed, from the pitch at start
+    double startedAt = 0;  // unscaled time
     double listenerPauseAtStart = 0;
     double pausedTotal = 0;
-    double pausedSince = -1;   // >= 0 while paused
+    double pausedSince = -1;  // >= 0 while paused
     VoiceSettings sent;
   };
   VoiceSettings SettingsFor(const Voice& v) const;

@@ -12,8 +12,9 @@ void RegisterAudioTypes() {
   RegisterType<AudioClip>("AudioClip");
   RegisterType<AudioSource>("AudioSource");
   RegisterType<AudioListener>("AudioListener");
-  Resources::RegisterLoader(typeid(AudioClip), {".wav"},
-                            [](const std::string& base) -> std::shared_ptr<Asset> { return AudioClip::LoadWav(base + ".wav"); });
+  Resources::RegisterLoader(typeid(AudioClip), {".wav"}, [](const std::string& base) -> std::shared_ptr<Asset> {
+    return AudioClip::LoadWav(base + ".wav");
+  });
 }
 
 }  // namespace engine

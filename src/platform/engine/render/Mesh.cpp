@@ -161,7 +161,8 @@ std::shared_ptr<Mesh> Mesh::CreateCylinder(float radius, float height, int segme
   float h = height * 0.5f;
   for (int i = 0; i < segments; ++i) {
     float a0 = 2.f * Mathf::PI * float(i) / float(segments), a1 = 2.f * Mathf::PI * float(i + 1) / float(segments);
-    Vector3 lo0 = Ring(radius, a0, -h), lo1 = Ring(radius, a1, -h), hi0 = Ring(radius, a0, h), hi1 = Ring(radius, a1, h);
+    Vector3 lo0 = Ring(radius, a0, -h), lo1 = Ring(radius, a1, -h), hi0 = Ring(radius, a0, h),
+            hi1 = Ring(radius, a1, h);
     b.Quad(lo0, hi0, hi1, lo1, Ring(1, (a0 + a1) * 0.5f, 0));
     b.Triangle({0, h, 0}, hi0, hi1, Vector3::up());
     b.Triangle({0, -h, 0}, lo0, lo1, Vector3::down());
@@ -246,14 +247,22 @@ std::shared_ptr<Mesh> Mesh::GetPrimitive(const std::string& name) {
   static auto* cache = new std::map<std::string, std::shared_ptr<Mesh>>();
   if (auto it = cache->find(name); it != cache->end()) return it->second;
   std::shared_ptr<Mesh> m;
-  if (name == "Cube") m = CreateBox(Vector3::one());
-  else if (name == "Sphere") m = CreateSphere(0.5f);
-  else if (name == "Capsule") m = CreateCapsule(0.5f, 2.f);
-  else if (name == "Cylinder") m = CreateCylinder(0.5f, 2.f);
-  else if (name == "Cone") m = CreateCone(0.5f, 1.f);
-  else if (name == "Plane") m = CreatePlane(10.f, 10.f);
-  else if (name == "Quad") m = CreateQuad(1.f, 1.f);
-  else return nullptr;
+  if (name == "Cube")
+    m = CreateBox(Vector3::one());
+  else if (name == "Sphere")
+    m = CreateSphere(0.5f);
+  else if (name == "Capsule")
+    m = CreateCapsule(0.5f, 2.f);
+  else if (name == "Cylinder")
+    m = CreateCylinder(0.5f, 2.f);
+  else if (name == "Cone")
+    m = CreateCone(0.5f, 1.f);
+  else if (name == "Plane")
+    m = CreatePlane(10.f, 10.f);
+  else if (name == "Quad")
+    m = CreateQuad(1.f, 1.f);
+  else
+    return nullptr;
   m->path = "primitive:" + name;
   (*cache)[name] = m;
   return m;

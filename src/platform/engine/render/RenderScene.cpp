@@ -27,8 +27,8 @@ RenderScene RenderScene::Collect(bool camerasOnly) {
   RenderScene s;
   s.width = Screen::width();
   s.height = Screen::height();
-  s.fog = {RenderSettings::fog, RenderSettings::fogColor, RenderSettings::fogMode, RenderSettings::fogDensity,
-           RenderSettings::fogStartDistance, RenderSettings::fogEndDistance};
+  s.fog = {RenderSettings::fog,        RenderSettings::fogColor,         RenderSettings::fogMode,
+           RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance};
   s.ambient = RenderSettings::ambientLight;
   s.sky = RenderSettings::skyboxColor;
   if (!World::Exists()) return s;
@@ -67,8 +67,8 @@ RenderScene RenderScene::Collect(bool camerasOnly) {
         d.objectId = go->GetInstanceID();
         s.meshes.push_back(std::move(d));
       } else if (auto* l = dynamic_cast<Light*>(c)) {
-        s.lights.push_back({l->type, l->color, l->intensity, go->transform()->position(), go->transform()->forward(),
-                            l->range});
+        s.lights.push_back(
+            {l->type, l->color, l->intensity, go->transform()->position(), go->transform()->forward(), l->range});
       } else if (auto* b = dynamic_cast<const BillboardSource*>(c)) {
         BillboardBatch batch;
         batch.layer = go->layer;

@@ -81,8 +81,8 @@ class BillboardSource {
 // Everything the renderer draws in one frame, as plain data: the desktop
 // renderer turns it into GL calls, tests read it.
 struct RenderScene {
-  int width = 0, height = 0;      // screen pixels
-  std::vector<CameraView> cameras; // lowest depth first
+  int width = 0, height = 0;        // screen pixels
+  std::vector<CameraView> cameras;  // lowest depth first
   std::vector<MeshDraw> meshes;
   std::vector<LightDraw> lights;
   std::vector<BillboardBatch> particles;

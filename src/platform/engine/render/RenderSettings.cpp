@@ -22,7 +22,8 @@ float RenderSettings::FogFactor(float distance) {
     case FogMode::Linear:
       if (fogEndDistance <= fogStartDistance) return distance >= fogEndDistance ? 1.f : 0.f;
       return Mathf::Clamp01((distance - fogStartDistance) / (fogEndDistance - fogStartDistance));
-    case FogMode::Exponential: return 1.f - std::exp(-fogDensity * distance);
+    case FogMode::Exponential:
+      return 1.f - std::exp(-fogDensity * distance);
     case FogMode::ExponentialSquared: {
       float d = fogDensity * distance;
       return 1.f - std::exp(-d * d);

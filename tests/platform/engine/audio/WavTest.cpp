@@ -27,8 +27,8 @@ struct WavSpec {
   uint32_t rate = 22050;
   uint16_t bits = 16;
   std::vector<uint8_t> data;
-  bool extraChunk = false;          // a LIST chunk of odd size before the data
-  int64_t declaredDataSize = -1;   // lie about the data size (a cut-off file)
+  bool extraChunk = false;        // a LIST chunk of odd size before the data
+  int64_t declaredDataSize = -1;  // lie about the data size (a cut-off file)
 };
 
 std::vector<uint8_t> MakeWav(const WavSpec& s) {
@@ -143,8 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
         WavCase{"mono16", MakeWav(Mono16()), 1, 22050, {0.f, 0.5f, -1.f, 32767.f / 32768.f}, false},
         WavCase{"stereo8", MakeWav(Stereo8()), 2, 8000, {-1.f, 127.f / 128.f, 0.f, 0.5f}, false},
         WavCase{"float_after_odd_chunk", MakeWav(Float32()), 1, 44100, {0.5f, -0.25f, 1.f}, false},
-        WavCase{"truncated_data", MakeWav(Truncated()), 1, 22050,
-                {1000.f / 32768.f, 2000.f / 32768.f, 3000.f / 32768.f}, true},
+        WavCase{"truncated_data",
+                MakeWav(Truncated()),
+                1,
+                22050,
+                {1000.f / 32768.f, 2000.f / 32768.f, 3000.f / 32768.f},
+                true},
         WavCase{"zero_length", MakeWav(Empty()), 1, 22050, {}, false},
         WavCase{"compressed", MakeWav(Adpcm()), 0, 0, {}, true},
         WavCase{"not_riff", std::vector<uint8_t>{'O', 'g', 'g', 'S', 0, 0, 0, 0, 0, 0, 0, 0, 1, 2}, 0, 0, {}, true},

@@ -46,8 +46,8 @@ TEST_F(CameraTest, ScreenAndWorldPointsRoundTrip) {
       EXPECT_NEAR(along, screen.z, 1e-3f);
     }
     // The screen centre at depth d lies straight ahead.
-    ExpectNear(cam->ScreenToWorldPoint({270, 480, 7}),
-               cam->transform()->position() + cam->transform()->forward() * 7.f, 1e-3f, "centre");
+    ExpectNear(cam->ScreenToWorldPoint({270, 480, 7}), cam->transform()->position() + cam->transform()->forward() * 7.f,
+               1e-3f, "centre");
   }
 }
 

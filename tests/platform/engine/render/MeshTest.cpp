@@ -8,8 +8,8 @@ namespace {
 
 struct PrimitiveCase {
   const char* name;
-  Vector3 size;  // bounds
-  bool closed;   // a convex solid: every face looks away from the centre
+  Vector3 size;    // bounds
+  bool closed;     // a convex solid: every face looks away from the centre
   Vector3 facing;  // for flat shapes: the one direction every face looks
 };
 
@@ -37,15 +37,13 @@ TEST_P(Primitives, AreValidSizedAndFaceOutwards) {
   EXPECT_EQ(Mesh::GetPrimitive(c.name), m) << "primitives are shared";
 }
 
-INSTANTIATE_TEST_SUITE_P(All, Primitives,
-                         ::testing::Values(PrimitiveCase{"Cube", {1, 1, 1}, true, {}},
-                                           PrimitiveCase{"Sphere", {1, 1, 1}, true, {}},
-                                           PrimitiveCase{"Capsule", {1, 2, 1}, true, {}},
-                                           PrimitiveCase{"Cylinder", {1, 2, 1}, true, {}},
-                                           PrimitiveCase{"Cone", {1, 1, 1}, true, {}},
-                                           PrimitiveCase{"Plane", {10, 0, 10}, false, {0, 1, 0}},
-                                           PrimitiveCase{"Quad", {1, 1, 0}, false, {0, 0, -1}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    All, Primitives,
+    ::testing::Values(PrimitiveCase{"Cube", {1, 1, 1}, true, {}}, PrimitiveCase{"Sphere", {1, 1, 1}, true, {}},
+                      PrimitiveCase{"Capsule", {1, 2, 1}, true, {}}, PrimitiveCase{"Cylinder", {1, 2, 1}, true, {}},
+                      PrimitiveCase{"Cone", {1, 1, 1}, true, {}}, PrimitiveCase{"Plane", {10, 0, 10}, false, {0, 1, 0}},
+                      PrimitiveCase{"Quad", {1, 1, 0}, false, {0, 0, -1}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeshTest, UnknownPrimitiveIsNull) { EXPECT_EQ(Mesh::GetPrimitive("Teapot"), nullptr); }
 

@@ -1,8 +1,9 @@
 #pragma once
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "platform/engine/Application.h"
 #include "support/WorldFixture.h"
@@ -14,9 +15,8 @@ class RenderWorldTest : public WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     oldContent_ = engine::Application::contentPath();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tramline_render_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("tramline_render_" + std::to_string(::getpid()) + "_" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_ / "Resources");
     engine::Application::SetContentPath(dir_);
   }
