@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libpng-dev
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri

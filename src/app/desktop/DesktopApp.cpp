@@ -1,0 +1,140 @@
+#include "app/desktop/DesktopApp.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "app/Boot.h"
+#include "app/desktop/DesktopEvents.h"
+#include "app/desktop/DesktopWindow.h"
+#include "app/desktop/GlRenderer.h"
+#include "app/desktop/PngFile.h"
+#include "app/desktop/SdlMixerBackend.h"
+#include "platform/device/ShareSheet.h"
+#include "platform/device/UrlOpener.h"
+#include "platform/device/Vibration.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/audio/AudioBackend.h"
+#include "platform/engine/render/RenderSystem.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An installed game keeps its content beside the binary's prefix
+// (bin/tramline and share/tramline/content); a build tree uses the folder it
+// was configured with. Flags and $TRAMLINE_CONTENT still win.
+void FindInstalledContent(const AppOptions& options) {
+  if (!options.contentDir.empty() || std::getenv("TRAMLINE_CONTENT")) return;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return;
+  fs::path installed = exe.parent_path().parent_path() / "share" / "tramline" / "content";
+  if (fs::exists(installed / "build.json", ec)) engine::Application::SetContentPath(installed);
+}
+
+bool SaveScreenshot(GlRenderer& renderer, const std::string& path) {
+  PngImage img;
+  if (!renderer.CaptureScreen(img.width, img.height, img.rgba)) {
+    engine::Debug::LogWarning("Screenshot: the frame could not be read back");
+    return false;
+  }
+  std::string error;
+  if (!WritePng(path, img, error)) {
+    engine::Debug::LogWarning("Screenshot: cannot write " + path + ": " + error);
+    return false;
+  }
+  engine::Debug::Log("Screenshot saved to " + path);
+  return true;
+}
+
+// Everything the front end installs into the engine, taken out again at the
+// end so nothing points at the window once it is gone.
+struct Bridges {
+  Bridges(DesktopEvents& events, GlRenderer& renderer) {
+    engine::RenderSystem::SetRenderer(&renderer);
+    if (auto mixer = SdlMixerBackend::Open()) engine::Audio::SetBackend(mixer);
+    platform::device::UrlOpener::UseReal();
+    platform::device::DesktopShare::SetClipboardHook(
+        [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
+    platform::device::DesktopVibration::SetRumbleHook(
+        [&events](int milliseconds, float strength) { events.Rumble(milliseconds, strength); });
+  }
+  ~Bridges() {
+    platform::device::DesktopVibration::SetRumbleHook(nullptr);
+    platform::device::DesktopShare::SetClipboardHook(nullptr);
+    engine::Audio::SetBackend(nullptr);
+    engine::RenderSystem::SetRenderer(nullptr);
+  }
+};
+
+}  // namespace
+
+int RunDesktop(const AppOptions& options) {
+  FindInstalledContent(options);
+  DesktopWindow window;
+  std::string error;
+  WindowOptions wo;
+  wo.width = options.width;
+  wo.height = options.height;
+  wo.fullscreen = options.fullscreen;
+  if (!window.Open(wo, error)) {
+    std::cerr << "tramline: " << error << "\n";
+    return 1;
+  }
+  int status = 0;
+  {
+    GlRenderer renderer;
+    if (!renderer.ready()) {
+      std::cerr << "tramline: the OpenGL shaders did not build (see the warnings above)\n";
+      return 1;
+    }
+    DesktopEvents events(window);
+    events.UpdateScreenSize();
+    Bridges bridges(events, renderer);
+
+    auto world = Boot(options, std::make_unique<engine::RealClock>());
+    engine::RenderSystem::Ensure();
+
+    using SteadyClock = std::chrono::steady_clock;
+    auto nextFrame = SteadyClock::now();
+    int frame = 0;
+    while (!events.closeRequested() && !engine::Application::quitRequested()) {
+      events.Pump();
+      if (events.closeRequested()) break;
+      if (engine::Screen::fullScreen() != window.fullscreen()) {
+        window.SetFullscreen(engine::Screen::fullScreen());
+        events.UpdateScreenSize();
+      }
+      world->Step();
+      ++frame;
+      if (!options.screenshot.empty() && frame >= options.screenshotFrame) {
+        if (!SaveScreenshot(renderer, options.screenshot)) status = 1;
+        break;
+      }
+      window.Swap();
+      // Vsync paces the loop on a real display; without it (or with a
+      // frame rate asked for) the clock does.
+      const int fps = engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate()
+                                                                  : (window.vsync() ? 0 : 60);
+      if (fps > 0) {
+        nextFrame += std::chrono::microseconds(1000000 / fps);
+        const auto now = SteadyClock::now();
+        if (nextFrame > now) std::this_thread::sleep_until(nextFrame);
+        else nextFrame = now;
+      }
+    }
+    engine::PlayerPrefs::Save();
+    Shutdown(world);
+  }
+  return status;
+}
+
+}  // namespace app

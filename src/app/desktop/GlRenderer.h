@@ -1,0 +1,37 @@
+#pragma once
+#include <memory>
+#include <unordered_set>
+
+#include "app/desktop/GlScenePass.h"
+#include "app/desktop/GlUiPass.h"
+#include "platform/engine/render/Renderer.h"
+
+namespace app {
+
+// The desktop renderer: the scene through OpenGL 3.3 core, then the UI on
+// top. Needs a current GL context for its whole life.
+class GlRenderer : public engine::Renderer {
+ public:
+  GlRenderer();
+  ~GlRenderer() override;
+
+  // False when the shaders did not build (the driver's reasons are logged).
+  bool ready() const;
+
+  void BeginFrame(int width, int height) override;
+  void DrawScene(const engine::RenderScene& scene) override;
+  void EndFrame() override;
+  bool CaptureScreen(int& width, int& height, std::vector<uint8_t>& rgba) override;
+
+  // Draw calls of the last frame, 3D and UI together.
+  int drawCalls() const { return scene_->drawCalls() + ui_->drawCalls(); }
+  const GlScenePass& scenePass() const { return *scene_; }
+
+ private:
+  std::unique_ptr<GlScenePass> scene_;
+  std::unique_ptr<GlUiPass> ui_;
+  std::unordered_set<uint64_t> rounded_;
+  int width_ = 0, height_ = 0;
+};
+
+}  // namespace app

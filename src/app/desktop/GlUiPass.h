@@ -1,0 +1,63 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "app/desktop/GlProgram.h"
+#include "app/desktop/GlyphAtlas.h"
+#include "app/desktop/TextureCache.h"
+#include "platform/engine/ui/UiDrawList.h"
+
+namespace app {
+
+// Draws the UI draw list over the 3D view: images (flat, textured, sliced,
+// filled horizontally, vertically or radially), texts from the glyph atlas,
+// and rounded corners on buttons. Consecutive items that use the same
+// texture go out in one draw call.
+class GlUiPass {
+ public:
+  GlUiPass();
+  ~GlUiPass();
+  GlUiPass(const GlUiPass&) = delete;
+  GlUiPass& operator=(const GlUiPass&) = delete;
+
+  bool ready() const { return program_.valid(); }
+  // `rounded` holds the instance ids of objects whose untextured images get
+  // rounded corners (the controls).
+  void Draw(const engine::UiDrawList& list, const std::unordered_set<uint64_t>& rounded, int width, int height);
+  int drawCalls() const { return drawCalls_; }
+
+ private:
+  struct Vertex {
+    float x, y, u, v;
+    float r, g, b, a;
+    float lx, ly;           // place within the item's rectangle, 0..1
+    float w, h, radius;     // rectangle size and corner radius in pixels
+    float fill0[4];         // radial centre and start direction
+    float fill1[4];         // sweep, amount, direction or origin, method
+  };
+  struct Region {
+    float lx0, ly0, lx1, ly1;  // part of the rectangle, 0..1
+    float u0, v0, u1, v1;
+  };
+
+  void Use(GLuint texture);
+  void Flush();
+  void EmitImage(const engine::UiDrawItem& item, bool rounded);
+  void EmitText(const engine::UiDrawItem& item);
+  void EmitRegion(const engine::UiDrawItem& item, const Region& r, float radius, const float* fill0,
+                  const float* fill1);
+
+  GlProgram program_;
+  GLuint vao_ = 0, vbo_ = 0;
+  GlyphAtlas atlas_;
+  TextureCache textures_;
+  std::vector<Vertex> verts_;
+  GLuint current_ = 0;
+  int width_ = 0, height_ = 0;
+  int drawCalls_ = 0;
+};
+
+}  // namespace app

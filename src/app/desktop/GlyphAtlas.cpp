@@ -1,0 +1,180 @@
+#include "app/desktop/GlyphAtlas.h"
+
+#include <filesystem>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr int kPad = 1;
+constexpr int kMaxFaces = 48;
+
+}  // namespace
+
+std::u32string DecodeUtf8(const std::string& s) {
+  std::u32string out;
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = byte(i);
+    if (c < 0x80) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    int extra = (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    bool ok = extra > 0;
+    char32_t cp = ok ? char32_t(c & (0x3F >> extra)) : 0;
+    for (int k = 1; ok && k <= extra; ++k) {
+      if (i + size_t(k) >= s.size() || (byte(i + size_t(k)) & 0xC0) != 0x80) ok = false;
+      else cp = (cp << 6) | (byte(i + size_t(k)) & 0x3F);
+    }
+    if (!ok) {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += size_t(extra) + 1;
+  }
+  return out;
+}
+
+GlyphAtlas::GlyphAtlas() {
+  if (!TTF_WasInit() && TTF_Init() != 0)
+    engine::Debug::LogWarning(std::string("Texts are not drawn: SDL_ttf does not start: ") + TTF_GetError());
+  glGenTextures(1, &texture_);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  Reset();
+}
+
+GlyphAtlas::~GlyphAtlas() {
+  for (auto& [_, f] : faces_)
+    if (f.font) TTF_CloseFont(f.font);
+  glDeleteTextures(1, &texture_);
+}
+
+void GlyphAtlas::Reset() {
+  if (beforeReset) beforeReset();
+  std::vector<uint8_t> clear(size_t(kSize) * 4 * 4, 0);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (int y = 0; y < kSize; y += 4)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, kSize, 4, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+  std::vector<uint8_t> white(4 * 4 * 4, 255);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+  glyphs_.clear();
+  penX_ = 4 + kPad;
+  penY_ = 0;
+  rowHeight_ = 4;
+}
+
+TTF_Font* GlyphAtlas::Open(const std::string& file, int size) {
+  TTF_Font* f = TTF_OpenFont(file.c_str(), size);
+  if (!f && !reported_[file]) {
+    reported_[file] = true;
+    engine::Debug::LogWarning("Font \"" + file + "\" cannot be opened (" + TTF_GetError() +
+                              "); texts using it fall back to the default font");
+  }
+  return f;
+}
+
+const GlyphAtlas::Face* GlyphAtlas::FaceFor(const std::string& contentFile, engine::FontStyle style, int size) {
+  size = std::clamp(size, 4, 256);
+  auto key = std::make_tuple(contentFile, int(style), size);
+  if (auto it = faces_.find(key); it != faces_.end()) return it->second.font ? &it->second : nullptr;
+  if (int(faces_.size()) >= kMaxFaces) {
+    // Sizes come and go with animated texts; start over rather than grow for ever.
+    Reset();
+    for (auto& [_, f] : faces_)
+      if (f.font) TTF_CloseFont(f.font);
+    faces_.clear();
+  }
+  const bool bold = style == engine::FontStyle::Bold || style == engine::FontStyle::BoldAndItalic;
+  const bool italic = style == engine::FontStyle::Italic || style == engine::FontStyle::BoldAndItalic;
+  TTF_Font* font = nullptr;
+  bool synthBold = false;
+  if (!contentFile.empty()) {
+    font = Open((engine::Application::contentPath() / contentFile).string(), size);
+    synthBold = bold;
+  }
+  if (!font) font = Open(bold ? kBold : kRegular, size);
+  if (!font && bold) {
+    font = Open(kRegular, size);
+    synthBold = true;
+  }
+  Face& face = faces_[key];
+  if (!font) return nullptr;
+  TTF_SetFontStyle(font, (synthBold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
+  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  face.font = font;
+  face.id = nextFaceId_++;
+  face.height = TTF_FontHeight(font);
+  face.ascent = TTF_FontAscent(font);
+  face.lineSkip = TTF_FontLineSkip(font);
+  return &face;
+}
+
+const GlyphAtlas::Glyph* GlyphAtlas::GlyphFor(const Face& face, char32_t ch) {
+  const uint64_t key = (uint64_t(face.id) << 32) | uint64_t(ch);
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
+  if (!TTF_GlyphIsProvided32(face.font, ch)) ch = U'?';
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+  if (TTF_GlyphMetrics32(face.font, ch, &minx, &maxx, &miny, &maxy, &advance) != 0) return nullptr;
+  Glyph g;
+  g.advance = advance;
+  if (ch != U' ') {
+    SDL_Surface* raw = TTF_RenderGlyph32_Blended(face.font, ch, SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
+    if (raw) SDL_FreeSurface(raw);
+    if (s && s->w > 0 && s->h > 0 && s->w < kSize / 2 && s->h < kSize / 2) {
+      if (penX_ + s->w + kPad > kSize) {
+        penX_ = kPad;
+        penY_ += rowHeight_ + kPad;
+        rowHeight_ = 0;
+      }
+      if (penY_ + s->h + kPad > kSize) {
+        SDL_FreeSurface(s);
+        Reset();
+        return GlyphFor(face, ch);
+      }
+      // Rows go in bottom-up so that v grows upwards like the screen.
+      std::vector<uint8_t> px(size_t(s->w) * size_t(s->h) * 4);
+      for (int y = 0; y < s->h; ++y) {
+        const uint8_t* src = static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
+        uint8_t* dst = px.data() + size_t(s->h - 1 - y) * size_t(s->w) * 4;
+        for (int x = 0; x < s->w; ++x) {
+          dst[x * 4 + 0] = dst[x * 4 + 1] = dst[x * 4 + 2] = 255;
+          dst[x * 4 + 3] = src[x * 4 + 3];
+        }
+      }
+      glBindTexture(GL_TEXTURE_2D, texture_);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, penX_, penY_, s->w, s->h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+      g.width = s->w;
+      g.height = s->h;
+      g.u0 = float(penX_) / kSize;
+      g.v0 = float(penY_) / kSize;
+      g.u1 = float(penX_ + s->w) / kSize;
+      g.v1 = float(penY_ + s->h) / kSize;
+      penX_ += s->w + kPad;
+      rowHeight_ = std::max(rowHeight_, s->h);
+    }
+    if (s) SDL_FreeSurface(s);
+  }
+  return &(glyphs_[key] = g);
+}
+
+int GlyphAtlas::Kerning(const Face& face, char32_t a, char32_t b) const {
+  return TTF_GetFontKerningSizeGlyphs32(face.font, a, b);
+}
+
+}  // namespace app

@@ -1,0 +1,71 @@
+#pragma once
+#include <SDL_ttf.h>
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/ui/Text.h"
+
+namespace app {
+
+// Glyphs rasterised by SDL2_ttf into one RGBA texture: white with the
+// coverage in alpha, so texts and flat-coloured images share the texture
+// (a white block sits at its corner) and draw in one batch.
+class GlyphAtlas {
+ public:
+  static constexpr int kSize = 2048;
+
+  struct Glyph {
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // texture coordinates, v up
+    int width = 0, height = 0;             // pixels of the rasterised box
+    int advance = 0;
+  };
+  struct Face {
+    TTF_Font* font = nullptr;
+    int id = 0;
+    int height = 0, ascent = 0, lineSkip = 0;
+  };
+
+  GlyphAtlas();
+  ~GlyphAtlas();
+  GlyphAtlas(const GlyphAtlas&) = delete;
+  GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+  GLuint texture() const { return texture_; }
+  // Texture coordinates of a white texel, for untextured drawing.
+  float whiteU() const { return 1.5f / kSize; }
+  float whiteV() const { return 1.5f / kSize; }
+
+  // The font for a text: its own file under content/ or the default
+  // typeface, in the style and pixel size asked for. Null when no font can
+  // be opened (reported once).
+  const Face* FaceFor(const std::string& contentFile, engine::FontStyle style, int pixelSize);
+  // Null for a character the atlas cannot hold.
+  const Glyph* GlyphFor(const Face& face, char32_t ch);
+  int Kerning(const Face& face, char32_t a, char32_t b) const;
+
+  // Runs before the atlas is emptied to make room, so queued text can be drawn first.
+  std::function<void()> beforeReset;
+
+ private:
+  void Reset();
+  TTF_Font* Open(const std::string& file, int size);
+
+  GLuint texture_ = 0;
+  int penX_ = 0, penY_ = 0, rowHeight_ = 0;
+  std::map<std::tuple<std::string, int, int>, Face> faces_;
+  std::unordered_map<uint64_t, Glyph> glyphs_;
+  std::map<std::string, bool> reported_;
+  int nextFaceId_ = 1;
+};
+
+// Code points of a UTF-8 string; broken sequences read as U+FFFD.
+std::u32string DecodeUtf8(const std::string& s);
+
+}  // namespace app
