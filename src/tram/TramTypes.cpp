@@ -2,11 +2,14 @@
 
 #include "platform/spline/TrackFollower.h"
 #include "platform/spline/TrackMesh.h"
+#include "tram/CameraFollow.h"
 #include "tram/CameraMovement.h"
+#include "tram/CameraShake.h"
 #include "tram/LookAt.h"
 #include "tram/TouchArea.h"
 #include "tram/TramColliderRef.h"
 #include "tram/TramFollowED.h"
+#include "tram/TramPlayerManager.h"
 #include "tram/TramRotation.h"
 #include "tram/TramTrackFollower.h"
 #include "tram/Windmil_rotation.h"
@@ -16,6 +19,9 @@ void RegisterTramTypes() {
   engine::RegisterType<platform::spline::TrackMesh>("TrackMesh");
   engine::RegisterType<TramTrackFollower, platform::spline::TrackFollower>("TramTrackFollower");
   engine::RegisterType<TramColliderRef>("TramColliderRef");
+  engine::RegisterType<TramPlayerManager>("TramPlayerManager");
+  engine::RegisterType<CameraFollow>("CameraFollow");
+  engine::RegisterType<CameraShake>("CameraShake");
   engine::RegisterType<TramFollowED>("TramFollowED");
   engine::RegisterType<TouchArea>("TouchArea");
   engine::RegisterType<TramRotation>("TramRotation");

@@ -104,3 +104,7 @@ class Component : public Object {
 };
 
 }  // namespace engine
+
+// The component templates above are defined with GameObject; including it
+// here means every user of Component can call them.
+#include "platform/engine/GameObject.h"

@@ -12,14 +12,16 @@ struct Slot {
   Object* ptr = nullptr;
   uint32_t generation = 1;
 };
-// Slot 0 stays empty so that the zero handle is null.
+// Slot 0 stays empty so that the zero handle is null. The table is never
+// freed: assets held in static caches are destroyed at exit, after any
+// ordinary static would be gone.
 std::vector<Slot>& Slots() {
-  static std::vector<Slot> s(1);
-  return s;
+  static auto* s = new std::vector<Slot>(1);
+  return *s;
 }
 std::vector<uint32_t>& FreeSlots() {
-  static std::vector<uint32_t> f;
-  return f;
+  static auto* f = new std::vector<uint32_t>();
+  return *f;
 }
 }  // namespace
 

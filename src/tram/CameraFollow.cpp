@@ -1,0 +1,31 @@
+#include "tram/CameraFollow.h"
+
+#include "platform/engine/GameObject.h"
+#include "tram/TramPlayerManager.h"
+
+void CameraFollow::Start() { instance = this; }
+
+void CameraFollow::OnDestroy() {
+  if (instance.get() == this) instance = nullptr;
+}
+
+void CameraFollow::AssignPlayer() {
+  auto* mgr = TramPlayerManager::Instance.get();
+  engine::GameObject* tram = mgr ? mgr->MainTramPlayer.get() : nullptr;
+  engine::Transform* t = tram ? tram->transform() : nullptr;
+  for (auto* cam : {FollowCam.get(), startCam.get(), LevelEndCam.get()}) {
+    if (!cam) continue;
+    cam->follow = t;
+    cam->lookAt = t;
+    cam->SnapNextUpdate();
+  }
+}
+
+void CameraFollow::Reflect(engine::TypeBuilder<CameraFollow>& t) {
+  t.field("FollowCam", &CameraFollow::FollowCam)
+      .field("startCam", &CameraFollow::startCam)
+      .field("LevelEndCam", &CameraFollow::LevelEndCam)
+      .op("AssignPlayer", &CameraFollow::AssignPlayer)
+      // Registered before the tram spawns on the first frame.
+      .executionOrder(-200);
+}

@@ -1,0 +1,220 @@
+#!/usr/bin/env python3
+"""Writes the loading scene and the game scene (content/Scenes).
+
+    python3 tools/make_scenes.py
+
+The scenes are plain data: objects, their components and the wiring between
+them (references, button and event reactions). Keeping them in one script
+keeps the UI layout consistent between panels.
+"""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+
+SKY = "#a8d8f0"
+INK = "#1d2a3a"
+CREAM = "#fff8e7"
+ACCENT = "#ff8c42"
+
+
+def write(path, doc):
+    full = os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+def obj(name, components=None, children=None, pos=(0, 0, 0), rot=(0, 0, 0), tag=None, active=True):
+    o = {"name": name, "transform": {"position": list(pos), "rotation": list(rot)}}
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "fields": {"anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+                                                "anchoredPosition": list(pos), "sizeDelta": list(size),
+                                                "pivot": list(pivot)}}
+
+
+def full():
+    return rect((0, 0), (1, 1), (0, 0), (0, 0))
+
+
+def image(color, raycast=True, **fill):
+    f = {"color": color, "raycastTarget": raycast}
+    f.update(fill)
+    return {"type": "Image", "fields": f}
+
+
+def text(value, size, color=INK, align="MiddleCenter", bold=False):
+    return {"type": "Text", "fields": {"text": value, "fontSize": size, "color": color, "alignment": align,
+                                       "fontStyle": "Bold" if bold else "Normal", "raycastTarget": False}}
+
+
+def canvas(name, children, order=0, active=True):
+    return obj(name, [
+        {"type": "Canvas", "fields": {"sortingOrder": order}},
+        {"type": "CanvasScaler", "fields": {"referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}},
+        full(),
+    ], children, active=active)
+
+
+def ui(name, rect_c, *components, children=None, active=True):
+    return obj(name, [rect_c] + list(components), children, active=active)
+
+
+def slider(name, rect_c, fill_color):
+    return ui(name, rect_c, image("#2b3a4a", raycast=False), {"type": "Slider", "fields": {
+        "minValue": 0, "maxValue": 1, "value": 0, "interactable": False,
+        "fillRect": {"ref": "__FILL__", "component": "RectTransform"}}}, children=[
+        ui("Fill Area", rect((0, 0), (1, 1), (0, 0), (-16, -16)), children=[
+            ui("Fill", rect((0, 0), (0, 1), (0, 0), (0, 0), (0, 0.5)), image(fill_color, raycast=False)),
+        ]),
+    ])
+
+
+def listener(event, calls):
+    return {"type": "GameEventListener", "fields": {"gameEvent": {"asset": "Vantoro/GameEvents/" + event},
+                                                    "onBroadcast": calls}}
+
+
+REMOTE_DEFAULTS = [
+    ("AllAds", "true", 1), ("YAppOpen", "true", 1), ("SplashAppOpen", "false", 1),
+    ("Interstitial_time", "30", 2), ("Interstitial_timer_toggle", "true", 1), ("InterstitalTimer", "30", 2),
+    ("LevelWinAd", "true", 1), ("LevelWinAdExclude", "1;2", 0), ("LevelFailAd", "true", 1),
+    ("LevelFailAdExclude", "1", 0), ("LevelPauseAd", "false", 1), ("LevelPauseAdExclude", "", 0),
+    ("SettingBackAd", "false", 1), ("TramSelectionBackAd", "false", 1), ("StoreBackAd", "false", 1),
+]
+
+
+def services():
+    return [
+        obj("FirebaseManager", [{"type": "FirebaseManager", "fields": {"_defaultValues": [
+            {"Key": k, "Value": v, "Type": t} for k, v, t in REMOTE_DEFAULTS]}}]),
+        obj("ConnectionDetector", [{"type": "ConnectionDetector", "fields": {"_networkCheckDelay": 10}}]),
+    ]
+
+
+def loading_scene():
+    bar = slider("Bar", rect((0.5, 0), (0.5, 0), (0, 420), (760, 56)), ACCENT)
+    bar_path = "Loading Canvas/Bar/Fill Area/Fill"
+    bar["components"][2]["fields"]["fillRect"]["ref"] = bar_path
+    loading_canvas = canvas("Loading Canvas", [
+        ui("Background", full(), image(SKY)),
+        ui("Title", rect((0.5, 0.5), (0.5, 0.5), (0, 380), (1000, 220)), text("TRAMLINE", 150, INK, bold=True)),
+        ui("Subtitle", rect((0.5, 0.5), (0.5, 0.5), (0, 230), (1000, 100)), text("all aboard the town line", 56, INK)),
+        ui("Tram Icon", rect((0.5, 0.5), (0.5, 0.5), (0, -60), (420, 220)), image("#e63946", raycast=False), children=[
+            ui("Window", rect((0.5, 0.5), (0.5, 0.5), (0, 30), (340, 90)), image("#273043", raycast=False)),
+            ui("Stripe", rect((0.5, 0.5), (0.5, 0.5), (0, -50), (420, 26)), image(CREAM, raycast=False)),
+        ]),
+        bar,
+        ui("Loading Text", rect((0.5, 0), (0.5, 0), (0, 320), (800, 80)), text("Loading...", 52, INK)),
+    ])
+    return {"objects": services() + [
+        obj("Main Camera", [{"type": "Camera", "fields": {"backgroundColor": SKY}}], tag="MainCamera"),
+        obj("EventSystem", [{"type": "EventSystem"}]),
+        loading_canvas,
+        obj("LevelLoader", [
+            {"type": "LevelLoader", "fields": {"loadingScreen": {"ref": "Loading Canvas"},
+                                               "slider": {"ref": "Loading Canvas/Bar", "component": "Slider"}}},
+            # Hands over to the game scene once the services have started.
+            {"type": "Animation", "fields": {"length": 1.5, "events": [
+                {"time": 1.0, "calls": [{"target": {"ref": "LevelLoader", "component": "LevelLoader"},
+                                         "op": "LoadLevel", "arg": 1}]}]}},
+        ]),
+    ]}
+
+
+def vcam(name, priority, offset, fov=60, active=True, damping=(0.6, 0.4, 0.6)):
+    return obj(name, [
+        {"type": "VirtualCamera", "fields": {
+            "priority": priority, "lens": {"fieldOfView": fov, "nearClipPlane": 0.3, "farClipPlane": 700},
+            "body": {"followOffset": list(offset), "offsetInTargetSpace": True, "damping": list(damping)},
+            "noise": {"amplitudeGain": 0, "frequencyGain": 0, "frequency": 1.2}}},
+        {"type": "ImpulseListener"},
+    ], active=active)
+
+
+def game_scene():
+    trams = [{"asset": "TRAMS/Tram_%d" % i} for i in range(5)]
+    hud = canvas("HUD", [
+        ui("Top Bar", rect((0, 1), (1, 1), (0, -90), (0, 180), (0.5, 0.5)), image("#1d2a3acc", raycast=False),
+           children=[
+               ui("Level Label", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 120)), text("TRAMLINE", 72, CREAM, bold=True)),
+           ]),
+        ui("Hint", rect((0.5, 0), (0.5, 0), (0, 260), (900, 120)), image("#1d2a3a99", raycast=False), children=[
+            ui("Hint Text", full(), text("Hold to drive, let go to coast", 50, CREAM)),
+        ]),
+    ])
+    loading = canvas("Loading Screen", [
+        ui("Background", full(), image(SKY)),
+        ui("Title", rect((0.5, 0.5), (0.5, 0.5), (0, 200), (1000, 200)), text("TRAMLINE", 140, INK, bold=True)),
+        ui("Loading Text", rect((0.5, 0), (0.5, 0), (0, 320), (800, 80)), text("Loading...", 52, INK)),
+    ], order=50, active=False)
+    bar = slider("Bar", rect((0.5, 0), (0.5, 0), (0, 420), (760, 56)), ACCENT)
+    bar["components"][2]["fields"]["fillRect"]["ref"] = "Loading Screen/Bar/Fill Area/Fill"
+    loading["children"].append(bar)
+
+    curve_cam = vcam("CurveCam", 20, (0, 11, -20), fov=66, active=False, damping=(1.0, 0.6, 1.0))
+    curve_cam["components"].append(listener("CamOnCurve", []))
+    cameras = obj("Cameras", children=[
+        vcam("FollowCam", 10, (0, 7, -17)),
+        vcam("StartCam", 12, (7, 5, -13), fov=55, active=False),
+        vcam("LevelEndCam", 15, (-8, 6, 14), fov=55, active=False),
+        curve_cam,
+    ])
+    # Curve cues: a wider view while the track bends. The listener lives on an
+    # always-active object because an inactive camera cannot hear events.
+    cue = obj("Curve Cues", [
+        listener("CamOnCurve", [{"target": {"ref": "Cameras/CurveCam"}, "op": "SetActive", "arg": True}]),
+        listener("CamOfCurve", [{"target": {"ref": "Cameras/CurveCam"}, "op": "SetActive", "arg": False}]),
+    ])
+    curve_cam["components"].pop()
+    return {"objects": [
+        obj("Game Manager"),
+        obj("LevelManager", [{"type": "LevelManager"}]),
+        obj("TramPlayerManager", [{"type": "TramPlayerManager", "fields": {"Trams": trams}}]),
+        obj("FallbackAdsManager", [{"type": "FallbackAdsManager"}]),
+        obj("Main Camera", [
+            {"type": "Camera", "fields": {"fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 700,
+                                          "backgroundColor": SKY}},
+            {"type": "CameraBrain", "fields": {"defaultBlendTime": 1.0}},
+            {"type": "AudioListener"},
+        ], pos=(0, 7, -17), tag="MainCamera"),
+        obj("CameraFollow", [{"type": "CameraFollow", "fields": {
+            "FollowCam": {"ref": "Cameras/FollowCam", "component": "VirtualCamera"},
+            "startCam": {"ref": "Cameras/StartCam", "component": "VirtualCamera"},
+            "LevelEndCam": {"ref": "Cameras/LevelEndCam", "component": "VirtualCamera"}}}]),
+        cameras,
+        cue,
+        obj("Directional Light", [{"type": "Light", "fields": {"type": "Directional", "color": "#fff4e0",
+                                                               "intensity": 1.1}}], rot=(50, -35, 0)),
+        obj("Render Settings", [{"type": "SceneRenderSettings", "fields": {
+            "fog": False, "fogColor": SKY, "fogMode": 0, "fogStartDistance": 90, "fogEndDistance": 420,
+            "ambientLight": "#8c9bb0", "skyboxColor": SKY}}]),
+        obj("EventSystem", [{"type": "EventSystem"}]),
+        hud,
+        loading,
+        obj("LevelLoader", [{"type": "LevelLoader", "fields": {
+            "loadingScreen": {"ref": "Loading Screen"},
+            "slider": {"ref": "Loading Screen/Bar", "component": "Slider"}}}]),
+    ]}
+
+
+def main():
+    write("Scenes/Loading.json", loading_scene())
+    write("Scenes/Game.json", game_scene())
+    print("scenes written to", os.path.normpath(os.path.join(ROOT, "Scenes")))
+
+
+if __name__ == "__main__":
+    main()
