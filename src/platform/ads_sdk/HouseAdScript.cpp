@@ -41,9 +41,12 @@ std::optional<T> Take(std::deque<T>& q) {
 }  // namespace
 
 void HouseAdScript::Reset() {
+  // Overlays first: taking them down raises their closed events, which the
+  // cancel below must catch.
+  AdOverlayHost::CloseAll();
+  consent::ConsentForm::DismissShowing();
   SdkThread::Get().Cancel();
   MainThreadDispatcher::Clear();
-  AdOverlayHost::CloseAll();
   {
     std::lock_guard lock(mutex);
     state = State{};
@@ -52,7 +55,6 @@ void HouseAdScript::Reset() {
   AppStateEventNotifier::ResetState();
   HouseNetwork::Configure(HouseNetworkSettings{});
   HouseNetwork::Seed(0);
-  consent::ConsentForm::DismissShowing();
   consent::ConsentInformation::ForgetState();
 }
 

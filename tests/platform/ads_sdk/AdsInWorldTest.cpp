@@ -86,9 +86,9 @@ TEST_F(AdsInWorldTest, MainThreadEventsArriveInFramesAndTheOverlayCountsRealTime
 TEST_F(AdsInWorldTest, ConsentFormTemplateTakesTheAnswer) {
   consent::ConsentRequestParameters p;
   p.consentDebugSettings.debugGeography = consent::DebugGeography::Eea;
+  MobileAds::SetRaiseAdEventsOnMainThread(true);
   bool updated = false;
   consent::ConsentInformation::Update(p, [&](auto) { updated = true; });
-  MobileAds::SetRaiseAdEventsOnMainThread(true);
   ASSERT_TRUE(FramesUntil([&] { return updated; }));
   bool done = false;
   consent::ConsentForm::LoadAndShowConsentFormIfRequired([&](auto e) { done = !e; });

@@ -239,8 +239,9 @@ TEST_F(FullScreenAdTest, HeadlessPresenterShowsThePromotionAndTheCountdown) {
   EXPECT_EQ(presenter->Text("Panel/Close/Label"), "Close");
   EXPECT_TRUE(presenter->Press("Close"));
   EXPECT_FALSE(AdOverlayHost::IsShowing());
-  EXPECT_FALSE(presenter->isOpen());
   OverlayPresenter::SetFactory(nullptr);
+  Settle();
+  EXPECT_TRUE(r.Has("reward coins 1"));
 }
 
 TEST_F(FullScreenAdTest, ShowFailuresAreReportedAsEventsWithTheirText) {
