@@ -1,0 +1,158 @@
+#include "DesktopFixture.h"
+
+#include <cmath>
+
+using namespace engine;
+
+void DesktopTest::SetUpTestSuite() {
+  skipReason.clear();
+  if (!app::VirtualDisplay::Available()) {
+    skipReason = "Xvfb is not installed (apt-get install xvfb): the desktop front end needs a display to test";
+    return;
+  }
+  std::string error;
+  display = std::make_unique<app::VirtualDisplay>();
+  if (!display->Start(error)) {
+    skipReason = "Xvfb did not start: " + error;
+    display.reset();
+    return;
+  }
+  window = std::make_unique<app::DesktopWindow>();
+  app::WindowOptions o;
+  o.width = kWidth;
+  o.height = kHeight;
+  if (!window->Open(o, error)) {
+    skipReason = "no GL 3.3 window on the virtual display: " + error;
+    window.reset();
+    return;
+  }
+  renderer = std::make_unique<app::GlRenderer>();
+  events = std::make_unique<app::DesktopEvents>(*window);
+}
+
+void DesktopTest::TearDownTestSuite() {
+  events.reset();
+  renderer.reset();
+  window.reset();
+  display.reset();
+}
+
+void DesktopTest::SetUp() {
+  WorldTest::SetUp();
+  if (!skipReason.empty()) GTEST_SKIP() << skipReason;
+  ASSERT_TRUE(renderer->ready()) << "the shaders did not build";
+  events->Pump();  // whatever the window system sent while nobody listened
+  events->UpdateScreenSize();
+  ASSERT_EQ(Screen::width(), kWidth);
+  ASSERT_EQ(Screen::height(), kHeight);
+  RenderSystem::SetRenderer(renderer.get());
+  RenderSystem::Ensure();
+  GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+}
+
+void DesktopTest::TearDown() {
+  RenderSystem::SetRenderer(nullptr);
+  WorldTest::TearDown();
+}
+
+void DesktopTest::Run(int n) {
+  for (int i = 0; i < n; ++i) {
+    events->Pump();
+    Frames(1);
+  }
+}
+
+DesktopTest::Frame DesktopTest::Capture() {
+  Frame f;
+  EXPECT_TRUE(renderer->CaptureScreen(f.width, f.height, f.rgba));
+  return f;
+}
+
+Color DesktopTest::Frame::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return Color::clear();
+  const uint8_t* p = rgba.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+  return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
+}
+
+void DesktopTest::Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+void DesktopTest::Click(Vector2 screen) {
+  // SDL counts window rows from the top.
+  const int x = int(screen.x), y = kHeight - 1 - int(screen.y);
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = SDL_GetWindowID(window->sdl());
+  e.motion.x = x;
+  e.motion.y = y;
+  Push(e);
+  e = SDL_Event{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = SDL_GetWindowID(window->sdl());
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.clicks = 1;
+  e.button.x = x;
+  e.button.y = y;
+  Push(e);
+  Run(1);
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.state = SDL_RELEASED;
+  Push(e);
+  Run(2);
+}
+
+Camera* DesktopTest::MakeCamera(Color background) {
+  auto* go = GameObject::Create("Main Camera");
+  go->tag = "MainCamera";
+  go->transform()->SetPosition({0, 4, -10});
+  go->transform()->LookAt({0, 0, 0});
+  auto* cam = go->AddComponent<Camera>();
+  cam->clearFlags = CameraClearFlags::SolidColor;
+  cam->backgroundColor = background;
+  return cam;
+}
+
+void DesktopTest::MakeLight() {
+  auto* go = GameObject::Create("Sun");
+  go->transform()->SetEulerAngles({50, 30, 0});
+  go->AddComponent<Light>();
+}
+
+MeshRenderer* DesktopTest::MakeMesh(const std::string& primitive, Vector3 position, Color color) {
+  auto* go = GameObject::Create(primitive);
+  go->transform()->SetPosition(position);
+  go->AddComponent<MeshFilter>()->primitive = primitive;
+  auto* r = go->AddComponent<MeshRenderer>();
+  auto m = std::make_shared<Material>();
+  m->color = color;
+  r->SetSharedMaterial(m);
+  return r;
+}
+
+Canvas* DesktopTest::MakeCanvas(const std::string& name, int sortingOrder) {
+  auto* rt = RectTransform::Create(name, nullptr);
+  auto* canvas = rt->gameObject()->AddComponent<Canvas>();
+  canvas->sortingOrder = sortingOrder;
+  rt->gameObject()->AddComponent<CanvasScaler>();
+  return canvas;
+}
+
+Image* DesktopTest::MakeImage(Component* parent, const std::string& name, Rect r, Color c) {
+  auto* rt = RectTransform::Create(name, parent->transform());
+  rt->SetLayout({0, 0}, {0, 0}, {0, 0}, {r.x, r.y}, {r.width, r.height});
+  auto* img = rt->gameObject()->AddComponent<Image>();
+  img->color = c;
+  return img;
+}
+
+Button* DesktopTest::MakeButton(Component* parent, const std::string& name, Rect r, Color c, int* clicks) {
+  auto* img = MakeImage(parent, name, r, c);
+  auto* b = img->gameObject()->AddComponent<Button>();
+  b->targetGraphic = img;
+  b->onClick.AddListener([clicks] { ++*clicks; });
+  return b;
+}
+
+bool Near(Color a, Color b, float t) {
+  return std::fabs(a.r - b.r) <= t && std::fabs(a.g - b.g) <= t && std::fabs(a.b - b.b) <= t;
+}

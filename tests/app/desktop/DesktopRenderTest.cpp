@@ -1,0 +1,235 @@
+#include <functional>
+#include <set>
+
+#include "DesktopFixture.h"
+#include "platform/ads_sdk/AppStateEventNotifier.h"
+#include "platform/engine/input/Input.h"
+#include "platform/engine/render/RenderSettings.h"
+#include "platform/engine/ui/BackButton.h"
+
+using namespace engine;
+
+namespace {
+const Color kSky{0.2f, 0.3f, 0.5f};
+const Color kButton{0.95f, 0.15f, 0.55f};
+}  // namespace
+
+// A small level-like scene: meshes under a light, a canvas with a button in
+// the lower half (a flipped Y would miss it) and a label.
+TEST_F(DesktopTest, DrawsTheSceneAndTheUiAndAClickReachesTheButton) {
+  Camera* cam = MakeCamera(kSky);
+  MakeLight();
+  MakeMesh("Cube", {0, 0, 0}, {0.9f, 0.1f, 0.1f});
+  MakeMesh("Sphere", {-2.5f, 0, 0}, {0.1f, 0.8f, 0.2f});
+  MakeMesh("Cylinder", {2.5f, 0, 0}, {0.2f, 0.3f, 0.9f});
+  MakeMesh("Plane", {0, -1, 0}, {0.6f, 0.6f, 0.55f});
+  Canvas* canvas = MakeCanvas("Hud");
+  int clicks = 0;
+  Button* button = MakeButton(canvas, "Play", {340, 300, 400, 200}, kButton, &clicks);
+  auto* label = RectTransform::Create("Title", canvas->transform());
+  label->SetLayout({0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {0, 200});
+  auto* text = label->gameObject()->AddComponent<Text>();
+  text->text = "Tramline";
+  text->fontSize = 120;
+  text->alignment = TextAnchor::MiddleCenter;
+  text->color = Color::white();
+
+  Run(120);
+  Frame f = Capture();
+  ASSERT_EQ(f.width, kWidth);
+  ASSERT_EQ(f.height, kHeight);
+
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i + 3 < f.rgba.size(); i += 4)
+    colours.insert(uint32_t(f.rgba[i]) << 16 | uint32_t(f.rgba[i + 1]) << 8 | f.rgba[i + 2]);
+  EXPECT_GT(colours.size(), 20u) << "the frame is (nearly) one colour";
+  EXPECT_TRUE(Near(f.At(2, kHeight - 2), kSky)) << "the corner shows the camera's background";
+
+  // The red cube is lit: redder than anything else, and not the background.
+  Vector3 cube = cam->WorldToScreenPoint({0, 0, 0});
+  Color c = f.At(int(cube.x), int(cube.y));
+  EXPECT_GT(c.r, 0.3f);
+  EXPECT_LT(c.g, 0.2f);
+
+  Rect r = button->GetComponent<Image>()->rectTransform()->worldRect();
+  EXPECT_TRUE(Near(f.At(int(r.center().x), int(r.center().y)), kButton)) << "the button is drawn at its rect";
+  // Rounded corners: the very corner of the button shows what is behind it.
+  EXPECT_FALSE(Near(f.At(int(r.x) + 1, int(r.y) + 1), kButton));
+
+  int white = 0;
+  Rect t = label->worldRect();
+  for (int y = int(t.y); y < int(t.yMax()); ++y)
+    for (int x = int(t.x); x < int(t.xMax()); ++x) white += Near(f.At(x, y), Color::white(), 0.1f) ? 1 : 0;
+  EXPECT_GT(white, 100) << "the title's glyphs are drawn";
+
+  Click({r.center().x, kHeight - r.center().y});  // the mirror point: nothing there
+  EXPECT_EQ(clicks, 0);
+  Click(r.center());
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(DesktopTest, DrawCallsFollowKindsOfThingsNotTheirNumberAndMeshesUploadOnce) {
+  MakeCamera(kSky);
+  MakeLight();
+  auto count = [&](int copies) {
+    for (int i = 0; i < copies; ++i) {
+      MakeMesh("Cube", {float(i % 10) - 5, 0, float(i / 10)}, {0.1f * float(i % 10), 0.5f, 0.5f});
+      MakeMesh("Sphere", {float(i % 10) - 5, 2, float(i / 10)}, {0.5f, 0.1f * float(i % 10), 0.5f});
+    }
+    Run(2);
+    return renderer->drawCalls();
+  };
+  const uint64_t uploadsBefore = renderer->scenePass().uploads();
+  const int few = count(5);
+  const int many = few == 0 ? 0 : count(195);
+  EXPECT_GT(few, 0);
+  EXPECT_EQ(many, few) << "200 cubes and spheres cost as many draws as 5 of each";
+  EXPECT_LE(renderer->scenePass().uploads() - uploadsBefore, 2u) << "one upload per distinct mesh";
+
+  // A generated mesh goes up again only when its data changes.
+  auto* track = GameObject::Create("Track");
+  auto mesh = Mesh::CreateBox({1, 0.2f, 8});
+  track->AddComponent<MeshFilter>()->mesh = mesh;
+  track->AddComponent<MeshRenderer>();
+  Run(3);
+  const uint64_t afterFirst = renderer->scenePass().uploads();
+  Run(3);
+  EXPECT_EQ(renderer->scenePass().uploads(), afterFirst);
+  mesh->MarkChanged();
+  Run(1);
+  EXPECT_EQ(renderer->scenePass().uploads(), afterFirst + 1);
+}
+
+// Filled images show only their filled part; probes in 0..1 of the rect.
+TEST_F(DesktopTest, FilledImagesShowTheirFilledPart) {
+  MakeCamera(Color::black());
+  Canvas* canvas = MakeCanvas("Hud");
+  struct Case {
+    const char* name;
+    FillMethod method;
+    int origin;
+    float amount;
+    Vector2 inside, outside;
+  };
+  const Case cases[] = {
+      {"horizontal from the left", FillMethod::Horizontal, 0, 0.5f, {0.25f, 0.5f}, {0.75f, 0.5f}},
+      {"horizontal from the right", FillMethod::Horizontal, 1, 0.3f, {0.85f, 0.5f}, {0.5f, 0.5f}},
+      {"vertical from the bottom", FillMethod::Vertical, 0, 0.4f, {0.5f, 0.2f}, {0.5f, 0.8f}},
+      // Clockwise from the top: a quarter covers the upper right.
+      {"radial from the top", FillMethod::Radial360, 2, 0.25f, {0.75f, 0.8f}, {0.25f, 0.8f}},
+      {"radial from the bottom", FillMethod::Radial360, 0, 0.5f, {0.2f, 0.5f}, {0.8f, 0.5f}},
+  };
+  std::vector<Image*> images;
+  for (int i = 0; i < 5; ++i) {
+    Image* img = MakeImage(canvas, cases[i].name, {80, 40 + float(i) * 360, 300, 300}, Color::white());
+    img->type = ImageType::Filled;
+    img->fillMethod = cases[i].method;
+    img->fillOrigin = cases[i].origin;
+    img->SetFillAmount(cases[i].amount);
+    images.push_back(img);
+  }
+  Run(2);
+  Frame f = Capture();
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    Rect r = images[size_t(i)]->rectTransform()->worldRect();
+    auto probe = [&](Vector2 p) { return f.At(int(r.x + p.x * r.width), int(r.y + p.y * r.height)); };
+    EXPECT_TRUE(Near(probe(cases[i].inside), Color::white()));
+    EXPECT_TRUE(Near(probe(cases[i].outside), Color::black()));
+  }
+}
+
+TEST_F(DesktopTest, EscPressesTheTopMostInteractableBackButton) {
+  MakeCamera(kSky);
+  int under = 0, over = 0, locked = 0;
+  Canvas* menu = MakeCanvas("Menu", 0);
+  Canvas* popup = MakeCanvas("Popup", 5);
+  MakeButton(menu, "Back", {20, 20, 200, 100}, kButton, &under)->gameObject()->AddComponent<BackButton>();
+  MakeButton(popup, "Close", {20, 20, 200, 100}, kButton, &over)->gameObject()->AddComponent<BackButton>();
+  Button* disabled = MakeButton(popup, "Locked", {300, 20, 200, 100}, kButton, &locked);
+  disabled->gameObject()->AddComponent<BackButton>();
+  disabled->interactable = false;
+  Run(1);
+
+  auto esc = [&] {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    Push(e);
+    e.type = SDL_KEYUP;
+    Push(e);
+    Run(2);
+  };
+  esc();
+  EXPECT_EQ(over, 1) << "the popup's close button is on top";
+  EXPECT_EQ(under + locked, 0);
+  popup->gameObject()->SetActive(false);
+  esc();
+  EXPECT_EQ(under, 1) << "with the popup gone, the menu's back button";
+  menu->gameObject()->SetActive(false);
+  esc();  // no back button on screen: nothing happens
+  EXPECT_EQ(over + under + locked, 2);
+}
+
+TEST_F(DesktopTest, ThrottleHeldWhileAnyOfSpaceTheAButtonOrTheTriggerIsDown) {
+  auto key = [&](bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = SDLK_SPACE;
+    Push(e);
+  };
+  auto padA = [&](bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    Push(e);
+  };
+  auto trigger = [&](float v) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    e.caxis.value = Sint16(v * 32767);
+    Push(e);
+  };
+  struct Step {
+    std::function<void()> act;
+    bool held;
+  };
+  const Step steps[] = {
+      {[&] { key(true); }, true},      {[&] { padA(true); }, true},     {[&] { key(false); }, true},
+      {[&] { trigger(0.9f); }, true},  {[&] { padA(false); }, true},    {[&] { trigger(0.4f); }, true},
+      {[&] { trigger(0.1f); }, false}, {[&] { trigger(0.8f); }, true},  {[&] { trigger(0.f); }, false},
+  };
+  int i = 0;
+  for (const Step& s : steps) {
+    s.act();
+    Run(2);
+    EXPECT_EQ(Input::GetKey(KeyCode::Space), s.held) << "after step " << i;
+    ++i;
+  }
+}
+
+namespace {
+struct PauseProbe : Component {
+  std::vector<std::string> seen;
+  void OnApplicationPause(bool p) override { seen.push_back(p ? "pause" : "resume"); }
+  void OnApplicationFocus(bool f) override { seen.push_back(f ? "focus" : "blur"); }
+};
+}  // namespace
+
+TEST_F(DesktopTest, LosingFocusSendsTheGameToTheBackgroundAndBack) {
+  auto* probe = GameObject::Create("Probe")->AddComponent<PauseProbe>();
+  Run(1);
+  auto focus = [&](bool on) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = on ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    events->Handle(e);
+  };
+  focus(false);
+  EXPECT_EQ(platform::ads::AppStateEventNotifier::CurrentState(), platform::ads::AppState::Background);
+  focus(false);  // repeated: nothing more
+  focus(true);
+  EXPECT_EQ(platform::ads::AppStateEventNotifier::CurrentState(), platform::ads::AppState::Foreground);
+  EXPECT_EQ(probe->seen, (std::vector<std::string>{"blur", "pause", "focus", "resume"}));
+}
