@@ -59,6 +59,12 @@ play() {
   exec ./build/release/tramline "$@"
 }
 
+# Test executables of the folders listed as threaded in cmake/Modules.cmake.
+threaded_targets() {
+  sed -n '/^set(TL_THREADED_TEST_DIRS/,/)/p' cmake/Modules.cmake | grep -v 'set(' | tr -d ' )' |
+    while read -r d; do [ -n "$d" ] && [ -d "tests/$d" ] && echo "test_${d//\//_}"; done | tr '\n' ' '
+}
+
 run_tests() {
   build asan
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
@@ -66,7 +72,7 @@ run_tests() {
   (cd build/asan && ctest --output-on-failure -j "$(jobs)")
   # The SDK stand-ins deliver completions on worker threads: their tests run
   # once more under ThreadSanitizer.
-  build tsan
+  build tsan --target $(threaded_targets)
   (cd build/tsan && ctest --output-on-failure -j "$(jobs)" -L threaded)
 }
 

@@ -7,6 +7,7 @@ set(TL_THREADED_TEST_DIRS
   platform/analytics_sdk
   platform/ads_sdk
   platform/engine/web
+  platform/attribution_sdk
   services)
 
 function(tl_module name dirs)
@@ -69,6 +70,11 @@ function(tl_benches)
     target_link_libraries(bench_${n} PRIVATE app_core benchmark::benchmark)
     if(TARGET frontend_desktop AND n MATCHES "^render")
       target_link_libraries(bench_${n} PRIVATE frontend_desktop)
+    endif()
+    # Physics benchmarks compare against Bullet, which only they link.
+    if(n MATCHES "^physics")
+      pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+      target_link_libraries(bench_${n} PRIVATE PkgConfig::BULLET)
     endif()
   endforeach()
 endfunction()

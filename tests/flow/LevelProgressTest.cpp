@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "flow/LevelLoader.h"
+#include "flow/LevelManager.h"
+#include "flow/LevelRefrence.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Random.h"
+#include "services/GameEventsManager.h"
+#include "support/GameFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class LevelProgressTest : public GameTest {
+ protected:
+  LevelManager* Manager() {
+    if (!manager) manager = GameObject::Create("LevelManager")->AddComponent<LevelManager>();
+    return manager;
+  }
+  // What a win does to the progress, in the order the win handler does it.
+  void Win() {
+    LevelManager* m = Manager();
+    int c = PlayerPrefs::GetInt("LevelCompleteFailNo", 0);
+    if (LevelManager::CanShowBonusLevel(c + 1)) {
+      m->SetCurrentBonusLevelIndex(m->CurrentBonusLevelIndex() + 1);
+      m->RandomBonusLevelGenerator();
+    }
+    m->SetCurrentLevelIndex(m->CurrentLevelIndex() + 1);
+    PlayerPrefs::SetInt("LevelCompleteFailNo", c + 1);
+    m->RandomLevelGenerator();
+  }
+  // The template the next game scene would build, and whether it is a bonus level.
+  std::string Next(bool* bonus = nullptr) {
+    LevelManager* m = Manager();
+    if (m->_currentLevel) Object::DestroyImmediate(m->_currentLevel.get());
+    m->LoadLevelAssets();
+    if (bonus) *bonus = m->_isLevelBonus;
+    return m->_currentLevel ? m->_currentLevel->name : "(none)";
+  }
+  LevelManager* manager = nullptr;
+};
+
+TEST_F(LevelProgressTest, FreshInstallPlaysLevelsInOrderWithBonusTurnsInPlaceOfEveryFifthFromFour) {
+  const char* expected[] = {"Level 1",  "Level 2",  "Level 3",  "BLevel 1", "Level 5",  "Level 6",  "Level 7",
+                            "Level 8",  "BLevel 2", "Level 10", "Level 11", "Level 12", "Level 13", "BLevel 3",
+                            "Level 15"};
+  for (int shown = 1; shown <= 15; ++shown) {
+    bool bonus = false;
+    std::string got = Next(&bonus);
+    EXPECT_EQ(got, std::string(expected[shown - 1]) + "(Clone)") << "shown level " << shown;
+    EXPECT_EQ(bonus, LevelManager::CanShowBonusLevel(shown)) << "shown level " << shown;
+    Win();
+  }
+}
+
+TEST_F(LevelProgressTest, StoredZeroReadsAsOneAndLoadingClearsTheLevelsCoins) {
+  PlayerPrefs::SetInt("LevelIndex", 0);
+  PlayerPrefs::SetInt("BonusLevelIndex", 0);
+  PlayerPrefs::SetInt("CoinsCollect", 40);
+  EXPECT_EQ(Manager()->CurrentLevelIndex(), 1);
+  EXPECT_EQ(Manager()->CurrentBonusLevelIndex(), 1);
+  EXPECT_EQ(Next(), "Level 1(Clone)");
+  EXPECT_FALSE(PlayerPrefs::HasKey("CoinsCollect"));
+}
+
+TEST_F(LevelProgressTest, AfterLevelThirtyLevelsAreDrawnFromTwoToTwentyNine) {
+  Random::InitState(7);
+  PlayerPrefs::SetInt("LevelIndex", 30);
+  PlayerPrefs::SetInt("LevelCompleteFailNo", 31);  // shown 32: not a bonus turn
+  EXPECT_EQ(Next(), "Level 30(Clone)");
+  EXPECT_FALSE(PlayerPrefs::HasKey("levelRandomCheck"));
+  Win();  // "LevelIndex" passes 30
+  EXPECT_TRUE(PlayerPrefs::HasKey("levelRandomCheck"));
+  std::set<int> seen;
+  for (int i = 0; i < 3000; ++i) {
+    Manager()->RandomLevelGenerator();
+    int v = Manager()->CurrentLevelIndex();
+    ASSERT_GE(v, 2);
+    ASSERT_LE(v, 29);
+    seen.insert(v);
+  }
+  EXPECT_EQ(seen.size(), 28u) << "every level from 2 to 29 comes up, and no other";
+}
+
+TEST_F(LevelProgressTest, BonusSequenceRunsOneToFiveThenDrawsFromOneToSix) {
+  Random::InitState(11);
+  for (int won = 1; won <= 4; ++won) {
+    Manager()->SetCurrentBonusLevelIndex(won + 1);
+    Manager()->RandomBonusLevelGenerator();
+    EXPECT_EQ(Manager()->CurrentBonusLevelIndex(), won + 1);
+    EXPECT_FALSE(PlayerPrefs::HasKey("levelBonusRandomCheck"));
+  }
+  Manager()->SetCurrentBonusLevelIndex(6);  // the fifth bonus level was won
+  Manager()->RandomBonusLevelGenerator();
+  EXPECT_TRUE(PlayerPrefs::HasKey("levelBonusRandomCheck"));
+  std::set<int> seen;
+  for (int i = 0; i < 2000; ++i) {
+    Manager()->RandomBonusLevelGenerator();
+    seen.insert(Manager()->CurrentBonusLevelIndex());
+  }
+  EXPECT_EQ(seen, (std::set<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(LevelProgressTest, BonusAndTryTramTurns) {
+  struct Case {
+    int level;
+    bool bonus, tryTram;
+  };
+  for (Case c : {Case{1, false, false}, Case{3, false, true}, Case{4, true, false}, Case{7, false, true},
+                 Case{9, true, false}, Case{11, false, true}, Case{14, true, false}, Case{15, false, true},
+                 Case{19, true, true}, Case{2, false, false}}) {
+    EXPECT_EQ(LevelManager::CanShowBonusLevel(c.level), c.bonus) << c.level;
+    EXPECT_EQ(LevelManager::CanShowTryTramPopUp(c.level), c.tryTram) << c.level;
+  }
+}
+
+TEST_F(LevelProgressTest, LoaderSliderShowsProgressOverNinetyPercent) {
+  EXPECT_FLOAT_EQ(LevelLoader::SliderValue(0.45f), 0.5f);
+  EXPECT_FLOAT_EQ(LevelLoader::SliderValue(0.9f), 1.f);
+  EXPECT_FLOAT_EQ(LevelLoader::SliderValue(1.f), 1.f);
+  EXPECT_FLOAT_EQ(LevelLoader::SliderValue(0.f), 0.f);
+}
+
+TEST_F(LevelProgressTest, TrackCuesOfTheLevelRaiseTheirBroadcasts) {
+  using namespace Vantoro::BroadcastSystem;
+  GameEventsManager::PopulateEvents();
+  std::vector<std::string> got;
+  for (auto& e : *GameEventsManager::gameEventsCollection()) {
+    std::string n = e->name;
+    e->Subscribe(Action(&got, n, [&got, n] { got.push_back(n); }));
+  }
+  auto* ref = GameObject::Create("Level")->AddComponent<LevelRefrence>();
+  ref->OnPickUpPoint();
+  ref->OnCurvePoint();
+  ref->OffCurvePoint();
+  ref->OnDropOffPoint();
+  EXPECT_EQ(got, (std::vector<std::string>{"OnPassengerPick", "CamOnCurve", "CamOfCurve", "OnPassengerDrop"}));
+  for (auto& e : *GameEventsManager::gameEventsCollection()) e->onTrigger.clear();
+}
+
+}  // namespace
