@@ -4,11 +4,16 @@ namespace platform::ads {
 
 const char* SettingsKey(AdFormat format) {
   switch (format) {
-    case AdFormat::Interstitial: return "interstitial";
-    case AdFormat::Rewarded: return "rewarded";
-    case AdFormat::RewardedInterstitial: return "rewardedInterstitial";
-    case AdFormat::AppOpen: return "appOpen";
-    case AdFormat::Banner: return "banner";
+    case AdFormat::Interstitial:
+      return "interstitial";
+    case AdFormat::Rewarded:
+      return "rewarded";
+    case AdFormat::RewardedInterstitial:
+      return "rewardedInterstitial";
+    case AdFormat::AppOpen:
+      return "appOpen";
+    case AdFormat::Banner:
+      return "banner";
   }
   return "unknown";
 }

@@ -6,9 +6,8 @@ namespace platform::ads {
 
 enum class AdFormat { Interstitial, Rewarded, RewardedInterstitial, AppOpen, Banner };
 
-inline constexpr std::array<AdFormat, 5> kAllAdFormats = {AdFormat::Interstitial, AdFormat::Rewarded,
-                                                          AdFormat::RewardedInterstitial, AdFormat::AppOpen,
-                                                          AdFormat::Banner};
+inline constexpr std::array<AdFormat, 5> kAllAdFormats = {
+    AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::RewardedInterstitial, AdFormat::AppOpen, AdFormat::Banner};
 
 // The key of the format in the "ads" settings ("rewardedInterstitial").
 const char* SettingsKey(AdFormat format);

@@ -103,9 +103,7 @@ void ConsentForm::Answer(bool accepted) {
 
 ConsentForm* ConsentForm::Showing() { return ShowingForm().get(); }
 
-OverlayPresenter* ConsentForm::ShowingPresenter() {
-  return ShowingForm() ? ShowingForm()->presenter_.get() : nullptr;
-}
+OverlayPresenter* ConsentForm::ShowingPresenter() { return ShowingForm() ? ShowingForm()->presenter_.get() : nullptr; }
 
 void ConsentForm::DismissShowing() {
   if (auto f = ShowingForm()) {

@@ -37,8 +37,8 @@ void ConsentInformation::Update(const ConsentRequestParameters& parameters,
       if (completion) completion(FormError{1, *failure});
       return;
     }
-    ConsentStatus s = !eea ? ConsentStatus::NotRequired
-                           : (StoredObtained() ? ConsentStatus::Obtained : ConsentStatus::Required);
+    ConsentStatus s =
+        !eea ? ConsentStatus::NotRequired : (StoredObtained() ? ConsentStatus::Obtained : ConsentStatus::Required);
     // Players under the age of consent are never shown the form; they get
     // the house promotions, which use no personal data.
     if (underAge && s == ConsentStatus::Required) s = ConsentStatus::NotRequired;

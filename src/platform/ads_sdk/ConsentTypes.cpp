@@ -4,19 +4,26 @@ namespace platform::ads::consent {
 
 const char* ToString(ConsentStatus status) {
   switch (status) {
-    case ConsentStatus::Unknown: return "Unknown";
-    case ConsentStatus::NotRequired: return "NotRequired";
-    case ConsentStatus::Required: return "Required";
-    case ConsentStatus::Obtained: return "Obtained";
+    case ConsentStatus::Unknown:
+      return "Unknown";
+    case ConsentStatus::NotRequired:
+      return "NotRequired";
+    case ConsentStatus::Required:
+      return "Required";
+    case ConsentStatus::Obtained:
+      return "Obtained";
   }
   return "Unknown";
 }
 
 const char* ToString(PrivacyOptionsRequirementStatus status) {
   switch (status) {
-    case PrivacyOptionsRequirementStatus::Unknown: return "Unknown";
-    case PrivacyOptionsRequirementStatus::NotRequired: return "NotRequired";
-    case PrivacyOptionsRequirementStatus::Required: return "Required";
+    case PrivacyOptionsRequirementStatus::Unknown:
+      return "Unknown";
+    case PrivacyOptionsRequirementStatus::NotRequired:
+      return "NotRequired";
+    case PrivacyOptionsRequirementStatus::Required:
+      return "Required";
   }
   return "Unknown";
 }

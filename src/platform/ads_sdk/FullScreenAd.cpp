@@ -87,8 +87,7 @@ void FullScreenAd::ShowWithReward(std::function<void(Reward)> onReward) {
     EventDelivery::Event([self] { self->OnAdImpressionRecorded.Raise(); });
     EventDelivery::Event([self, value] { self->OnAdPaid.Raise(value); });
   };
-  if (onReward)
-    hooks.reward = [onReward, reward] { EventDelivery::Event([onReward, reward] { onReward(reward); }); };
+  if (onReward) hooks.reward = [onReward, reward] { EventDelivery::Event([onReward, reward] { onReward(reward); }); };
   hooks.clicked = [self] { EventDelivery::Event([self] { self->OnAdClicked.Raise(); }); };
   hooks.closed = [self] { EventDelivery::Event([self] { self->OnAdFullScreenContentClosed.Raise(); }); };
 

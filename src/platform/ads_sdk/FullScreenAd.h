@@ -57,11 +57,12 @@ class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
   template <class T>
   static void LoadFormat(AdFormat format, const std::string& adUnitId, const AdRequest& request,
                          AdLoadCallback<T> completion) {
-    StartLoad(format, adUnitId, request, [completion = std::move(completion), format, adUnitId](HouseNetwork::Answer a) {
-      if (!completion) return;
-      if (a.error) return completion(nullptr, a.error);
-      completion(std::shared_ptr<T>(new T(format, adUnitId, std::move(a))), std::nullopt);
-    });
+    StartLoad(format, adUnitId, request,
+              [completion = std::move(completion), format, adUnitId](HouseNetwork::Answer a) {
+                if (!completion) return;
+                if (a.error) return completion(nullptr, a.error);
+                completion(std::shared_ptr<T>(new T(format, adUnitId, std::move(a))), std::nullopt);
+              });
   }
 
  private:

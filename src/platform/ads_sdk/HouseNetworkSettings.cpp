@@ -74,7 +74,8 @@ void ReadFormat(const Json& j, AdFormat format, FormatSettings& f) {
   if (IsRewardedFormat(format) && j.contains("reward")) {
     const Json& r = j["reward"];
     std::string at = where + ".reward";
-    if (!r.is_object()) return Warn(at, "expected {\"type\": text, \"amount\": number}, got " + r.dump(), "the default");
+    if (!r.is_object())
+      return Warn(at, "expected {\"type\": text, \"amount\": number}, got " + r.dump(), "the default");
     WarnUnknownKeys(r, at, {"type", "amount"});
     if (r.contains("type")) {
       if (r["type"].is_string() && !r["type"].get<std::string>().empty())

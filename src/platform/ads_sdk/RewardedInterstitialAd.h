@@ -7,7 +7,8 @@ namespace platform::ads {
 class RewardedInterstitialAd : public FullScreenAd {
  public:
   // The completion gets the ad, or null and the error.
-  static void Load(const std::string& adUnitId, const AdRequest& request, AdLoadCallback<RewardedInterstitialAd> completion) {
+  static void Load(const std::string& adUnitId, const AdRequest& request,
+                   AdLoadCallback<RewardedInterstitialAd> completion) {
     LoadFormat<RewardedInterstitialAd>(AdFormat::RewardedInterstitial, adUnitId, request, std::move(completion));
   }
   // `onReward` is called once the player has watched long enough.

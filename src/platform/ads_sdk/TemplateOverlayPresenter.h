@@ -25,8 +25,7 @@ class TemplateOverlayPresenter : public OverlayPresenter {
   engine::GameObject* root() const { return root_.get(); }
 
  private:
-  void WriteField(const std::string& element, const char* componentType, const char* field,
-                  const engine::Json& value);
+  void WriteField(const std::string& element, const char* componentType, const char* field, const engine::Json& value);
   engine::Ref<engine::GameObject> root_;
   std::string template_;
 };

@@ -7,21 +7,30 @@ namespace platform::store {
 
 const char* ToString(AppUpdateErrorCode code) {
   switch (code) {
-    case AppUpdateErrorCode::NoError: return "NoError";
-    case AppUpdateErrorCode::ApiNotAvailable: return "ApiNotAvailable";
-    case AppUpdateErrorCode::UpdateUnavailable: return "UpdateUnavailable";
-    case AppUpdateErrorCode::UpdateNotAllowed: return "UpdateNotAllowed";
-    case AppUpdateErrorCode::InternalError: return "InternalError";
+    case AppUpdateErrorCode::NoError:
+      return "NoError";
+    case AppUpdateErrorCode::ApiNotAvailable:
+      return "ApiNotAvailable";
+    case AppUpdateErrorCode::UpdateUnavailable:
+      return "UpdateUnavailable";
+    case AppUpdateErrorCode::UpdateNotAllowed:
+      return "UpdateNotAllowed";
+    case AppUpdateErrorCode::InternalError:
+      return "InternalError";
   }
   return "InternalError";
 }
 
 const char* ToString(UpdateAvailability availability) {
   switch (availability) {
-    case UpdateAvailability::Unknown: return "Unknown";
-    case UpdateAvailability::UpdateNotAvailable: return "UpdateNotAvailable";
-    case UpdateAvailability::UpdateAvailable: return "UpdateAvailable";
-    case UpdateAvailability::DeveloperTriggeredUpdateInProgress: return "DeveloperTriggeredUpdateInProgress";
+    case UpdateAvailability::Unknown:
+      return "Unknown";
+    case UpdateAvailability::UpdateNotAvailable:
+      return "UpdateNotAvailable";
+    case UpdateAvailability::UpdateAvailable:
+      return "UpdateAvailable";
+    case UpdateAvailability::DeveloperTriggeredUpdateInProgress:
+      return "DeveloperTriggeredUpdateInProgress";
   }
   return "Unknown";
 }

@@ -1,3 +1,4 @@
+#include "AdsTestSupport.h"
 #include "platform/ads_sdk/AdOverlayHost.h"
 #include "platform/ads_sdk/AdsFrameSystem.h"
 #include "platform/ads_sdk/ConsentForm.h"
@@ -9,7 +10,6 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Text.h"
-#include "AdsTestSupport.h"
 #include "support/WorldFixture.h"
 
 using namespace platform::ads;

@@ -1,8 +1,8 @@
+#include "AdsTestSupport.h"
 #include "platform/ads_sdk/AppStateEventNotifier.h"
 #include "platform/ads_sdk/BannerView.h"
 #include "platform/ads_sdk/MobileAds.h"
 #include "platform/ads_sdk/SdkThread.h"
-#include "AdsTestSupport.h"
 
 using namespace platform::ads;
 

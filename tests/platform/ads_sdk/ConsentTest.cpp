@@ -1,8 +1,8 @@
+#include "AdsTestSupport.h"
 #include "platform/ads_sdk/ConsentForm.h"
 #include "platform/ads_sdk/ConsentInformation.h"
 #include "platform/ads_sdk/OverlayPresenter.h"
 #include "platform/ads_sdk/SdkThread.h"
-#include "AdsTestSupport.h"
 
 using namespace platform::ads;
 using namespace platform::ads::consent;

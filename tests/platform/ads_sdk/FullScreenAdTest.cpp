@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "AdsTestSupport.h"
 #include "platform/ads_sdk/AdOverlayHost.h"
 #include "platform/ads_sdk/AppOpenAd.h"
 #include "platform/ads_sdk/InterstitialAd.h"
@@ -8,7 +9,6 @@
 #include "platform/ads_sdk/RewardedAd.h"
 #include "platform/ads_sdk/RewardedInterstitialAd.h"
 #include "platform/ads_sdk/SdkThread.h"
-#include "AdsTestSupport.h"
 
 using namespace platform::ads;
 
@@ -20,9 +20,7 @@ constexpr const char* kRewardedTestId = "ca-app-pub-3940256099942544/5224354917"
 void Record(FullScreenAd& ad, Recorder& r) {
   ad.OnAdFullScreenContentOpened.Subscribe([&r] { r.Add("opened"); });
   ad.OnAdImpressionRecorded.Subscribe([&r] { r.Add("impression"); });
-  ad.OnAdPaid.Subscribe([&r](AdValue v) {
-    r.Add("paid " + std::to_string(v.valueMicros) + " " + v.currencyCode);
-  });
+  ad.OnAdPaid.Subscribe([&r](AdValue v) { r.Add("paid " + std::to_string(v.valueMicros) + " " + v.currencyCode); });
   ad.OnAdClicked.Subscribe([&r] { r.Add("clicked"); });
   ad.OnAdFullScreenContentClosed.Subscribe([&r] { r.Add("closed"); });
   ad.OnAdFullScreenContentFailed.Subscribe([&r](AdError e) { r.Add("failed: " + e.GetMessage()); });
@@ -155,7 +153,8 @@ TEST_F(FullScreenAdTest, RewardOnlyAfterTheCountdownThenCloseInOrder) {
   EXPECT_TRUE(r.Has("reward coins 1"));
   EXPECT_TRUE(overlay->Close());
   Settle();
-  EXPECT_EQ(r.Items(), (std::vector<std::string>{"opened", "impression", "paid 10000 USD", "reward coins 1", "closed"}));
+  EXPECT_EQ(r.Items(),
+            (std::vector<std::string>{"opened", "impression", "paid 10000 USD", "reward coins 1", "closed"}));
   EXPECT_FALSE(AdOverlayHost::IsShowing());
   EXPECT_FALSE(loaded.ad->CanShowAd());
 }
