@@ -2,6 +2,7 @@
 
 #include "platform/ads_sdk/AdsSdkTypes.h"
 #include "platform/engine/CoreTypes.h"
+#include "platform/engine/physics/PhysicsTypes.h"
 #include "platform/store/StoreTypes.h"
 #include "platform/engine/ui/UiTypes.h"
 #include "platform/engine/audio/AudioTypes.h"
@@ -15,6 +16,7 @@ namespace platform {
 
 void RegisterPlatformTypes() {
   engine::RegisterCoreTypes();
+  engine::RegisterPhysicsTypes();
   platform::tween::RegisterTweenTypes();
   platform::spline::RegisterSplineTypes();
   platform::camera::RegisterCameraTypes();
