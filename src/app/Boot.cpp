@@ -1,6 +1,8 @@
 #include "app/Boot.h"
 
 #include "app/GameTypes.h"
+#include "platform/ads_sdk/HouseNetwork.h"
+#include "platform/ads_sdk/HouseNetworkSettings.h"
 #include "platform/analytics_sdk/Service.h"
 #include "platform/device/NetworkReachability.h"
 #include "platform/engine/Application.h"
@@ -39,6 +41,8 @@ std::unique_ptr<engine::World> Boot(const AppOptions& options, std::unique_ptr<e
   engine::PlayerPrefs::OpenDefault(engine::Application::persistentDataPath());
   RegisterAllTypes();
   ConfigureAnalytics();
+  platform::ads::HouseNetwork::Configure(
+      platform::ads::HouseNetworkSettings::FromJson(engine::Settings::GetSection("ads")));
   auto world = std::make_unique<engine::World>(std::move(clock));
   if (engine::SceneManager::sceneCountInBuildSettings() == 0) {
     engine::Debug::LogError("The build list has no scenes: check " +
