@@ -74,7 +74,11 @@ void main() {
     float diffuse = max(dot(n, -uLightDir), 0.0);
     // A touch of sky from above keeps faces in shadow from looking flat black.
     vec3 ambient = uAmbient * (0.85 + 0.15 * n.y);
-    rgb *= ambient + uLightColor * diffuse;
+    // Sun plus a bright ambient can pass 1.5; easing the top of the range
+    // keeps sunlit faces in their own colour instead of washing out to white.
+    vec3 light = ambient + uLightColor * diffuse;
+    light = mix(light, 0.85 + 0.3 * (1.0 - exp(-(light - 0.85) / 0.3)), step(0.85, light));
+    rgb *= light;
     if (vRim.a > 0.0) rgb += vRim.rgb * vRim.a * pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
   }
   rgb = mix(uFogColor, rgb, FogKeep(length(vViewPos)));
