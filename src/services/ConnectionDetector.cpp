@@ -41,7 +41,9 @@ engine::Routine ConnectionDetector::ProbeLoop() {
     co_await _waitForConnection;
     probe_ = engine::WebRequest::Get(probeUrl());
     ++probesSent_;
+    probing_ = true;
     co_await probe_.SendWebRequest();
+    probing_ = false;
     if (probe_.result() != engine::WebRequest::Result::Success) {
       Debug::LogWarning("Web Request Failed : " + probe_.error());
       available_ = false;

@@ -27,6 +27,8 @@ class ConnectionDetector : public engine::Component {
   // The probe address (a setting).
   std::string probeUrl() const;
   int probesSent() const { return probesSent_; }
+  // A probe request is on its way.
+  bool probing() const { return probing_; }
 
   void Awake() override;
   void Start() override;
@@ -38,6 +40,7 @@ class ConnectionDetector : public engine::Component {
   bool available_ = false;
   bool duplicate_ = false;
   int probesSent_ = 0;
+  bool probing_ = false;
   engine::WebRequest probe_;
   engine::WaitUntil _waitForConnection{[this] { return InternetReachable(); }};
   engine::WaitUntil waitForConnection_{[this] { return available_; }};

@@ -57,15 +57,21 @@ class DelayedTriggerRunner : public engine::Component {
 
 engine::Routine WaitAndBroadcast(std::string name, std::any message, float delay, DelayType type,
                                  std::shared_ptr<CancellationSource> token) {
+  // The frame's own copy of the token outlives every wait below, so the wait
+  // conditions hold a plain pointer (GCC 12 mishandles shared_ptr copies
+  // captured in temporaries of a co_await).
+  CancellationSource* cancel = token.get();
   if (type == DelayType::Scaled && !(engine::Time::timeScale > 0)) {
     // Paused: the delay has no real-time length yet, so it starts when time runs again.
-    co_await engine::WaitUntil([token] { return token->IsCancellationRequested() || engine::Time::timeScale > 0; });
+    engine::WaitUntil running([cancel] { return cancel->IsCancellationRequested() || engine::Time::timeScale > 0; });
+    co_await running;
   }
   int ms = GameEventsManager::DelayMilliseconds(delay, type, engine::Time::timeScale);
-  if (ms > 0 && !token->IsCancellationRequested()) {
+  if (ms > 0 && !cancel->IsCancellationRequested()) {
     double until = engine::Time::unscaledTimeAsDouble + ms / 1000.0;
-    co_await engine::WaitUntil(
-        [token, until] { return token->IsCancellationRequested() || engine::Time::unscaledTimeAsDouble + 1e-9 >= until; });
+    engine::WaitUntil elapsed(
+        [cancel, until] { return cancel->IsCancellationRequested() || engine::Time::unscaledTimeAsDouble + 1e-9 >= until; });
+    co_await elapsed;
   }
   if (token->IsCancellationRequested()) co_return;
   std::string why;

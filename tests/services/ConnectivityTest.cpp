@@ -62,10 +62,12 @@ TEST_F(ConnectivityTest, ProbeLoopThroughUnreachableReachableFailureAndRecovery)
   ASSERT_TRUE(Until([&] { return c->Available(); }));
   EXPECT_TRUE(log.Contains("Web Request Sent Successfully"));
   int probes = c->probesSent();
-  Frames(25, 0.1);
-  EXPECT_GE(c->probesSent(), probes + 2) << "re-probed every second of game time";
+  double t0 = Time::timeAsDouble;
+  ASSERT_TRUE(Until([&] { return c->probesSent() >= probes + 2; }));
+  EXPECT_GE(Time::timeAsDouble - t0, 1.9) << "re-probed every second of game time, not sooner";
 
-  // Airplane mode: Available drops on the next frame.
+  // Airplane mode while resting between probes: Available drops on the next frame.
+  ASSERT_TRUE(Until([&] { return !c->probing(); }));
   Reachability::SetOverride(NetworkReachability::NotReachable);
   Frames(1, 0.1);
   EXPECT_FALSE(c->Available());
@@ -87,7 +89,7 @@ TEST_F(ConnectivityTest, PausedGameSendsNoNewProbeButStillNoticesLostNetwork) {
   Settings::Override("connectivity.probeUrl", server.Url("/ok"));
   Reachability::SetOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
   ConnectionDetector* c = Make(1.0f);
-  ASSERT_TRUE(Until([&] { return c->Available(); }));
+  ASSERT_TRUE(Until([&] { return c->Available() && !c->probing(); }));
   Time::timeScale = 0;
   int probes = c->probesSent();
   Frames(50, 0.1);

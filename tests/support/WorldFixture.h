@@ -13,7 +13,9 @@
 #include "platform/engine/World.h"
 
 // A fresh world on a virtual clock for every test, with every engine type
-// registered and the log captured.
+// registered and the log captured. Loaded assets stay cached across tests,
+// as they do for the whole run of the game; a test that points the content
+// folder elsewhere clears the cache itself before and after.
 class WorldTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -23,7 +25,6 @@ class WorldTest : public ::testing::Test {
   }
   void TearDown() override {
     world.reset();
-    engine::Resources::ClearCache();
     engine::Debug::SetEcho(true);
   }
   // Runs `n` frames of `dt` seconds each.

@@ -31,9 +31,13 @@ void Worker::Post(double delaySeconds, std::function<void()> task) {
 }
 
 void Worker::Stop() {
+  // Pending tasks are dropped: they may hold the very objects that own this
+  // worker, and keeping them would keep those alive for good.
+  decltype(tasks_) dropped;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
+    std::swap(dropped, tasks_);
   }
   wake_.notify_all();
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();

@@ -151,6 +151,7 @@ class ResourcesTest : public ContentTest {
   }
   void TearDown() override {
     Application::SetContentPath({});
+    Resources::ClearCache();
     std::filesystem::remove_all(dir);
     ContentTest::TearDown();
   }

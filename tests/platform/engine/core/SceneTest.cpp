@@ -29,10 +29,12 @@ class SceneTest : public WorldTest {
         << R"({"objects": [{"name": "Menu", "components": [{"type": "Recorder", "fields": {"label": "menu"}}]}]})";
     std::ofstream(dir / "Scenes" / "Bad.json") << R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})";
     Application::SetContentPath(dir);
+    Resources::ClearCache();
     SceneManager::Reset();
   }
   void TearDown() override {
     Application::SetContentPath({});
+    Resources::ClearCache();
     std::filesystem::remove_all(dir);
     WorldTest::TearDown();
   }
