@@ -110,7 +110,12 @@ TEST_P(DelayedTriggerTest, WaitsTheDelayStretchedByTheTimeScaleAtTheMomentOfTheT
 INSTANTIATE_TEST_SUITE_P(Scales, DelayedTriggerTest,
                          ::testing::Values(DelayCase{1.f, DelayType::Scaled, 0.1}, DelayCase{2.f, DelayType::Scaled, 0.05},
                                            DelayCase{0.5f, DelayType::Scaled, 0.2},
-                                           DelayCase{0.5f, DelayType::Unscaled, 0.1}));
+                                           DelayCase{0.5f, DelayType::Unscaled, 0.1}),
+                         [](const auto& info) {
+                           const DelayCase& c = info.param;
+                           return std::string(c.type == DelayType::Scaled ? "Scaled" : "Unscaled") + "AtScale" +
+                                  std::to_string(int(c.timeScale * 10));
+                         });
 
 TEST_F(BroadcastTest, ScaledDelayAtTimeScaleZeroWaitsUntilTimeRunsAgain) {
   auto* times = Watch("OnLevelFail");

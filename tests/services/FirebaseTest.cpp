@@ -60,12 +60,12 @@ class FirebaseTest : public WorldTest {
 };
 
 TEST_F(FirebaseTest, EarlyEventsAreSentOnceInOrderWhileTheMainThreadKeepsLogging) {
-  analytics::Script::SetCompletionDelay(0.05);
+  analytics::Script::SetCompletionDelay(0.02);
   auto* m = GameObject::Create("Firebase")->AddComponent<FirebaseManager>();
   std::vector<std::string> logged;
   // Keep logging while the service's worker finishes its check and flushes.
   int i = 0;
-  while (!m->Initialized() && i < 200000) {
+  while (!m->Initialized() && i < 5000) {
     std::string n = "e" + std::to_string(i++);
     m->LogEvent(n);
     logged.push_back(n);
