@@ -53,12 +53,16 @@ struct Scenario {
     for (int i = 0; i < walkers; ++i) {
       float z = (i % lanes) * kLaneSpacing;
       float s = 0.3f + 0.3f * u(rng);
-      items.push_back({Item::Walker, {u(rng) * kLaneLength, 0.5f, z}, {s, 0.9f, s}, (1.f + 3.f * u(rng)) * (u(rng) < 0.5f ? -1.f : 1.f)});
+      items.push_back({Item::Walker,
+                       {u(rng) * kLaneLength, 0.5f, z},
+                       {s, 0.9f, s},
+                       (1.f + 3.f * u(rng)) * (u(rng) < 0.5f ? -1.f : 1.f)});
     }
     for (int i = 0; i < markers; ++i)
       items.push_back({Item::Marker, {u(rng) * kLaneLength, 1.f, u(rng) * width}, {0.5f, 1.f, 0.5f}, 0.f});
     for (int i = 0; i < movers; ++i)
-      items.push_back({Item::Mover, {u(rng) * kLaneLength, 1.5f, u(rng) * width}, {1.5f, 1.5f, 6.f}, 6.f + 4.f * u(rng)});
+      items.push_back(
+          {Item::Mover, {u(rng) * kLaneLength, 1.5f, u(rng) * width}, {1.5f, 1.5f, 6.f}, 6.f + 4.f * u(rng)});
   }
 
   // Walkers go along their lane (X), movers across the lanes (Z), wrapping.
@@ -90,7 +94,8 @@ class Ours {
   }
   void Move(float t) {
     for (size_t i = 0; i < transforms_.size(); ++i)
-      if (scenario_.items[i].role != Item::Marker) transforms_[i]->SetPosition(scenario_.PositionAt(scenario_.items[i], t));
+      if (scenario_.items[i].role != Item::Marker)
+        transforms_[i]->SetPosition(scenario_.PositionAt(scenario_.items[i], t));
   }
   void Step() { physics_->OnPhysicsStep(); }
   int Overlaps() const { return physics_->overlapCount(); }
@@ -117,7 +122,8 @@ class Bullet {
       o->setWorldTransform(tr);
       // Passive colliders only meet movers, as in our step.
       int group = it.role == Item::Mover ? 2 : 1, mask = it.role == Item::Mover ? 3 : 2;
-      int flags = it.role == Item::Mover ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_NO_CONTACT_RESPONSE;
+      int flags =
+          it.role == Item::Mover ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_NO_CONTACT_RESPONSE;
       if (it.role == Item::Marker) flags |= btCollisionObject::CF_STATIC_OBJECT;
       o->setCollisionFlags(flags);
       o->setActivationState(it.role == Item::Marker ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);

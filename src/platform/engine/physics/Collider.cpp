@@ -64,7 +64,9 @@ void Collider::OnDisable() {
 }
 
 void Collider::Reflect(TypeBuilder<Collider>& t) {
-  t.field("isTrigger", &Collider::isTrigger).field("center", &Collider::center).field("treatAsMover", &Collider::treatAsMover);
+  t.field("isTrigger", &Collider::isTrigger)
+      .field("center", &Collider::center)
+      .field("treatAsMover", &Collider::treatAsMover);
 }
 
 }  // namespace engine

@@ -40,8 +40,7 @@ std::string LayerMask::LayerToName(int layer) {
 
 void LayerMask::SetLayerName(int layer, const std::string& name) {
   if (layer < 0 || layer >= kLayerCount) {
-    Debug::LogWarning("Layer index " + std::to_string(layer) + " is out of range 0..31; name \"" + name +
-                      "\" ignored");
+    Debug::LogWarning("Layer index " + std::to_string(layer) + " is out of range 0..31; name \"" + name + "\" ignored");
     return;
   }
   Names()[size_t(layer)] = name;

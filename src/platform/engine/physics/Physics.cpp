@@ -15,7 +15,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
                       QueryTriggerInteraction triggers) {
   if (!World::Exists()) return false;
   return World::Get().GetSystem<PhysicsWorld>().Raycast(origin, direction, hit, maxDistance, layerMask,
-                                                         HitTriggers(triggers));
+                                                        HitTriggers(triggers));
 }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,

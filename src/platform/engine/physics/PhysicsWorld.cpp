@@ -205,8 +205,7 @@ void PhysicsWorld::Sync() {
     std::array<float, 4> params = c->ShapeParams();
     int layer = c->gameObject()->layer;
     bool changed = p.fresh || p.dirty || !(pose.center == p.pose.center) || !(pose.rotation == p.pose.rotation) ||
-                   !(pose.scale == p.pose.scale) || params != p.params || layer != p.layer ||
-                   c->isTrigger != p.trigger;
+                   !(pose.scale == p.pose.scale) || params != p.params || layer != p.layer || c->isTrigger != p.trigger;
     p.pose = pose;
     if (changed) {
       p.params = params;
@@ -347,8 +346,7 @@ void PhysicsWorld::Dispatch(std::vector<Event>& events) {
   }
 }
 
-void PhysicsWorld::Deliver(EventKind kind, bool trigger, Collider* self, Collider* other, const Contact& c,
-                           bool flip) {
+void PhysicsWorld::Deliver(EventKind kind, bool trigger, Collider* self, Collider* other, const Contact& c, bool flip) {
   std::vector<Ref<Component>> receivers;
   GameObject* go = self->gameObject();
   for (auto& comp : go->components())

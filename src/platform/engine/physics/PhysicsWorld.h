@@ -38,8 +38,7 @@ class PhysicsWorld : public EngineSystem {
   // side is still there.
   void Remove(Collider* c, bool sendExit);
 
-  bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
-               bool hitTriggers);
+  bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask, bool hitTriggers);
   std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask, bool hitTriggers);
 
   void IgnoreLayerCollision(int a, int b, bool ignore);

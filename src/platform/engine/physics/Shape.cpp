@@ -220,7 +220,8 @@ bool Ordered(const WorldShape& a, const WorldShape& b, Contact* out) {
       return BoxBox(a, b, out);
     case K::Sphere:
       if (b.kind == K::Sphere) return RoundOverlap(a.center, a.radius, b.center, b.radius, out);
-      if (b.kind == K::Capsule) return RoundOverlap(a.center, a.radius, ClosestOnSegment(b.p0, b.p1, a.center), b.radius, out);
+      if (b.kind == K::Capsule)
+        return RoundOverlap(a.center, a.radius, ClosestOnSegment(b.p0, b.p1, a.center), b.radius, out);
       return SphereBox(a, b, out);
     case K::Capsule:
       if (b.kind == K::Capsule) {
@@ -228,7 +229,8 @@ bool Ordered(const WorldShape& a, const WorldShape& b, Contact* out) {
         ClosestSegmentSegment(a.p0, a.p1, b.p0, b.p1, c1, c2);
         return RoundOverlap(c1, a.radius, c2, b.radius, out);
       }
-      if (b.kind == K::Sphere) return RoundOverlap(ClosestOnSegment(a.p0, a.p1, b.center), a.radius, b.center, b.radius, out);
+      if (b.kind == K::Sphere)
+        return RoundOverlap(ClosestOnSegment(a.p0, a.p1, b.center), a.radius, b.center, b.radius, out);
       return CapsuleBox(a, b, out);
   }
   return false;

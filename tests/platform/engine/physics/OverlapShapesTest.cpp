@@ -24,8 +24,8 @@ struct Shape {
 };
 struct Case {
   const char* name;
-  Shape a;                         // carries the Rigidbody
-  std::function<Shape(float)> b;   // a trigger, `gap` from touching `a`
+  Shape a;                        // carries the Rigidbody
+  std::function<Shape(float)> b;  // a trigger, `gap` from touching `a`
 };
 
 constexpr float kR2 = 0.70710678f;
@@ -61,17 +61,20 @@ std::vector<Case> Cases() {
   c.push_back({"boxes side by side", BoxAt({}), [](float g) { return BoxAt({1 + g, 0, 0}); }});
   // Both turned 45 degrees and offset along the diagonal: their bounds
   // overlap for either gap, their faces only for the negative one.
-  c.push_back({"turned boxes face to face", BoxAt({}, {0, 45, 0}),
-               [](float g) { return BoxAt(Vector3{kR2, 0, kR2} * (1 + g), {0, 45, 0}); }});
-  c.push_back({"turned boxes corner to corner", BoxAt({}, {0, 45, 0}),
-               [](float g) { return BoxAt({2 * kR2 + g, 0, 0}, {0, 45, 0}); }});
+  c.push_back({"turned boxes face to face", BoxAt({}, {0, 45, 0}), [](float g) {
+                 return BoxAt(Vector3{kR2, 0, kR2} * (1 + g), {0, 45, 0});
+               }});
+  c.push_back({"turned boxes corner to corner", BoxAt({}, {0, 45, 0}), [](float g) {
+                 return BoxAt({2 * kR2 + g, 0, 0}, {0, 45, 0});
+               }});
   // Only the axis across both edges separates these two; the whole
   // arrangement is turned so that their bounds overlap either way.
   c.push_back({"crossed edges of turned boxes", BoxAt({}, {0, 75, 0}), [](float g) {
                  return BoxAt(Quaternion::Euler(0, 30, 0) * Vector3{2 * kR2 + g, 0, 0}, {0, 30, 45});
                }});
-  c.push_back({"turned box corner on a flat face", BoxAt({}),
-               [](float g) { return BoxAt({0.5f + kR2 + g, 0, 0}, {0, 45, 0}); }});
+  c.push_back({"turned box corner on a flat face", BoxAt({}), [](float g) {
+                 return BoxAt({0.5f + kR2 + g, 0, 0}, {0, 45, 0});
+               }});
   c.push_back({"sphere at a tilted box's corner", BoxAt({}, {30, 45, 10}), [](float g) {
                  Vector3 corner = Quaternion::Euler(30, 45, 10) * Vector3{0.5f, 0.5f, 0.5f};
                  return SphereAt(corner + corner.normalized() * (0.3f + g), 0.3f);
@@ -84,23 +87,33 @@ std::vector<Case> Cases() {
                  [axis](float g) { return SphereAt(Axis(axis) * (1.5f + 0.25f + g), 0.25f); }});
     static const char* boxNames[] = {"box beside an X capsule", "box beside a Y capsule", "box beside a Z capsule"};
     // Beside the capsule's straight part, 1 unit from its end.
-    c.push_back({boxNames[axis], CapsuleAt({}, axis, 0.5f, 3.f), [axis](float g) {
-                   return BoxAt(Axis(axis) * 0.5f + Axis((axis + 1) % 3) * (1.f + g));
-                 }});
+    c.push_back({boxNames[axis], CapsuleAt({}, axis, 0.5f, 3.f),
+                 [axis](float g) { return BoxAt(Axis(axis) * 0.5f + Axis((axis + 1) % 3) * (1.f + g)); }});
   }
-  c.push_back({"crossed capsules", CapsuleAt({}, 0, 0.5f, 4.f), [](float g) { return CapsuleAt({0, 1 + g, 0}, 2, 0.5f, 4.f); }});
-  c.push_back({"capsules end to end", CapsuleAt({}, 1, 0.5f, 3.f), [](float g) { return CapsuleAt({0, 3 + g, 0}, 1, 0.5f, 3.f); }});
-  c.push_back({"capsule lying along a turned box's face", BoxAt({}, {0, 45, 0}),
-               [](float g) { return CapsuleAt(Vector3{kR2, 0, kR2} * (1 + g), 0, 0.5f, 3.f, {0, 45, 0}); }});
-  c.push_back({"box under a parent scaled 2", UnderParent(BoxAt({}), {2, 2, 2}, {}, {}),
-               [](float g) { return BoxAt({1.5f + g, 0, 0}); }});
-  c.push_back({"sphere under a parent scaled 3 in Y", UnderParent(SphereAt({}, 0.5f), {1, 3, 1}, {}, {}),
-               [](float g) { return BoxAt({0, 2 + g, 0}); }});
+  c.push_back({"crossed capsules", CapsuleAt({}, 0, 0.5f, 4.f), [](float g) {
+                 return CapsuleAt({0, 1 + g, 0}, 2, 0.5f, 4.f);
+               }});
+  c.push_back({"capsules end to end", CapsuleAt({}, 1, 0.5f, 3.f), [](float g) {
+                 return CapsuleAt({0, 3 + g, 0}, 1, 0.5f, 3.f);
+               }});
+  c.push_back({"capsule lying along a turned box's face", BoxAt({}, {0, 45, 0}), [](float g) {
+                 return CapsuleAt(Vector3{kR2, 0, kR2} * (1 + g), 0, 0.5f, 3.f, {0, 45, 0});
+               }});
+  c.push_back({"box under a parent scaled 2", UnderParent(BoxAt({}), {2, 2, 2}, {}, {}), [](float g) {
+                 return BoxAt({1.5f + g, 0, 0});
+               }});
+  c.push_back({"sphere under a parent scaled 3 in Y", UnderParent(SphereAt({}, 0.5f), {1, 3, 1}, {}, {}), [](float g) {
+                 return BoxAt({0, 2 + g, 0});
+               }});
   c.push_back({"capsule under a parent scaled 2 along it", UnderParent(CapsuleAt({}, 1, 0.5f, 2.f), {1, 2, 1}, {}, {}),
-               [](float g) { return BoxAt({0, 2.5f + g, 0}); }});
+               [](float g) {
+                 return BoxAt({0, 2.5f + g, 0});
+               }});
   // The parent's quarter turn about Z carries the child's offset from +X to +Y.
-  c.push_back({"box offset under a turned parent", UnderParent(BoxAt({}), {1, 1, 1}, {0, 0, 90}, {2, 0, 0}),
-               [](float g) { return BoxAt({0, 3 + g, 0}); }});
+  c.push_back(
+      {"box offset under a turned parent", UnderParent(BoxAt({}), {1, 1, 1}, {0, 0, 90}, {2, 0, 0}), [](float g) {
+         return BoxAt({0, 3 + g, 0});
+       }});
   return c;
 }
 

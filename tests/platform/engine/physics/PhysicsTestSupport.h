@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "support/WorldFixture.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/engine/physics/Collision.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/physics/SphereCollider.h"
+#include "support/WorldFixture.h"
 
 // Writes every trigger and collision callback it receives into one shared
 // list as "<own object> <Event> <other collider's object>", so tests can
@@ -19,7 +19,10 @@ class EventRecorder : public engine::Component {
   static inline std::vector<std::string>* log = nullptr;
   std::function<void(engine::Collider*)> onEnter;
 
-  void OnTriggerEnter(engine::Collider* o) override { Note("Enter", o); if (onEnter) onEnter(o); }
+  void OnTriggerEnter(engine::Collider* o) override {
+    Note("Enter", o);
+    if (onEnter) onEnter(o);
+  }
   void OnTriggerStay(engine::Collider* o) override { Note("Stay", o); }
   void OnTriggerExit(engine::Collider* o) override { Note("Exit", o); }
   void OnCollisionEnter(const engine::Collision& c) override {

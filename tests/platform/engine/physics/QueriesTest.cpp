@@ -33,8 +33,8 @@ TEST_F(QueriesTest, RaycastPicksTheNearestColliderInTheMaskWithinReach) {
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 2}, hit, 100));
   EXPECT_EQ(hit.collider->name(), "Gate") << "triggers count by default";
-  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, Physics::DefaultRaycastLayers,
-                               QueryTriggerInteraction::Ignore));
+  ASSERT_TRUE(
+      Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore));
   EXPECT_EQ(hit.collider->name(), "Near");
   EXPECT_FLOAT_EQ(hit.distance, 4.5f);
   EXPECT_EQ(hit.point, (Vector3{0, 0, 4.5f}));

@@ -24,17 +24,26 @@ struct EndCase {
 
 TEST_F(TriggerRobustnessTest, EndingAnOverlapSendsExitOnceToTheSideThatRemains) {
   const std::vector<EndCase> cases = {
-      {"coin collider disabled", [](GameObject*, GameObject* coin) { coin->GetComponent<BoxCollider>()->SetEnabled(false); },
+      {"coin collider disabled",
+       [](GameObject*, GameObject* coin) { coin->GetComponent<BoxCollider>()->SetEnabled(false); },
        {"Tram Exit Coin"}},
       {"coin object deactivated", [](GameObject*, GameObject* coin) { coin->SetActive(false); }, {"Tram Exit Coin"}},
       {"coin destroyed", [](GameObject*, GameObject* coin) { Object::Destroy(coin); }, {"Tram Exit Coin"}},
-      {"coin collider destroyed", [](GameObject*, GameObject* coin) { Object::Destroy(coin->GetComponent<BoxCollider>()); },
+      {"coin collider destroyed",
+       [](GameObject*, GameObject* coin) { Object::Destroy(coin->GetComponent<BoxCollider>()); },
        {"Tram Exit Coin"}},
-      {"coin destroyed at once", [](GameObject*, GameObject* coin) { Object::DestroyImmediate(coin); }, {"Tram Exit Coin"}},
-      {"tram collider disabled", [](GameObject* tram, GameObject*) { tram->GetComponent<BoxCollider>()->SetEnabled(false); },
+      {"coin destroyed at once",
+       [](GameObject*, GameObject* coin) { Object::DestroyImmediate(coin); },
+       {"Tram Exit Coin"}},
+      {"tram collider disabled",
+       [](GameObject* tram, GameObject*) { tram->GetComponent<BoxCollider>()->SetEnabled(false); },
        {"Coin Exit Tram"}},
-      {"tram parent deactivated", [](GameObject* tram, GameObject*) { tram->Parent()->SetActive(false); }, {"Coin Exit Tram"}},
-      {"tram tree destroyed", [](GameObject* tram, GameObject*) { Object::Destroy(tram->Parent()); }, {"Coin Exit Tram"}},
+      {"tram parent deactivated",
+       [](GameObject* tram, GameObject*) { tram->Parent()->SetActive(false); },
+       {"Coin Exit Tram"}},
+      {"tram tree destroyed",
+       [](GameObject* tram, GameObject*) { Object::Destroy(tram->Parent()); },
+       {"Coin Exit Tram"}},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -54,7 +63,9 @@ TEST_F(TriggerRobustnessTest, EndingAnOverlapSendsExitOnceToTheSideThatRemains) 
     EXPECT_EQ(got, c.expected);
     Frames(3);
     got = Take();
-    EXPECT_TRUE(std::none_of(got.begin(), got.end(), [](const std::string& s) { return s.find("Exit") != std::string::npos || s.find("Enter") != std::string::npos; }));
+    EXPECT_TRUE(std::none_of(got.begin(), got.end(), [](const std::string& s) {
+      return s.find("Exit") != std::string::npos || s.find("Enter") != std::string::npos;
+    }));
     if (holderRef) Object::DestroyImmediate(holderRef.get());
     if (coinRef) Object::DestroyImmediate(coinRef.get());
     events.clear();
@@ -101,7 +112,8 @@ TEST_F(TriggerRobustnessTest, CallbacksThatDestroyAddAndMoveDuringDelivery) {
   ASSERT_FALSE(actor.empty());
   auto count = [&got](const std::string& s) { return std::count(got.begin(), got.end(), s); };
   // Destroyed before its turn: nobody hears of it, not even an Exit.
-  EXPECT_TRUE(std::none_of(got.begin(), got.end(), [&](const std::string& s) { return s.find(destroyed) != std::string::npos; }));
+  EXPECT_TRUE(std::none_of(got.begin(), got.end(),
+                           [&](const std::string& s) { return s.find(destroyed) != std::string::npos; }));
   // The moved coin overlapped when the step began, so it still enters now.
   EXPECT_EQ(count(moved + " Enter Tram"), 1);
   EXPECT_EQ(count("Tram Enter " + moved), 1);
@@ -120,7 +132,9 @@ TEST_F(TriggerRobustnessTest, FirstSideSwitchingTheOtherOffEndsTheContactForBoth
   GameObject* tram = Mover("Tram", {0, 0, 0});
   GameObject* coin = TriggerBox("Coin", {0.5f, 0, 0});
   // Whichever side hears Enter first switches the other side's collider off.
-  auto off = [](GameObject* other) { return [other](Collider*) { other->GetComponent<Collider>()->SetEnabled(false); }; };
+  auto off = [](GameObject* other) {
+    return [other](Collider*) { other->GetComponent<Collider>()->SetEnabled(false); };
+  };
   tram->GetComponent<EventRecorder>()->onEnter = off(coin);
   coin->GetComponent<EventRecorder>()->onEnter = off(tram);
   Frames(1);
