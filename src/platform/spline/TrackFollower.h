@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/NamedEnum.h"
 #include "platform/engine/PersistentEvent.h"
 #include "platform/spline/TrackSpline.h"
 
@@ -88,25 +89,5 @@ class TrackFollower : public engine::Component {
 }  // namespace platform::spline
 
 namespace engine {
-template <>
-struct FieldCodec<platform::spline::FollowMode> {
-  static void Read(platform::spline::FollowMode& v, const Json& j, LoadContext& c) {
-    if (j.is_string()) {
-      for (size_t i = 0; i < platform::spline::kFollowModeNames.size(); ++i)
-        if (platform::spline::kFollowModeNames[i] == j.get<std::string>()) {
-          v = static_cast<platform::spline::FollowMode>(i);
-          return;
-        }
-      return c.Error("unknown follow mode \"" + j.get<std::string>() + "\" (Uniform or Timed)");
-    }
-    if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() < 2) {
-      v = static_cast<platform::spline::FollowMode>(j.get<int>());
-      return;
-    }
-    c.Error("expected Uniform or Timed");
-  }
-  static Json Write(const platform::spline::FollowMode& v, SaveContext&) {
-    return std::string(platform::spline::kFollowModeNames[size_t(v)]);
-  }
-};
+ENGINE_NAMED_ENUM_CODEC(platform::spline::FollowMode, platform::spline::kFollowModeNames);
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/engine/NamedEnum.h"
 #include "platform/engine/Reflection.h"
 
 namespace platform::tween {
@@ -43,54 +44,9 @@ inline constexpr std::array<std::string_view, 17> kEaseNames = {
 enum class LoopType { Restart, Yoyo, Incremental };
 inline constexpr std::array<std::string_view, 3> kLoopTypeNames = {"Restart", "Yoyo", "Incremental"};
 
-// Reads an enum from content by name or by number; reports anything else.
-template <class E, size_t N>
-void ReadEnumByName(E& v, const engine::Json& j, engine::LoadContext& c, const std::array<std::string_view, N>& names) {
-  if (j.is_string()) {
-    std::string s = j.get<std::string>();
-    for (size_t i = 0; i < N; ++i)
-      if (names[i] == s) {
-        v = static_cast<E>(i);
-        return;
-      }
-    std::string list;
-    for (auto n : names) list += (list.empty() ? "" : ", ") + std::string(n);
-    return c.Error("unknown value \"" + s + "\" (one of " + list + ")");
-  }
-  if (j.is_number_integer()) {
-    long i = j.get<long>();
-    if (i < 0 || i >= long(N)) return c.Error("value " + std::to_string(i) + " out of range");
-    v = static_cast<E>(i);
-    return;
-  }
-  c.Error("expected a name or a number");
-}
-
-template <class E, size_t N>
-engine::Json WriteEnumByName(const E& v, const std::array<std::string_view, N>& names) {
-  size_t i = static_cast<size_t>(v);
-  return i < N ? engine::Json(std::string(names[i])) : engine::Json(int(i));
-}
-
 }  // namespace platform::tween
 
 namespace engine {
-template <>
-struct FieldCodec<platform::tween::Ease> {
-  static void Read(platform::tween::Ease& v, const Json& j, LoadContext& c) {
-    platform::tween::ReadEnumByName(v, j, c, platform::tween::kEaseNames);
-  }
-  static Json Write(const platform::tween::Ease& v, SaveContext&) {
-    return platform::tween::WriteEnumByName(v, platform::tween::kEaseNames);
-  }
-};
-template <>
-struct FieldCodec<platform::tween::LoopType> {
-  static void Read(platform::tween::LoopType& v, const Json& j, LoadContext& c) {
-    platform::tween::ReadEnumByName(v, j, c, platform::tween::kLoopTypeNames);
-  }
-  static Json Write(const platform::tween::LoopType& v, SaveContext&) {
-    return platform::tween::WriteEnumByName(v, platform::tween::kLoopTypeNames);
-  }
-};
+ENGINE_NAMED_ENUM_CODEC(platform::tween::Ease, platform::tween::kEaseNames);
+ENGINE_NAMED_ENUM_CODEC(platform::tween::LoopType, platform::tween::kLoopTypeNames);
 }  // namespace engine

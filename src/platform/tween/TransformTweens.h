@@ -59,13 +59,5 @@ float PunchShape(float t, float oscillations, float elasticity);
 }  // namespace platform::tween
 
 namespace engine {
-template <>
-struct FieldCodec<platform::tween::RotateMode> {
-  static void Read(platform::tween::RotateMode& v, const Json& j, LoadContext& c) {
-    platform::tween::ReadEnumByName(v, j, c, platform::tween::kRotateModeNames);
-  }
-  static Json Write(const platform::tween::RotateMode& v, SaveContext&) {
-    return platform::tween::WriteEnumByName(v, platform::tween::kRotateModeNames);
-  }
-};
+ENGINE_NAMED_ENUM_CODEC(platform::tween::RotateMode, platform::tween::kRotateModeNames);
 }  // namespace engine

@@ -78,13 +78,5 @@ class TweenAnimation : public engine::Component {
 }  // namespace platform::tween
 
 namespace engine {
-template <>
-struct FieldCodec<platform::tween::TweenKind> {
-  static void Read(platform::tween::TweenKind& v, const Json& j, LoadContext& c) {
-    platform::tween::ReadEnumByName(v, j, c, platform::tween::kTweenKindNames);
-  }
-  static Json Write(const platform::tween::TweenKind& v, SaveContext&) {
-    return platform::tween::WriteEnumByName(v, platform::tween::kTweenKindNames);
-  }
-};
+ENGINE_NAMED_ENUM_CODEC(platform::tween::TweenKind, platform::tween::kTweenKindNames);
 }  // namespace engine

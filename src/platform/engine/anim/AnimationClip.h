@@ -8,7 +8,7 @@
 #include "platform/engine/Asset.h"
 #include "platform/engine/PersistentEvent.h"
 #include "platform/engine/Reflection.h"
-#include "platform/engine/ui/NamedEnum.h"
+#include "platform/engine/NamedEnum.h"
 
 namespace engine {
 

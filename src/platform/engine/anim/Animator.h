@@ -7,7 +7,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Reflection.h"
-#include "platform/engine/ui/NamedEnum.h"
+#include "platform/engine/NamedEnum.h"
 
 namespace engine {
 

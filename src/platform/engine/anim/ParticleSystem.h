@@ -8,7 +8,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/render/RenderScene.h"
-#include "platform/engine/ui/NamedEnum.h"
+#include "platform/engine/NamedEnum.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/physics/Ray.h"
-#include "platform/engine/ui/NamedEnum.h"
+#include "platform/engine/NamedEnum.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
-#include "platform/engine/ui/NamedEnum.h"
+#include "platform/engine/NamedEnum.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Reflection.h"
-#include "platform/engine/ui/NamedEnum.h"
+#include "platform/engine/NamedEnum.h"
 #include "platform/engine/ui/PointerEvents.h"
 
 namespace engine {
