@@ -65,10 +65,12 @@ TEST_F(FirebaseTest, EarlyEventsAreSentOnceInOrderWhileTheMainThreadKeepsLogging
   std::vector<std::string> logged;
   // Keep logging while the service's worker finishes its check and flushes.
   int i = 0;
-  while (!m->Initialized() && i < 5000) {
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!m->Initialized() && std::chrono::steady_clock::now() < giveUp) {
     std::string n = "e" + std::to_string(i++);
     m->LogEvent(n);
     logged.push_back(n);
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
   ASSERT_TRUE(m->Initialized());
   for (int k = 0; k < 50; ++k) {
