@@ -8,6 +8,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/physics/LayerMask.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/SystemInfo.h"
@@ -41,6 +42,7 @@ std::unique_ptr<engine::World> Boot(const AppOptions& options, std::unique_ptr<e
   engine::PlayerPrefs::OpenDefault(engine::Application::persistentDataPath());
   RegisterAllTypes();
   ConfigureAnalytics();
+  if (auto layers = engine::Settings::GetSection("physics.layers"); !layers.is_null()) engine::LayerMask::LoadNames(layers);
   platform::ads::HouseNetwork::Configure(
       platform::ads::HouseNetworkSettings::FromJson(engine::Settings::GetSection("ads")));
   auto world = std::make_unique<engine::World>(std::move(clock));
