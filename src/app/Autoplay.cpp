@@ -9,6 +9,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/input/InputFeed.h"
 #include "platform/spline/TrackFollower.h"
+#include "services/FirebaseManager.h"
 #include "services/GameEventsManager.h"
 #include "tram/TramPlayerManager.h"
 
@@ -16,21 +17,12 @@ namespace app {
 using Vantoro::BroadcastSystem::Action;
 using Vantoro::BroadcastSystem::GameEventsManager;
 
-namespace {
-const char* kAnalyticsPrefix = "Analytics event: ";
-}
-
 Autoplay::Autoplay(const AppOptions& options) : options_(options) {
-  logSink_ = engine::Debug::AddSink([this](const engine::LogLine& line) {
-    if (line.text.rfind(kAnalyticsPrefix, 0) != 0) return;
-    std::string name = line.text.substr(std::string(kAnalyticsPrefix).size());
-    if (auto space = name.find(' '); space != std::string::npos) name.resize(space);
-    ++analytics_[name];
-  });
+  Vantoro::Firebase::FirebaseManager::SetEventObserver([this](const std::string& name) { ++analytics_[name]; });
 }
 
 Autoplay::~Autoplay() {
-  engine::Debug::RemoveSink(logSink_);
+  Vantoro::Firebase::FirebaseManager::SetEventObserver(nullptr);
   if (auto* events = GameEventsManager::gameEventsCollection())
     for (auto& e : *events) e->Unsubscribe(Action(this, e->name, nullptr));
 }

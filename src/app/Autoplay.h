@@ -45,7 +45,6 @@ class Autoplay {
   std::vector<std::string> timeline_;
   std::map<std::string, int> broadcasts_;
   std::map<std::string, int> analytics_;
-  int logSink_ = 0;
 };
 
 }  // namespace app

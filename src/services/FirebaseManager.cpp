@@ -195,7 +195,19 @@ std::vector<std::string> FirebaseManager::_offlineEvents() const {
   return shared_->offlineEvents;
 }
 
+namespace {
+std::function<void(const std::string&)>& Observer() {
+  static std::function<void(const std::string&)> o;
+  return o;
+}
+}  // namespace
+
+void FirebaseManager::SetEventObserver(std::function<void(const std::string&)> observer) {
+  Observer() = std::move(observer);
+}
+
 void FirebaseManager::LogEvent(const std::string& eventName, const engine::Object* sender) {
+  if (Observer()) Observer()(eventName);
   Debug::Log("Analytics event: " + eventName + (sender ? " (" + SenderText(sender) + ")" : std::string()));
   if (engine::Application::isDevelopmentBuild()) return;
   std::lock_guard lock(shared_->mutex);

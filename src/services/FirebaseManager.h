@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -39,6 +40,9 @@ class FirebaseManager : public engine::Component {
   std::optional<std::string> Firebase_Instance_ID() const;
   // Names logged before the service was ready, in order; sent once it is.
   std::vector<std::string> _offlineEvents() const;
+
+  // Hears every event logged, in every build (the headless runner's report).
+  static void SetEventObserver(std::function<void(const std::string&)> observer);
 
   void LogEvent(const std::string& eventName, const engine::Object* sender);
   void LogEvent(const std::string& eventName) { LogEvent(eventName, nullptr); }

@@ -20,6 +20,7 @@ class WorldTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Debug::SetEcho(false);
+    engine::Debug::SetEnabled(true);
     platform::RegisterPlatformTypes();
     world = std::make_unique<engine::World>(std::make_unique<engine::VirtualClock>());
   }

@@ -4,6 +4,12 @@
 
 using namespace engine;
 
+// The system's D-Bus and GL libraries keep a few allocations for the life of
+// the process; they are theirs to free, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libLLVM\nleak:libX11.so\n";
+}
+
 void DesktopTest::SetUpTestSuite() {
   skipReason.clear();
   if (!app::VirtualDisplay::Available()) {
