@@ -112,7 +112,9 @@ def loading_scene():
         ui("Background", full(), image(SKY)),
         ui("Title", rect((0.5, 0.5), (0.5, 0.5), (0, 380), (1000, 220)), text("TRAMLINE", 150, INK, bold=True)),
         ui("Subtitle", rect((0.5, 0.5), (0.5, 0.5), (0, 230), (1000, 100)), text("all aboard the town line", 56, INK)),
-        ui("Tram Icon", rect((0.5, 0.5), (0.5, 0.5), (0, -60), (420, 220)), image("#e63946", raycast=False), children=[
+        # Holding the tram picture for three seconds opens the log console.
+        ui("Tram Icon", rect((0.5, 0.5), (0.5, 0.5), (0, -60), (420, 220)), image("#e63946"),
+           {"type": "DebugManager", "fields": {"_holdDuration": 3, "_testMode": False}}, children=[
             ui("Window", rect((0.5, 0.5), (0.5, 0.5), (0, 30), (340, 90)), image("#273043", raycast=False)),
             ui("Stripe", rect((0.5, 0.5), (0.5, 0.5), (0, -50), (420, 26)), image(CREAM, raycast=False)),
         ]),
