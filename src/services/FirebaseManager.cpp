@@ -28,7 +28,7 @@ std::string Trim(const std::string& s) {
 }
 }  // namespace
 
-std::optional<bool> ToBool(const std::string& s) {
+std::optional<bool> ReadBool(const std::string& s) {
   std::string t = Trim(s);
   std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   if (t == "true") return true;
@@ -36,7 +36,7 @@ std::optional<bool> ToBool(const std::string& s) {
   return std::nullopt;
 }
 
-std::optional<int64_t> ToLong(const std::string& s) {
+std::optional<int64_t> ReadLong(const std::string& s) {
   std::string t = Trim(s);
   if (!t.empty() && t[0] == '+') t.erase(0, 1);
   int64_t v = 0;
@@ -45,7 +45,7 @@ std::optional<int64_t> ToLong(const std::string& s) {
   return v;
 }
 
-std::optional<double> ToDouble(const std::string& s) {
+std::optional<double> ReadDouble(const std::string& s) {
   std::string t = Trim(s);
   if (!t.empty() && t[0] == '+') t.erase(0, 1);
   double v = 0;
@@ -108,10 +108,10 @@ void SetUpRemoteConfig(std::shared_ptr<FirebaseManager::Shared> s) {
     }
     bool ok = false;
     if (d.Type == VT::Bool) {
-      if (auto b = text::ToBool(d.Value)) table[d.Key] = *b, ok = true;
+      if (auto b = text::ReadBool(d.Value)) table[d.Key] = *b, ok = true;
     } else if (d.Type == VT::Long) {
-      if (auto l = text::ToLong(d.Value)) table[d.Key] = *l, ok = true;
-    } else if (auto v = text::ToDouble(d.Value)) {
+      if (auto l = text::ReadLong(d.Value)) table[d.Key] = *l, ok = true;
+    } else if (auto v = text::ReadDouble(d.Value)) {
       table[d.Key] = *v, ok = true;
     }
     if (!ok) {
@@ -265,27 +265,27 @@ void WarnNotReady(const std::string& key) {
 std::string FirebaseManager::GetString(const std::string& key) { return RawValue(Config(), key, true).value_or(""); }
 bool FirebaseManager::GetBool(const std::string& key) {
   auto v = RawValue(Config(), key, true);
-  return v ? text::ToBool(*v).value_or(false) : false;
+  return v ? text::ReadBool(*v).value_or(false) : false;
 }
 int64_t FirebaseManager::GetLong(const std::string& key) {
   auto v = RawValue(Config(), key, true);
-  return v ? text::ToLong(*v).value_or(0) : 0;
+  return v ? text::ReadLong(*v).value_or(0) : 0;
 }
 double FirebaseManager::GetDouble(const std::string& key) {
   auto v = RawValue(Config(), key, true);
-  return v ? text::ToDouble(*v).value_or(0) : 0;
+  return v ? text::ReadDouble(*v).value_or(0) : 0;
 }
 std::vector<std::string> FirebaseManager::GetStrings(const std::string& key) {
   return text::Split(RawValue(Config(), key, true).value_or(""));
 }
 std::optional<std::vector<bool>> FirebaseManager::GetBools(const std::string& key) {
-  return SplitAs<bool>(RawValue(Config(), key, true).value_or(""), key, text::ToBool);
+  return SplitAs<bool>(RawValue(Config(), key, true).value_or(""), key, text::ReadBool);
 }
 std::optional<std::vector<int64_t>> FirebaseManager::GetLongs(const std::string& key) {
-  return SplitAs<int64_t>(RawValue(Config(), key, true).value_or(""), key, text::ToLong);
+  return SplitAs<int64_t>(RawValue(Config(), key, true).value_or(""), key, text::ReadLong);
 }
 std::optional<std::vector<double>> FirebaseManager::GetDoubles(const std::string& key) {
-  return SplitAs<double>(RawValue(Config(), key, true).value_or(""), key, text::ToDouble);
+  return SplitAs<double>(RawValue(Config(), key, true).value_or(""), key, text::ReadDouble);
 }
 
 namespace {

@@ -105,9 +105,9 @@ class FirebaseHandler : public engine::Component {
 
 // Conversions of remote-configuration text as the game reads it.
 namespace text {
-std::optional<bool> ToBool(const std::string& s);
-std::optional<int64_t> ToLong(const std::string& s);
-std::optional<double> ToDouble(const std::string& s);
+std::optional<bool> ReadBool(const std::string& s);
+std::optional<int64_t> ReadLong(const std::string& s);
+std::optional<double> ReadDouble(const std::string& s);
 std::vector<std::string> Split(const std::string& s);
 }  // namespace text
 

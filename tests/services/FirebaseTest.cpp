@@ -162,12 +162,12 @@ TEST_F(FirebaseTest, SecondManagerRemovesItself) {
 
 TEST(RemoteText, ConversionsAsTheGameReadsThem) {
   using namespace Vantoro::Firebase::text;
-  EXPECT_EQ(ToBool("True"), true);
-  EXPECT_EQ(ToBool("FALSE"), false);
-  EXPECT_EQ(ToBool("1"), std::nullopt);
-  EXPECT_EQ(ToLong("-12"), -12);
-  EXPECT_EQ(ToLong("12.5"), std::nullopt);
-  EXPECT_EQ(ToDouble("2.5"), 2.5);
+  EXPECT_EQ(ReadBool("True"), true);
+  EXPECT_EQ(ReadBool("FALSE"), false);
+  EXPECT_EQ(ReadBool("1"), std::nullopt);
+  EXPECT_EQ(ReadLong("-12"), -12);
+  EXPECT_EQ(ReadLong("12.5"), std::nullopt);
+  EXPECT_EQ(ReadDouble("2.5"), 2.5);
   EXPECT_EQ(Split("3;7;12").size(), 3u);
   EXPECT_EQ(Split(";;").size(), 3u);
 }
