@@ -24,7 +24,10 @@ TEST_P(AutoplayLevelTest, DriverReachesTheEndOfTheLevel) {
     PlayerPrefs::SetInt("LevelCompleteFailNo", 3);  // shown level 4: a bonus turn
     PlayerPrefs::SetInt("BonusLevelIndex", c.number);
   } else {
-    PlayerPrefs::SetInt("LevelCompleteFailNo", c.number == 4 ? 4 : c.number - 1);
+    // Shown level n + 1 plays normal template n unless it is a bonus turn.
+    int passed = c.number - 1;
+    if (LevelManager::CanShowBonusLevel(passed + 1)) ++passed;
+    PlayerPrefs::SetInt("LevelCompleteFailNo", passed);
     PlayerPrefs::SetInt("LevelIndex", c.number);
   }
   app::AppOptions options;
