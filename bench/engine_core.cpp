@@ -92,7 +92,8 @@ void BM_LoadSceneFile(benchmark::State& state) {
     Json doc = Json::parse(text);
     if (!ContentLoader::LoadScene(doc, "bench.json", scene, errors)) state.SkipWithError("load failed");
     state.PauseTiming();
-    for (GameObject* g : scene.GetRootGameObjects()) Object::DestroyImmediate(g);
+    std::vector<GameObject*> roots = scene.GetRootGameObjects();
+    for (GameObject* g : roots) Object::DestroyImmediate(g);
     state.ResumeTiming();
   }
   state.SetLabel("per load, parse included");
