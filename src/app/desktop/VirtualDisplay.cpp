@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +36,8 @@ bool VirtualDisplay::Start(std::string& error) {
     return false;
   }
   if (pid_ == 0) {
+    // The server never outlives the run that started it, even one that crashes.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     close(fds[0]);
     int devnull = open("/dev/null", O_RDWR);
     if (devnull >= 0) {

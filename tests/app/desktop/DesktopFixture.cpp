@@ -39,8 +39,12 @@ void DesktopTest::SetUpTestSuite() {
 void DesktopTest::TearDownTestSuite() {
   events.reset();
   renderer.reset();
-  window.reset();
-  display.reset();
+  // The GL context and the X server stay until the process ends: closing
+  // them unloads the GL driver, and the leak checker then finds the
+  // driver's own allocations with no owner left. Xvfb goes with this
+  // process.
+  lingeringWindow = window.release();
+  lingeringDisplay = display.release();
 }
 
 void DesktopTest::SetUp() {

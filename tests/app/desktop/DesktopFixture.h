@@ -66,6 +66,9 @@ class DesktopTest : public WorldTest {
   static inline std::unique_ptr<app::GlRenderer> renderer;
   static inline std::unique_ptr<app::DesktopEvents> events;
   static inline std::string skipReason;
+  // Kept, never freed, once the suite is over (see TearDownTestSuite).
+  static inline app::DesktopWindow* lingeringWindow = nullptr;
+  static inline app::VirtualDisplay* lingeringDisplay = nullptr;
 };
 
 // Channels within `tolerance` (0..1) of each other.
