@@ -169,7 +169,7 @@ def game_scene():
     curve_cam = vcam("CurveCam", 20, (0, 11, -20), fov=66, active=False, damping=(1.0, 0.6, 1.0))
     curve_cam["components"].append(listener("CamOnCurve", []))
     cameras = obj("Cameras", children=[
-        vcam("FollowCam", 10, (0, 7, -17)),
+        vcam("FollowCam", 10, (0, 11, -19)),
         vcam("StartCam", 12, (7, 5, -13), fov=55, active=False),
         vcam("LevelEndCam", 15, (-8, 6, 14), fov=55, active=False),
         curve_cam,
