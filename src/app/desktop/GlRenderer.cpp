@@ -17,9 +17,6 @@ void GlRenderer::BeginFrame(int width, int height) {
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
   glViewport(0, 0, width_, height_);
-  glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void GlRenderer::DrawScene(const engine::RenderScene& scene) { scene_->Draw(scene, width_, height_); }

@@ -11,6 +11,9 @@ namespace {
 constexpr int kInstanceFloats = 24;  // matrix, colour, rim colour
 constexpr int kParticleFloats = 8;   // position, size, colour
 
+// Lighting and fog are worked out per vertex: low-poly meshes give every
+// face its own vertices with the face normal, so this looks the same as per
+// pixel and leaves the software rasteriser almost nothing to do per pixel.
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -23,30 +26,6 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iRim;
 uniform mat4 uView;
 uniform mat4 uProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec3 vViewPos;
-out vec4 vColor;
-out vec4 vRim;
-void main() {
-  mat4 m = mat4(iM0, iM1, iM2, iM3);
-  vec4 w = m * vec4(aPos, 1.0);
-  vec4 v = uView * w;
-  vWorld = w.xyz;
-  vViewPos = v.xyz;
-  vNormal = mat3(m) * aNormal;
-  vColor = aColor * iColor;
-  vRim = iRim;
-  gl_Position = uProj * v;
-}
-)";
-
-const char* kMeshFs = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec3 vViewPos;
-in vec4 vColor;
-in vec4 vRim;
 uniform vec3 uCameraPos;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -54,8 +33,8 @@ uniform vec3 uAmbient;
 uniform int uUnlit;
 uniform int uFogMode;
 uniform vec3 uFogParams;
-uniform vec3 uFogColor;
-out vec4 fragColor;
+out vec4 vColor;
+out float vFogKeep;
 float FogKeep(float d) {
   if (uFogMode == 1) return clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
   if (uFogMode == 2) return exp(-uFogParams.z * d);
@@ -63,51 +42,72 @@ float FogKeep(float d) {
   return 1.0;
 }
 void main() {
-  vec3 toEye = normalize(uCameraPos - vWorld);
-  vec3 n = vNormal;
-  // Meshes without normals are shaded per face from the screen-space slope.
-  if (dot(n, n) < 1e-8) n = cross(dFdx(vWorld), dFdy(vWorld));
-  n = normalize(n);
-  if (dot(n, toEye) < 0.0) n = -n;
-  vec3 rgb = vColor.rgb;
-  if (uUnlit == 0) {
-    float diffuse = max(dot(n, -uLightDir), 0.0);
-    // A touch of sky from above keeps faces in shadow from looking flat black.
-    vec3 ambient = uAmbient * (0.85 + 0.15 * n.y);
-    // Sun plus a bright ambient can pass 1.5; easing the top of the range
-    // keeps sunlit faces in their own colour instead of washing out to white.
-    vec3 light = ambient + uLightColor * diffuse;
-    light = mix(light, 0.85 + 0.3 * (1.0 - exp(-(light - 0.85) / 0.3)), step(0.85, light));
-    rgb *= light;
-    if (vRim.a > 0.0) rgb += vRim.rgb * vRim.a * pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
+  mat4 m = mat4(iM0, iM1, iM2, iM3);
+  vec4 w = m * vec4(aPos, 1.0);
+  vec4 v = uView * w;
+  gl_Position = uProj * v;
+  vec4 albedo = aColor * iColor;
+  vFogKeep = FogKeep(length(v.xyz));
+  if (uUnlit != 0) {
+    vColor = albedo;
+    return;
   }
-  rgb = mix(uFogColor, rgb, FogKeep(length(vViewPos)));
-  fragColor = vec4(rgb, vColor.a);
+  vec3 toEye = normalize(uCameraPos - w.xyz);
+  // Under a non-uniform scale a normal turns with the rotation but shrinks
+  // along the stretched axes: R * S^-1 * n, which is M * S^-2 * n for a TRS matrix.
+  mat3 r = mat3(m);
+  vec3 s2 = vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2]));
+  vec3 n = normalize(r * (aNormal / max(s2, vec3(1e-8))));
+  if (dot(n, toEye) < 0.0) n = -n;
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  // A touch of sky from above keeps faces in shadow from looking flat.
+  vec3 light = uAmbient * (0.85 + 0.15 * n.y) + uLightColor * diffuse;
+  // Sun plus a bright ambient can pass 1.5; easing the top of the range
+  // keeps sunlit faces in their own colour instead of washing out to white.
+  vec3 over = max(light - 0.85, 0.0);
+  light = min(light, 0.85) + 0.3 * over / (over + 0.3);
+  vec3 rgb = albedo.rgb * light;
+  if (iRim.a > 0.0) {
+    float edge = 1.0 - max(dot(n, toEye), 0.0);
+    rgb += iRim.rgb * iRim.a * edge * edge * edge;
+  }
+  vColor = vec4(rgb, albedo.a);
 }
 )";
 
+const char* kMeshFs = R"(#version 330 core
+in vec4 vColor;
+in float vFogKeep;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(mix(uFogColor, vColor.rgb, vFogKeep), vColor.a);
+}
+)";
+
+// The view ray is linear across the screen before it is normalised, so the
+// vertices carry it and each pixel only normalises.
 const char* kSkyVs = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uView;
+uniform mat4 uProj;
+out vec3 vDir;
 void main() {
   vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-  vNdc = p;
+  vDir = transpose(mat3(uView)) * vec3(p.x / uProj[0][0], p.y / uProj[1][1], 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFs = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uView;
-uniform mat4 uProj;
+in vec3 vDir;
 uniform vec3 uSky;
 uniform vec3 uHorizon;
 out vec4 fragColor;
 void main() {
-  vec3 dirCam = vec3(vNdc.x / uProj[0][0], vNdc.y / uProj[1][1], 1.0);
-  vec3 dir = normalize(transpose(mat3(uView)) * dirCam);
-  float up = clamp(dir.y, 0.0, 1.0);
-  vec3 rgb = mix(uHorizon, uSky, pow(up, 0.6));
-  if (dir.y < 0.0) rgb = mix(uHorizon, uHorizon * 0.92, clamp(-dir.y * 4.0, 0.0, 1.0));
+  float up = vDir.y * inversesqrt(dot(vDir, vDir));
+  float t = clamp(up, 0.0, 1.0);
+  t = 1.0 - (1.0 - t) * (1.0 - t);
+  vec3 rgb = mix(uHorizon, uSky, t) * (1.0 - 0.08 * clamp(-up * 4.0, 0.0, 1.0));
   fragColor = vec4(rgb, 1.0);
 }
 )";
@@ -187,6 +187,17 @@ GlScenePass::GlScenePass() {
   glBindVertexArray(0);
 }
 
+const std::shared_ptr<const engine::Mesh>* GlScenePass::DistantVersion(const engine::Mesh* mesh) {
+  if (distant_.empty()) {
+    distant_[engine::Mesh::GetPrimitive("Sphere").get()] = engine::Mesh::CreateSphere(0.5f, 7, 5);
+    distant_[engine::Mesh::GetPrimitive("Capsule").get()] = engine::Mesh::CreateCapsule(0.5f, 2.f, 7, 1);
+    distant_[engine::Mesh::GetPrimitive("Cylinder").get()] = engine::Mesh::CreateCylinder(0.5f, 2.f, 7);
+    distant_[engine::Mesh::GetPrimitive("Cone").get()] = engine::Mesh::CreateCone(0.5f, 1.f, 7);
+  }
+  auto it = distant_.find(mesh);
+  return it == distant_.end() ? nullptr : &it->second;
+}
+
 GlScenePass::~GlScenePass() {
   for (auto& [_, g] : meshes_) {
     glDeleteVertexArrays(1, &g.vao);
@@ -221,17 +232,37 @@ GlScenePass::GpuMesh* GlScenePass::Upload(const std::shared_ptr<const engine::Me
     glGenBuffers(1, &g.ebo);
   }
   const size_t n = mesh->vertices.size();
-  const bool hasNormals = mesh->normals.size() == n;
+  // Meshes that come without normals get smooth ones averaged from their faces.
+  std::vector<engine::Vector3> made;
+  if (mesh->normals.size() != n) {
+    made.assign(n, engine::Vector3{});
+    for (size_t t = 0; t + 2 < mesh->triangles.size(); t += 3) {
+      const size_t a = size_t(mesh->triangles[t]), b = size_t(mesh->triangles[t + 1]),
+                   c = size_t(mesh->triangles[t + 2]);
+      const engine::Vector3 face = engine::Vector3::Cross(mesh->vertices[b] - mesh->vertices[a],
+                                                          mesh->vertices[c] - mesh->vertices[a]);
+      for (size_t k : {a, b, c}) made[k] = made[k] + face;
+    }
+    for (auto& v : made) v = v.normalized();
+  }
+  const std::vector<engine::Vector3>& normals = made.empty() ? mesh->normals : made;
   const bool hasColors = mesh->colors.size() == n;
   std::vector<float> v;
   v.reserve(n * 10);
   for (size_t i = 0; i < n; ++i) {
     const auto& p = mesh->vertices[i];
-    engine::Vector3 nn = hasNormals ? mesh->normals[i] : engine::Vector3{};
+    engine::Vector3 nn = normals[i];
     engine::Color c = hasColors ? mesh->colors[i] : engine::Color::white();
     v.insert(v.end(), {p.x, p.y, p.z, nn.x, nn.y, nn.z, c.r, c.g, c.b, c.a});
   }
   std::vector<GLuint> idx(mesh->triangles.begin(), mesh->triangles.end());
+  engine::Vector3 lo = mesh->vertices.empty() ? engine::Vector3{} : mesh->vertices[0], hi = lo;
+  for (const auto& p : mesh->vertices) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  g.center = (lo + hi) * 0.5f;
+  g.radius = ((hi - lo) * 0.5f).magnitude();
 
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -272,7 +303,17 @@ void GlScenePass::EvictUnused() {
 void GlScenePass::Draw(const engine::RenderScene& scene, int width, int height) {
   ++frame_;
   drawCalls_ = 0;
+  culled_ = 0;
   glViewport(0, 0, width, height);
+  // The first camera's own clear (or the sky) covers the whole screen; only
+  // without one is there anything left over from the last frame to wipe.
+  const bool covered = !scene.cameras.empty() && (scene.cameras.front().clearFlags == engine::CameraClearFlags::Skybox ||
+                                                  scene.cameras.front().clearFlags == engine::CameraClearFlags::SolidColor);
+  if (!covered || !ready_) {
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   if (!ready_) return;
   for (const auto& cam : scene.cameras) DrawCamera(scene, cam, width, height);
   if (frame_ % 120 == 0) EvictUnused();
@@ -307,12 +348,13 @@ void GlScenePass::SetSceneUniforms(const engine::RenderScene& scene, const engin
   }
 }
 
-void GlScenePass::DrawCamera(const engine::RenderScene& scene, const engine::CameraView& cam, int, int) {
+void GlScenePass::DrawCamera(const engine::RenderScene& scene, const engine::CameraView& cam, int, int height) {
   glDepthMask(GL_TRUE);
   switch (cam.clearFlags) {
     case engine::CameraClearFlags::Skybox:
+      // The sky goes in after the opaque meshes, only where they left the
+      // far plane showing, so no pixel is shaded twice.
       glClear(GL_DEPTH_BUFFER_BIT);
-      DrawSky(scene, cam);
       break;
     case engine::CameraClearFlags::SolidColor:
       glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1.f);
@@ -325,18 +367,63 @@ void GlScenePass::DrawCamera(const engine::RenderScene& scene, const engine::Cam
       break;
   }
 
+  // Planes of the view volume (Gribb and Hartmann), to leave out what the
+  // camera cannot see before the driver spends time on its vertices.
+  const engine::Matrix4x4 vp = cam.projection * cam.view;
+  float planes[6][4];
+  for (int i = 0; i < 6; ++i) {
+    const int row = i / 2;
+    const float sign = i % 2 ? -1.f : 1.f;
+    float len = 0;
+    for (int c = 0; c < 4; ++c) {
+      planes[i][c] = vp.at(3, c) + sign * vp.at(row, c);
+      if (c < 3) len += planes[i][c] * planes[i][c];
+    }
+    len = std::sqrt(len);
+    for (float& v : planes[i]) v /= len > 0 ? len : 1.f;
+  }
+  // Pixels per metre at one metre away, for the size of things on screen.
+  const float pixelsPerMetre = std::fabs(cam.projection.at(1, 1)) * float(std::max(height, 1)) * 0.5f;
+  float onScreen = 0;  // radius in pixels of the last mesh found visible
+  auto visible = [&](const engine::MeshDraw& d, const GpuMesh& g) {
+    const engine::Vector3 c = d.world.MultiplyPoint(g.center);
+    float scale = 0;
+    for (int col = 0; col < 3; ++col)
+      scale = std::max(scale, engine::Vector3{d.world.at(0, col), d.world.at(1, col), d.world.at(2, col)}.magnitude());
+    const float r = g.radius * scale;
+    for (const auto& p : planes)
+      if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
+    const float depth = cam.view.MultiplyPoint(c).z;
+    onScreen = depth > 0.01f ? r * pixelsPerMetre / depth : 1e9f;
+    return true;
+  };
+
   for (auto& [_, b] : batches_) b.draws.clear();
   for (const auto& d : scene.meshes) {
     if (!d.mesh || !LayerVisible(d.layer, cam.cullingMask)) continue;
+    GpuMesh* g = Upload(d.mesh);
+    if (!g) continue;
+    if (!visible(d, *g)) {
+      ++culled_;
+      continue;
+    }
+    const engine::Mesh* drawn = d.mesh.get();
+    // Below a few dozen pixels nobody can count a sphere's segments.
+    if (onScreen < 24.f)
+      if (const auto* far = DistantVersion(drawn))
+        if (GpuMesh* fg = Upload(*far)) {
+          g = fg;
+          drawn = far->get();
+        }
     const std::string& shader = d.look.shader;
-    BatchKey key{d.mesh.get(), Blend::Opaque, shader == "Unlit" || shader == "Sky" || shader == "Additive",
+    BatchKey key{drawn, Blend::Opaque, shader == "Unlit" || shader == "Sky" || shader == "Additive",
                  shader == "Sky"};
     if (shader == "Additive") key.blend = Blend::Additive;
     else if (d.look.transparent) key.blend = Blend::Alpha;
     Batch& b = batches_[key];
     if (b.draws.empty()) {
       b.key = key;
-      b.gpu = Upload(d.mesh);
+      b.gpu = g;
     }
     b.draws.push_back(&d);
   }
@@ -358,10 +445,15 @@ void GlScenePass::DrawCamera(const engine::RenderScene& scene, const engine::Cam
     b->sortDepth = ViewDepth(cam, b->draws.front()->world);
   }
   std::sort(blended.begin(), blended.end(), [](const Batch* x, const Batch* y) { return x->sortDepth > y->sortDepth; });
-  // Opaque batches in a fixed order keep the frame stable from one frame to the next.
-  std::sort(opaque.begin(), opaque.end(), [](const Batch* x, const Batch* y) {
-    return std::tie(x->key.unlit, x->key.mesh) < std::tie(y->key.unlit, y->key.mesh);
-  });
+  // Opaque things near to far, so the depth test throws hidden pixels away
+  // before they are shaded.
+  for (Batch* b : opaque) {
+    std::stable_sort(b->draws.begin(), b->draws.end(), [&](const engine::MeshDraw* x, const engine::MeshDraw* y) {
+      return ViewDepth(cam, x->world) < ViewDepth(cam, y->world);
+    });
+    b->sortDepth = ViewDepth(cam, b->draws.front()->world);
+  }
+  std::stable_sort(opaque.begin(), opaque.end(), [](const Batch* x, const Batch* y) { return x->sortDepth < y->sortDepth; });
 
   SetSceneUniforms(scene, cam);
   glEnable(GL_DEPTH_TEST);
@@ -373,6 +465,7 @@ void GlScenePass::DrawCamera(const engine::RenderScene& scene, const engine::Cam
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
   DrawBatches(opaque, cam);
+  if (cam.clearFlags == engine::CameraClearFlags::Skybox) DrawSky(scene, cam);
 
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
@@ -392,11 +485,16 @@ void GlScenePass::DrawSky(const engine::RenderScene& scene, const engine::Camera
   engine::Color horizon = scene.fog.enabled ? scene.fog.color : engine::Color::Lerp(sky, engine::Color::white(), 0.45f);
   glUniform3f(skyProgram_.Uniform("uSky"), sky.r, sky.g, sky.b);
   glUniform3f(skyProgram_.Uniform("uHorizon"), horizon.r, horizon.g, horizon.b);
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   ++drawCalls_;
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
 }
 
 void GlScenePass::DrawBatches(std::vector<Batch*>& batches, const engine::CameraView&) {

@@ -27,6 +27,8 @@ class GlScenePass {
   void Draw(const engine::RenderScene& scene, int width, int height);
 
   int drawCalls() const { return drawCalls_; }
+  // Meshes left out of the last frame for lying outside every camera's view.
+  int culled() const { return culled_; }
   // GPU copies of meshes kept, one per distinct mesh seen recently.
   size_t cachedMeshes() const { return meshes_.size(); }
   // Times a mesh was sent to the GPU (a new mesh or a changed version).
@@ -40,6 +42,8 @@ class GlScenePass {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;
     uint64_t lastFrame = 0;
+    engine::Vector3 center;  // bounding sphere in mesh space, from the uploaded vertices
+    float radius = 0.f;
   };
   struct BatchKey {
     const engine::Mesh* mesh;
@@ -59,6 +63,8 @@ class GlScenePass {
   };
 
   GpuMesh* Upload(const std::shared_ptr<const engine::Mesh>& mesh);
+  // A coarser stand-in for a round primitive seen small on screen, or null.
+  const std::shared_ptr<const engine::Mesh>* DistantVersion(const engine::Mesh* mesh);
   void DrawCamera(const engine::RenderScene& scene, const engine::CameraView& cam, int width, int height);
   void DrawSky(const engine::RenderScene& scene, const engine::CameraView& cam);
   void DrawBatches(std::vector<Batch*>& batches, const engine::CameraView& cam);
@@ -72,12 +78,15 @@ class GlScenePass {
   GLuint emptyVao_ = 0;
   GLuint quadVao_ = 0, quadVbo_ = 0, particleVbo_ = 0;
   std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
+  // Round primitives with fewer segments, for when they cover a few pixels.
+  std::unordered_map<const engine::Mesh*, std::shared_ptr<const engine::Mesh>> distant_;
   std::unordered_map<BatchKey, Batch, BatchKeyHash> batches_;
   std::vector<float> instanceData_;
   std::vector<float> particleData_;
   uint64_t frame_ = 0;
   uint64_t uploads_ = 0;
   int drawCalls_ = 0;
+  int culled_ = 0;
   int fogMode_ = 0;  // 0 off, 1 linear, 2 exponential, 3 exponential squared
 };
 

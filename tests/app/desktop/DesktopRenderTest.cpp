@@ -74,7 +74,8 @@ TEST_F(DesktopTest, DrawCallsFollowKindsOfThingsNotTheirNumberAndMeshesUploadOnc
   auto count = [&](int copies) {
     for (int i = 0; i < copies; ++i) {
       MakeMesh("Cube", {float(i % 10) - 5, 0, float(i / 10)}, {0.1f * float(i % 10), 0.5f, 0.5f});
-      MakeMesh("Sphere", {float(i % 10) - 5, 2, float(i / 10)}, {0.5f, 0.1f * float(i % 10), 0.5f});
+      // Planes have no coarser stand-in for far away, so the kinds stay two.
+      MakeMesh("Plane", {float(i % 10) - 5, 2, float(i / 10)}, {0.5f, 0.1f * float(i % 10), 0.5f});
     }
     Run(2);
     return renderer->drawCalls();
@@ -83,7 +84,7 @@ TEST_F(DesktopTest, DrawCallsFollowKindsOfThingsNotTheirNumberAndMeshesUploadOnc
   const int few = count(5);
   const int many = few == 0 ? 0 : count(195);
   EXPECT_GT(few, 0);
-  EXPECT_EQ(many, few) << "200 cubes and spheres cost as many draws as 5 of each";
+  EXPECT_EQ(many, few) << "200 cubes and planes cost as many draws as 5 of each";
   EXPECT_LE(renderer->scenePass().uploads() - uploadsBefore, 2u) << "one upload per distinct mesh";
 
   // A generated mesh goes up again only when its data changes.

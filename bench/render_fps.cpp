@@ -1,0 +1,201 @@
+// Frames per second of the desktop renderer on a level-sized scene (a few
+// hundred meshes of about ten kinds, a HUD canvas) at 540 x 960 under Mesa's
+// software GL with two threads, and the draw calls one frame costs.
+// Starts its own virtual X display when Xvfb is installed, else needs DISPLAY.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/desktop/DesktopEvents.h"
+#include "app/desktop/DesktopWindow.h"
+#include "app/desktop/GlRenderer.h"
+#include "app/desktop/VirtualDisplay.h"
+#include "platform/PlatformTypes.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/Light.h"
+#include "platform/engine/render/MeshFilter.h"
+#include "platform/engine/render/MeshRenderer.h"
+#include "platform/engine/render/RenderSettings.h"
+#include "platform/engine/render/RenderSystem.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/CanvasScaler.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Text.h"
+
+using namespace engine;
+
+namespace {
+
+void Place(const std::string& primitive, std::shared_ptr<Mesh> mesh, Vector3 at, Vector3 scale, Color c) {
+  auto* go = GameObject::Create(primitive);
+  go->transform()->SetPosition(at);
+  go->transform()->SetLocalScale(scale);
+  auto* f = go->AddComponent<MeshFilter>();
+  if (mesh) f->mesh = std::move(mesh);
+  else f->primitive = primitive;
+  auto m = std::make_shared<Material>();
+  m->color = c;
+  go->AddComponent<MeshRenderer>()->SetSharedMaterial(m);
+}
+
+// A street 300 m long: ground, road, track, blocks of buildings, trees,
+// lamps, cars, people, coins, a station and the tram.
+int BuildLevel() {
+  int count = 0;
+  auto put = [&](const std::string& p, Vector3 at, Vector3 s, Color c, std::shared_ptr<Mesh> mesh = nullptr) {
+    Place(p, std::move(mesh), at, s, c);
+    ++count;
+  };
+  put("Plane", {0, 0, 150}, {8, 1, 32}, {0.55f, 0.75f, 0.45f});
+  put("Cube", {0, 0.01f, 150}, {8, 0.02f, 320}, {0.35f, 0.35f, 0.38f});
+  auto track = std::make_shared<Mesh>();
+  MeshBuilder b(*track);
+  for (int i = 0; i < 300; ++i) b.Box(Matrix4x4::TRS({0, 0.05f, float(i)}, Quaternion::identity(), {1, 1, 1}), {2.4f, 0.1f, 0.3f}, {0.45f, 0.3f, 0.2f});
+  b.Box(Matrix4x4::TRS({-0.7f, 0.15f, 150}, Quaternion::identity(), {1, 1, 1}), {0.1f, 0.1f, 300}, {0.7f, 0.7f, 0.75f});
+  b.Box(Matrix4x4::TRS({0.7f, 0.15f, 150}, Quaternion::identity(), {1, 1, 1}), {0.1f, 0.1f, 300}, {0.7f, 0.7f, 0.75f});
+  track->RecalculateBounds();
+  put("Track", {0, 0, 0}, {1, 1, 1}, Color::white(), track);
+  const Color palette[] = {{0.9f, 0.6f, 0.45f}, {0.95f, 0.85f, 0.6f}, {0.6f, 0.7f, 0.85f}, {0.85f, 0.5f, 0.5f}};
+  for (int i = 0; i < 60; ++i) {
+    const float side = i % 2 ? 1.f : -1.f, z = float(i / 2) * 10.f;
+    const float h = 8.f + float((i * 7) % 5) * 4.f;
+    put("Cube", {side * 16, h / 2, z}, {8, h, 8}, palette[i % 4]);
+    put("Cube", {side * 11.9f, h * 0.6f, z}, {0.2f, 1.2f, 6}, {0.55f, 0.8f, 0.95f});  // windows
+  }
+  for (int i = 0; i < 40; ++i) {
+    const float side = i % 2 ? 1.f : -1.f, z = float(i) * 7.5f + 3;
+    put("Cylinder", {side * 7, 0.75f, z}, {0.3f, 0.75f, 0.3f}, {0.45f, 0.3f, 0.2f});
+    put("Cone", {side * 7, 2.5f, z}, {2, 2.5f, 2}, {0.25f, 0.6f, 0.3f});
+  }
+  for (int i = 0; i < 30; ++i) {
+    const float side = i % 2 ? 1.f : -1.f, z = float(i) * 10 + 5;
+    put("Cylinder", {side * 5, 2, z}, {0.1f, 2, 0.1f}, {0.2f, 0.2f, 0.25f});
+    put("Sphere", {side * 5, 4.1f, z}, {0.4f, 0.4f, 0.4f}, {1, 0.95f, 0.7f});
+  }
+  for (int i = 0; i < 12; ++i) {
+    const float z = float(i) * 25 + 12, x = i % 2 ? 3.5f : -3.5f;
+    put("Cube", {x, 0.6f, z}, {1.8f, 0.8f, 4}, palette[(i + 1) % 4]);
+    put("Cube", {x, 1.3f, z - 0.3f}, {1.6f, 0.6f, 2}, {0.8f, 0.9f, 1});
+  }
+  for (int i = 0; i < 30; ++i) {
+    const float z = float(i) * 9 + 2, x = i % 2 ? 9.f : -9.f;
+    put("Capsule", {x, 0.9f, z}, {0.5f, 0.45f, 0.5f}, palette[i % 4]);
+    put("Sphere", {x, 2.f, z}, {0.35f, 0.35f, 0.35f}, {0.95f, 0.8f, 0.65f});
+  }
+  for (int i = 0; i < 40; ++i) put("Cylinder", {0, 1, float(i) * 6 + 20}, {0.6f, 0.05f, 0.6f}, {1, 0.8f, 0.1f});
+  put("Cube", {-3.5f, 0.3f, 60}, {3, 0.6f, 20}, {0.75f, 0.75f, 0.7f});
+  put("Cube", {-3.5f, 3.5f, 60}, {3.4f, 0.2f, 20}, {0.3f, 0.45f, 0.7f});
+  put("Cube", {0, 1.8f, 8}, {2.8f, 3.2f, 16}, {0.95f, 0.3f, 0.35f});
+  return count;
+}
+
+void BuildHud() {
+  auto* root = RectTransform::Create("Hud", nullptr);
+  root->gameObject()->AddComponent<Canvas>();
+  root->gameObject()->AddComponent<CanvasScaler>();
+  auto box = [&](const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size, Color c) {
+    auto* rt = RectTransform::Create(name, root);
+    rt->SetLayout(anchor, anchor, anchor, pos, size);
+    auto* img = rt->gameObject()->AddComponent<Image>();
+    img->color = c;
+    return rt;
+  };
+  auto label = [&](RectTransform* parent, const std::string& s, int size) {
+    auto* rt = RectTransform::Create(s, parent);
+    rt->SetLayout({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto* t = rt->gameObject()->AddComponent<Text>();
+    t->text = s;
+    t->fontSize = size;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->color = Color::white();
+  };
+  label(box("Coins", {1, 1}, {-180, -80}, {300, 100}, {0, 0, 0, 0.4f}), "1250", 56);
+  label(box("Level", {0, 1}, {180, -80}, {300, 100}, {0, 0, 0, 0.4f}), "Level 7", 48);
+  label(box("Pause", {0.5f, 1}, {0, -80}, {120, 120}, {1, 1, 1, 0.9f}), "II", 56);
+  auto* bar = box("Progress", {0.5f, 1}, {0, -200}, {800, 40}, {0, 0, 0, 0.35f});
+  auto* fill = RectTransform::Create("Fill", bar);
+  fill->SetLayout({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  auto* img = fill->gameObject()->AddComponent<Image>();
+  img->type = ImageType::Filled;
+  img->fillMethod = FillMethod::Horizontal;
+  img->SetFillAmount(0.4f);
+  img->color = {0.3f, 0.85f, 0.4f};
+  label(box("Hint", {0.5f, 0}, {0, 160}, {900, 120}, {0.1f, 0.3f, 0.2f, 0.6f}), "Hold to drive, let go to coast", 44);
+}
+
+void BM_RenderLevelFrame(benchmark::State& state) {
+  setenv("LP_NUM_THREADS", "2", 1);
+  Debug::SetEcho(false);
+  std::unique_ptr<app::VirtualDisplay> display;
+  if (app::VirtualDisplay::Available()) {
+    display = std::make_unique<app::VirtualDisplay>();
+    std::string error;
+    if (!display->Start(error)) {
+      state.SkipWithError(("Xvfb: " + error).c_str());
+      return;
+    }
+  } else if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("needs Xvfb (apt-get install xvfb) or a DISPLAY");
+    return;
+  }
+  app::DesktopWindow window;
+  std::string error;
+  if (!window.Open({}, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  // Vsync would measure the display, not the renderer.
+  SDL_GL_SetSwapInterval(0);
+  int meshes = 0;
+  {
+    app::GlRenderer renderer;
+    app::DesktopEvents events(window);
+    platform::RegisterPlatformTypes();
+    auto world = std::make_unique<World>(std::make_unique<VirtualClock>());
+    events.UpdateScreenSize();
+    RenderSystem::SetRenderer(&renderer);
+    RenderSystem::Ensure();
+    RenderSettings::fog = true;
+    meshes = BuildLevel();
+    BuildHud();
+    auto* cam = GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<Camera>()->fieldOfView = 60;
+    auto* sun = GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles({50, -30, 0});
+    sun->AddComponent<Light>();
+
+    float z = -6;
+    world->RunFrames(2);
+    for (auto _ : state) {
+      // Drive along the street so every frame sees a different view.
+      z = z > 200 ? -6 : z + 0.15f;
+      cam->transform()->SetPosition({0, 6, z});
+      cam->transform()->LookAt({0, 2, z + 20});
+      events.Pump();
+      world->RunFrames(1);
+      window.Swap();
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = renderer.drawCalls();
+    state.counters["meshes"] = meshes;
+    state.counters["width"] = Screen::width();
+    state.counters["height"] = Screen::height();
+    RenderSystem::SetRenderer(nullptr);
+    world.reset();
+    RenderSettings::Reset();
+  }
+}
+BENCHMARK(BM_RenderLevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
