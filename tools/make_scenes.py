@@ -166,21 +166,22 @@ def game_scene():
     bar["components"][2]["fields"]["fillRect"]["ref"] = "Loading Screen/Bar/Fill Area/Fill"
     loading["children"].append(bar)
 
-    curve_cam = vcam("CurveCam", 20, (0, 11, -20), fov=66, active=False, damping=(1.0, 0.6, 1.0))
-    curve_cam["components"].append(listener("CamOnCurve", []))
+    # The curve view rides on the follow camera: no targets of its own, set a
+    # little higher and further back, with a wider lens; the brain blends to
+    # it while the track bends.
+    curve_cam = vcam("CurveCam", 20, (0, 0, 0), fov=68, active=False)
+    curve_cam["transform"]["position"] = [0, 3, -5]
+    follow_cam = vcam("FollowCam", 10, (0, 11, -19))
+    follow_cam["children"] = [curve_cam]
     cameras = obj("Cameras", children=[
-        vcam("FollowCam", 10, (0, 11, -19)),
+        follow_cam,
         vcam("StartCam", 12, (7, 5, -13), fov=55, active=False),
         vcam("LevelEndCam", 15, (-8, 6, 14), fov=55, active=False),
-        curve_cam,
     ])
-    # Curve cues: a wider view while the track bends. The listener lives on an
-    # always-active object because an inactive camera cannot hear events.
     cue = obj("Curve Cues", [
-        listener("CamOnCurve", [{"target": {"ref": "Cameras/CurveCam"}, "op": "SetActive", "arg": True}]),
-        listener("CamOfCurve", [{"target": {"ref": "Cameras/CurveCam"}, "op": "SetActive", "arg": False}]),
+        listener("CamOnCurve", [{"target": {"ref": "Cameras/FollowCam/CurveCam"}, "op": "SetActive", "arg": True}]),
+        listener("CamOfCurve", [{"target": {"ref": "Cameras/FollowCam/CurveCam"}, "op": "SetActive", "arg": False}]),
     ])
-    curve_cam["components"].pop()
     return {"objects": [
         obj("Game Manager"),
         obj("LevelManager", [{"type": "LevelManager"}]),

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/Autoplay.h"
 #include "app/Boot.h"
 #include "app/desktop/DesktopEvents.h"
 #include "app/desktop/DesktopWindow.h"
@@ -102,6 +103,9 @@ int RunDesktop(const AppOptions& options) {
 
     auto world = Boot(options, std::make_unique<engine::RealClock>());
     engine::RenderSystem::Ensure();
+    // --autoplay in a window: the built-in player drives where you can watch.
+    std::unique_ptr<Autoplay> driver;
+    if (options.autoplay) driver = std::make_unique<Autoplay>(options);
 
     using SteadyClock = std::chrono::steady_clock;
     auto nextFrame = SteadyClock::now();
@@ -113,8 +117,13 @@ int RunDesktop(const AppOptions& options) {
         window.SetFullscreen(engine::Screen::fullScreen());
         events.UpdateScreenSize();
       }
+      if (driver) driver->BeforeFrame();
       world->Step();
       ++frame;
+      if (driver && driver->Finished()) {
+        std::cout << driver->Report(frame);
+        break;
+      }
       if (!options.screenshot.empty() && frame >= options.screenshotFrame) {
         if (!SaveScreenshot(renderer, options.screenshot)) status = 1;
         break;
