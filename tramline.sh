@@ -69,6 +69,7 @@ run_tests() {
   build asan
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
   export UBSAN_OPTIONS=print_stacktrace=1
+  export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
   (cd build/asan && ctest --output-on-failure -j "$(jobs)")
   # The SDK stand-ins deliver completions on worker threads: their tests run
   # once more under ThreadSanitizer.
