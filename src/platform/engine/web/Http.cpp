@@ -22,6 +22,12 @@ bool GlobalInit() {
   return ok;
 }
 
+}  // namespace
+
+bool InitializeHttp() { return GlobalInit(); }
+
+namespace {
+
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

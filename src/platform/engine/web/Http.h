@@ -40,6 +40,9 @@ struct HttpResponse {
   bool ok() const { return failure == HttpFailure::None; }
 };
 
+// Sets up the HTTP library once for the process (safe to call again).
+bool InitializeHttp();
+
 // Performs one request on the calling thread. Only http and https URLs are
 // sent; anything else comes back as HttpFailure::Refused. Never throws.
 HttpResponse PerformBlocking(const HttpRequest& request);

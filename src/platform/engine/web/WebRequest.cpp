@@ -62,6 +62,11 @@ std::atomic<bool> g_shuttingDown{false};
 class Workers {
  public:
   static Workers& Instance() {
+    // The TLS library's own exit cleanup is registered when HTTP is set up;
+    // setting it up first means the transfer threads are joined before it
+    // runs, never after.
+    static const bool httpReady = web::InitializeHttp();
+    (void)httpReady;
     static Workers workers;
     return workers;
   }

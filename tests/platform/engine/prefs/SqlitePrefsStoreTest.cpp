@@ -324,7 +324,7 @@ TEST_F(SqlitePrefs, KilledWriterLosesNothingCommitted) {
     return true;
   };
   while (received < 1000 && std::chrono::steady_clock::now() < deadline) {
-    if (!readMarker(1000)) break;
+    if (!readMarker(10000)) break;  // a loaded machine can take seconds per sync
   }
   ASSERT_EQ(kill(pid, SIGKILL), 0);
   // Markers already in the pipe were committed too.
