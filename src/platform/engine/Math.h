@@ -45,6 +45,31 @@ struct Mathf {
   }
   // Smooth 2D gradient noise in [0, 1], as game engines offer for camera shake.
   static float PerlinNoise(float x, float y);
+
+  // Where in [lo, hi] a function with one valley is lowest, by golden-section
+  // search (closest points on curves and between shapes).
+  template <class T, class F>
+  static T GoldenSectionMin(F f, T lo, T hi, int iterations = 40) {
+    const T g = T(0.6180339887498949);
+    T a = hi - g * (hi - lo), b = lo + g * (hi - lo);
+    auto fa = f(a), fb = f(b);
+    for (int it = 0; it < iterations; ++it) {
+      if (fa < fb) {
+        hi = b;
+        b = a;
+        fb = fa;
+        a = hi - g * (hi - lo);
+        fa = f(a);
+      } else {
+        lo = a;
+        a = b;
+        fa = fb;
+        b = lo + g * (hi - lo);
+        fb = f(b);
+      }
+    }
+    return (lo + hi) / T(2);
+  }
 };
 
 struct Vector2 {

@@ -188,25 +188,7 @@ double TrackSpline::Project(Vector3 worldPoint) const {
   // Fine: golden-section search on the curve itself around that chord.
   double lo = std::max(0.0, bestU - 1.0 / sps), hi = std::min(double(n) / sps, bestU + 1.0 / sps);
   auto distAt = [&](double u) { return (EvaluateLocal(u) - q).sqrMagnitude(); };
-  constexpr double g = 0.6180339887498949;
-  double a = hi - g * (hi - lo), b = lo + g * (hi - lo);
-  double fa = distAt(a), fb = distAt(b);
-  for (int it = 0; it < 40; ++it) {
-    if (fa < fb) {
-      hi = b;
-      b = a;
-      fb = fa;
-      a = hi - g * (hi - lo);
-      fa = distAt(a);
-    } else {
-      lo = a;
-      a = b;
-      fa = fb;
-      b = lo + g * (hi - lo);
-      fb = distAt(b);
-    }
-  }
-  double u = (lo + hi) / 2;
+  double u = engine::Mathf::GoldenSectionMin(distAt, lo, hi);
   // The search never quite reaches the ends of its bracket; the chord's
   // own point wins there (a point before the start projects onto 0).
   if (distAt(bestU) <= distAt(u)) u = bestU;

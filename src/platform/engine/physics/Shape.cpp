@@ -165,26 +165,7 @@ bool CapsuleBox(const WorldShape& cap, const WorldShape& box, Contact* out) {
       Vector3 x = p + d * t;
       return (x - ClampToBoxLocal(box, x)).sqrMagnitude();
     };
-    float lo = 0.f, hi = 1.f;
-    constexpr float g = 0.6180339887f;
-    float x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
-    float f1 = dist2(x1), f2 = dist2(x2);
-    for (int it = 0; it < 40; ++it) {
-      if (f1 < f2) {
-        hi = x2;
-        x2 = x1;
-        f2 = f1;
-        x1 = hi - g * (hi - lo);
-        f1 = dist2(x1);
-      } else {
-        lo = x1;
-        x1 = x2;
-        f1 = f2;
-        x2 = lo + g * (hi - lo);
-        f2 = dist2(x2);
-      }
-    }
-    float best = (lo + hi) * 0.5f;
+    float best = Mathf::GoldenSectionMin(dist2, 0.f, 1.f);
     for (float end : {0.f, 1.f})
       if (dist2(end) < dist2(best)) best = end;
     onSeg = p + d * best;
