@@ -8,11 +8,12 @@ heading +Z (where the game scene's tram spawner stands). Lengths, traffic and
 coin layouts follow the level number; the same number always gives the same
 level. Bonus levels are coin runs with little traffic.
 """
-import json
 import math
 import os
 import random
 import sys
+
+from content_tree import node, write_json
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "Resources")
 
@@ -48,11 +49,7 @@ def material(name, color, shader="Flat", extra=None):
 
 
 def write(path, doc):
-    full = os.path.join(ROOT, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w") as f:
-        json.dump(doc, f, separators=(",", ":"))
-        f.write("\n")
+    write_json(ROOT, path, doc)
 
 
 def write_materials():
@@ -82,18 +79,7 @@ def r3(v):
 
 def obj(name, pos=(0, 0, 0), rot=(0, 0, 0), scale=(1, 1, 1), components=None, children=None, tag=None,
         active=True, layer=None):
-    o = {"name": name, "transform": {"position": r3(pos), "rotation": r3(rot), "scale": r3(scale)}}
-    if tag:
-        o["tag"] = tag
-    if layer is not None:
-        o["layer"] = layer
-    if not active:
-        o["active"] = False
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
+    return node(name, components, children, r3(pos), r3(rot), r3(scale), tag, active, layer)
 
 
 def shape(primitive, material_path):

@@ -7,8 +7,9 @@ The scenes are plain data: objects, their components and the wiring between
 them (references, button and event reactions). Keeping them in one script
 keeps the UI layout consistent between panels.
 """
-import json
 import os
+
+from content_tree import node, write_json
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -19,24 +20,11 @@ ACCENT = "#ff8c42"
 
 
 def write(path, doc):
-    full = os.path.join(ROOT, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+    write_json(ROOT, path, doc, indent=1)
 
 
 def obj(name, components=None, children=None, pos=(0, 0, 0), rot=(0, 0, 0), tag=None, active=True):
-    o = {"name": name, "transform": {"position": list(pos), "rotation": list(rot)}}
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
+    return node(name, components, children, pos, rot, tag=tag, active=active)
 
 
 def rect(anchor_min=(0.5, 0.5), anchor_max=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
