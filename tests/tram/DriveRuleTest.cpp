@@ -2,6 +2,7 @@
 
 #include "platform/camera/VirtualCamera.h"
 #include "platform/engine/input/InputFeed.h"
+#include "platform/engine/render/RenderSettings.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/spline/TrackSpline.h"
 #include "support/GameFixture.h"
@@ -135,6 +136,7 @@ TEST_F(TramSpawnTest, GameScenePutsTheChosenTramOnTheLevelsTrackAndHandsItToTheC
   ASSERT_TRUE(f->spline);
   EXPECT_EQ(f->spline.get(), TramPlayerManager::Instance->_tramSpline.get());
   EXPECT_NEAR(f->GetPercent(), 0.0, 1e-3);
+  EXPECT_TRUE(RenderSettings::fog) << "the level is shown with fog once the tram is on its track";
   ASSERT_TRUE(CameraFollow::instance);
   for (auto* cam : {CameraFollow::instance->FollowCam.get(), CameraFollow::instance->startCam.get(),
                     CameraFollow::instance->LevelEndCam.get()}) {
