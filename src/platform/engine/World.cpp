@@ -327,11 +327,19 @@ void World::ResumeEntry(RoutineEntry& e, Routine::Handle h) {
     h = parent;
   }
   e.running = false;
-  if (e.stopped || e.top.done()) {
-    DestroyChain(e.top);
-    e.top = {};
-    e.dead = true;
-  }
+  if (e.stopped || e.top.done()) EndRoutine(e);
+}
+
+void World::EndRoutine(RoutineEntry& e) {
+  DestroyChain(e.top);
+  e.top = {};
+  e.dead = true;
+}
+
+// A routine stopped from inside itself ends when it next suspends.
+void World::StopEntry(RoutineEntry& e) {
+  e.stopped = true;
+  if (!e.running) EndRoutine(e);
 }
 
 void World::DestroyChain(Routine::Handle top) {
@@ -363,9 +371,7 @@ void World::ResumeRoutines(bool endOfFrame) {
     // An owner on its way out (destroyed this frame) never resumes either.
     Component* owner = e.owner.get();
     if (e.stopped || !owner || owner->destroyPending() || owner->gameObject()->destroyPending()) {
-      DestroyChain(e.top);
-      e.top = {};
-      e.dead = true;
+      EndRoutine(e);
       continue;
     }
     Routine::Handle h = e.top;
@@ -378,26 +384,12 @@ void World::ResumeRoutines(bool endOfFrame) {
 
 void World::StopRoutine(Coroutine c) {
   for (auto& e : routines_)
-    if (e->id == c.id && !e->dead) {
-      e->stopped = true;
-      if (!e->running) {
-        DestroyChain(e->top);
-        e->top = {};
-        e->dead = true;
-      }
-    }
+    if (e->id == c.id && !e->dead) StopEntry(*e);
 }
 
 void World::StopRoutinesOf(Component* owner) {
   for (auto& e : routines_)
-    if (!e->dead && e->owner.get() == owner) {
-      e->stopped = true;
-      if (!e->running) {
-        DestroyChain(e->top);
-        e->top = {};
-        e->dead = true;
-      }
-    }
+    if (!e->dead && e->owner.get() == owner) StopEntry(*e);
 }
 
 int World::runningRoutineCount() const {
@@ -498,7 +490,7 @@ void World::FlushDestroys() {
         delete o;  // assets are shared pointers and never queued; stray objects are ours
     }
   }
-  if (any) std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g; });
+  if (any) CompactObjects();
 }
 
 void World::DestroyComponent(Component* c, bool callbacks) {
@@ -558,10 +550,15 @@ void World::DestroyObjectTree(GameObject* root, bool callbacks) {
     }
 }
 
+// Destroyed objects leave empty slots behind; drop them once per pass.
+void World::CompactObjects() {
+  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g; });
+}
+
 void World::DestroyNow(Object* obj) {
   if (auto* go = dynamic_cast<GameObject*>(obj)) {
     DestroyObjectTree(go, true);
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g; });
+    CompactObjects();
   } else if (auto* c = dynamic_cast<Component*>(obj)) {
     if (dynamic_cast<Transform*>(c)) return;
     DestroyComponent(c, true);
@@ -587,7 +584,7 @@ void World::ApplyPendingScene() {
   auto roots = active_->roots_;
   for (GameObject* r : roots)
     if (Object::Resolve(r->handle())) DestroyObjectTree(r, true);
-  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g; });
+  CompactObjects();
   active_->roots_.clear();
   active_->name = pending->scene.name;
   active_->path = pending->scene.path;

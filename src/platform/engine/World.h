@@ -156,6 +156,7 @@ class World {
   void ResumeRoutines(bool endOfFrame);
   void RunInvokes();
   void FlushDestroys();
+  void CompactObjects();
   void DestroyObjectTree(GameObject* obj, bool callbacks);
   void DestroyComponent(Component* c, bool callbacks);
   void CallDisable(Component* c);
@@ -164,6 +165,8 @@ class World {
   void ForEachSystem(void (EngineSystem::*fn)());
   bool ReadyToResume(Routine::promise_type& p, bool endOfFrame) const;
   void DestroyChain(Routine::Handle top);
+  void EndRoutine(RoutineEntry& e);
+  void StopEntry(RoutineEntry& e);
   void ResumeEntry(RoutineEntry& e, Routine::Handle h);
   void Awaken(const std::vector<Component*>& comps);
   void QueueStart(Component* c);
