@@ -57,15 +57,16 @@ bool Tagger::Reports(TagContact kind) const {
 
 void Tagger::ReportContact(TagContact kind, engine::GameObject* other) {
   if (!recorded_ || !other || !Reports(kind)) return;
-  // Held by reference: a reaction may destroy either object.
+  // A reaction may destroy either object at once, so each step checks that
+  // both are still there.
+  engine::Ref<Tagger> self = this;
   engine::Ref<engine::GameObject> otherObject = other;
-  if (Tagger* otherTagger = other->GetComponent<Tagger>()) {
-    engine::Ref<Tagger> otherRef = otherTagger;
-    // Held: a reaction may swap this tagger's tag.
-    std::shared_ptr<TagSystem::Tag> tag = Tag;
-    tag->ContactReaction(kind).Invoke(this, otherTagger);
-    if (otherRef) TagsManager::NotifyContact(kind, this, otherRef.get());
+  if (engine::Ref<Tagger> otherTagger = other->GetComponent<Tagger>()) {
+    std::shared_ptr<TagSystem::Tag> tag = Tag;  // held: a reaction may swap it
+    tag->ContactReaction(kind).Invoke(this, otherTagger.get());
+    if (self && otherTagger) TagsManager::NotifyContact(kind, this, otherTagger.get());
   }
+  if (!self) return;
   if (engine::GameObject* o = otherObject.get())
     if (auto* inspector = o->GetComponent<ITagInspector>()) inspector->Inspect(kind, this);
 }
