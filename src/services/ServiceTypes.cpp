@@ -8,6 +8,8 @@
 #include "services/GameEventInvoker.h"
 #include "services/GameEventListener.h"
 #include "services/GameEventTypeCaster.h"
+#include "services/Tag.h"
+#include "services/Tagger.h"
 
 void RegisterServiceTypes() {
   using namespace Vantoro;
@@ -15,6 +17,8 @@ void RegisterServiceTypes() {
   engine::RegisterType<BroadcastSystem::GameEventInvoker>("GameEventInvoker");
   engine::RegisterType<BroadcastSystem::GameEventListener>("GameEventListener");
   engine::RegisterType<BroadcastSystem::GameEventTypeCaster>("GameEventTypeCaster");
+  engine::RegisterType<TagSystem::Tag>("Tag");
+  engine::RegisterType<TagSystem::Tagger>("Tagger");
   engine::RegisterType<Networking::ConnectionDetector>("ConnectionDetector");
   engine::RegisterType<Networking::NoInternetDetector>("NoInternetDetector");
   engine::RegisterType<Firebase::FirebaseManager>("FirebaseManager");
