@@ -111,19 +111,8 @@ TEST_F(HeadlessRunTest, WaitsForAnEventUntilItComesOrItsTimeoutEnds) {
 TEST_F(HeadlessRunTest, TheSameScriptAndSeedGiveTheSameReport) {
   app::AppOptions scripted;
   scripted.seed = 5;
-  scripted.script = WriteScript("drive.script",
-                                "hold\n"
-                                "wait event OnPassengerPick timeout 60 s\n"
-                                "release\n"
-                                "wait 1 s\n"
-                                "key Esc\n"
-                                "focus lost\n"
-                                "network off\n"
-                                "wait 10 frames\n"
-                                "focus back\n"
-                                "network on\n"
-                                "hold space\n"
-                                "wait event OnPassengerDrop timeout 60 s\n");
+  // The example of the README and docs/scripts.md.
+  scripted.script = TRAMLINE_SOURCE_DIR "/tests/app/scripts/level1.script";
   app::AppOptions random;
   random.autoplay = true;
   random.autoplayStrategy = app::AutoplayStrategy::Random;
