@@ -6,6 +6,7 @@
 
 #include "app/PlayerInput.h"
 #include "app/RunRecorder.h"
+#include "app/TrafficSensor.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/ui/UiControlQuery.h"
@@ -24,6 +25,9 @@ constexpr double kNextLevelTimeout = 20;
 constexpr int kLookEveryFrames = 6;
 constexpr double kRepressSeconds = 1;
 constexpr int kRandomChoiceFrames = 20;
+// Seconds of game time the win player waits for traffic on the track ahead
+// to clear before it drives on regardless (a car parked by the track).
+constexpr double kMaxYieldSeconds = 6;
 
 }  // namespace
 
@@ -125,7 +129,19 @@ void Autoplay::BeforeFrame() {
     return;
   }
   waitingSince_ = -1;
-  if (strategy_ != AutoplayStrategy::Random && !input_.holdingThrottle()) input_.HoldThrottle();
+  if (strategy_ == AutoplayStrategy::Random) return;
+  if (strategy_ == AutoplayStrategy::Win && TrafficSensor::TrafficAhead()) {
+    // Ease off and let it cross, as a player would.
+    const double now = engine::Time::timeAsDouble;
+    if (yieldingSince_ < 0) yieldingSince_ = now;
+    if (now - yieldingSince_ < kMaxYieldSeconds) {
+      input_.ReleaseThrottle();
+      return;
+    }
+  } else {
+    yieldingSince_ = -1;
+  }
+  if (!input_.holdingThrottle()) input_.HoldThrottle();
 }
 
 }  // namespace app

@@ -18,10 +18,11 @@ class RunRecorder;
 
 // The built-in player. It plays through PlayerInput, as a player would, and
 // reads how levels end from the recorder:
-//   win     holds the throttle through each level and presses the controls
-//           of the autoplay table (next, decline offers, close ads);
-//   crash   holds the throttle into whatever is on the track; its goal is a
-//           failed level;
+//   win     holds the throttle through each level, easing off while traffic
+//           is on the track ahead, and presses the controls of the autoplay
+//           table (next, decline offers, close ads);
+//   crash   holds the throttle and never eases off, so the tram runs into
+//           the first obstacle in its way; its goal is a failed level;
 //   random  holds, lets go and presses any control on screen at random,
 //           seeded by --seed, for soak runs.
 // It plays --levels levels in a row, each through the game's own flow to
@@ -61,6 +62,7 @@ class Autoplay {
   int counted_ = 0;       // levels that ended with an outcome
   int gapFrames_ = 0;
   double waitingSince_ = -1;  // real seconds: since a level ended, waiting for the next
+  double yieldingSince_ = -1;  // game seconds: since traffic ahead made the win player ease off
   engine::Ref<engine::GameObject> lastPressed_;
   double lastPressAt_ = -1e9;
 };

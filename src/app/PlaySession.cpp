@@ -110,9 +110,9 @@ int PlaySession::End(int framesRun, bool cutShort) {
   if (cutShort && Drives() && !Finished()) {
     if (script_ && !script_->Finished())
       cutShort_ = script_->script().file + ":" + std::to_string(script_->currentLine()) +
-                  ": the run ended (frame limit " + std::to_string(framesRun) + ") before the script did";
+                  ": the run stopped after " + std::to_string(framesRun) + " frames, before the script ended";
     else if (autoplay_)
-      autoplay_->Stop("the run ended (frame limit " + std::to_string(framesRun) + ") before the goal was reached");
+      autoplay_->Stop("the run stopped after " + std::to_string(framesRun) + " frames, before the goal was reached");
   }
   if (input_) input_->ReleaseThrottle();
   const std::string failure = Failure();
