@@ -106,7 +106,7 @@ void Autoplay::BeforeFrame() {
     if (strategy_ == AutoplayStrategy::Win && outcome == "failed")
       return Finish(which + " failed instead of being won");
     if (strategy_ == AutoplayStrategy::Crash && outcome != "failed")
-      return Finish(which + ": the tram reached the level's end without a crash (nothing on the track to hit)");
+      return Finish(which + ": the tram reached the level's end without a crash");
     if (counted_ >= options_.autoplayLevels) return Finish("");
     waitingSince_ = Now();
   }
