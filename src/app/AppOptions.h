@@ -26,9 +26,9 @@ struct AppOptions {
   int autoplayLevels = 1;
   unsigned seed = 0;
   bool quiet = false;
-  std::string script;       // input script to play (docs/scripts.md)
-  std::string report;       // JSON report written at exit
-  std::string screenshot;   // desktop: save a PNG of this frame and quit
+  std::string script;      // input script to play (docs/scripts.md)
+  std::string report;      // JSON report written at exit
+  std::string screenshot;  // desktop: save a PNG of this frame and quit
   int screenshotFrame = 120;
   std::vector<std::string> errors;
 };

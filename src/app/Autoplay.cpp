@@ -115,9 +115,12 @@ void Autoplay::BeforeFrame() {
   if (frame % kLookEveryFrames == 0 && PressTableControl()) return;
   if (strategy_ == AutoplayStrategy::Random && frame % kRandomChoiceFrames == 0) {
     const unsigned roll = random_() % 100;
-    if (roll < 55) input_.HoldThrottle();
-    else if (roll < 75) input_.ReleaseThrottle();
-    else if (PressRandomControl()) return;
+    if (roll < 55)
+      input_.HoldThrottle();
+    else if (roll < 75)
+      input_.ReleaseThrottle();
+    else if (PressRandomControl())
+      return;
   }
 
   if (!level || ended) {

@@ -61,7 +61,7 @@ class Autoplay {
   size_t processed_ = 0;  // levels of the recorder looked at
   int counted_ = 0;       // levels that ended with an outcome
   int gapFrames_ = 0;
-  double waitingSince_ = -1;  // real seconds: since a level ended, waiting for the next
+  double waitingSince_ = -1;   // real seconds: since a level ended, waiting for the next
   double yieldingSince_ = -1;  // game seconds: since traffic ahead made the win player ease off
   engine::Ref<engine::GameObject> lastPressed_;
   double lastPressAt_ = -1e9;

@@ -6,8 +6,8 @@
 #include "app/PlaySession.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
-#include "platform/engine/Screen.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Screen.h"
 
 namespace app {
 

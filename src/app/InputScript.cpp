@@ -65,8 +65,8 @@ std::optional<double> Number(const std::string& s) {
 
 std::optional<engine::KeyCode> KeyNamed(const std::string& name) {
   static const std::pair<const char*, engine::KeyCode> kAliases[] = {
-      {"esc", engine::KeyCode::Escape},   {"enter", engine::KeyCode::Return},
-      {"up", engine::KeyCode::UpArrow},   {"down", engine::KeyCode::DownArrow},
+      {"esc", engine::KeyCode::Escape},     {"enter", engine::KeyCode::Return},
+      {"up", engine::KeyCode::UpArrow},     {"down", engine::KeyCode::DownArrow},
       {"left", engine::KeyCode::LeftArrow}, {"right", engine::KeyCode::RightArrow},
   };
   std::string lower = Lower(name);
@@ -105,23 +105,29 @@ class LineParser {
     if (verb == "focus") {
       step_.kind = Kind::Focus;
       const std::string a = w_.size() == 2 ? Lower(w_[1].text) : "";
-      if (a == "lost") step_.on = false;
-      else if (a == "back" || a == "regained") step_.on = true;
-      else return "focus needs lost or back";
+      if (a == "lost")
+        step_.on = false;
+      else if (a == "back" || a == "regained")
+        step_.on = true;
+      else
+        return "focus needs lost or back";
       return "";
     }
     if (verb == "network") {
       step_.kind = Kind::Network;
       const std::string a = w_.size() == 2 ? Lower(w_[1].text) : "";
-      if (a == "off") step_.on = false;
-      else if (a == "on") step_.on = true;
-      else if (a == "system") step_.kind = Kind::NetworkSystem;
-      else return "network needs off, on or system";
+      if (a == "off")
+        step_.on = false;
+      else if (a == "on")
+        step_.on = true;
+      else if (a == "system")
+        step_.kind = Kind::NetworkSystem;
+      else
+        return "network needs off, on or system";
       return "";
     }
     if (verb == "wait") return Wait();
-    return "unknown action \"" + w_[0].text +
-           "\" (expected hold, release, tap, press, key, focus, network or wait)";
+    return "unknown action \"" + w_[0].text + "\" (expected hold, release, tap, press, key, focus, network or wait)";
   }
 
  private:
@@ -183,7 +189,8 @@ class LineParser {
     end = w_.size();
     for (size_t i = 1; i < w_.size(); ++i) {
       if (w_[i].quoted || Lower(w_[i].text) != "timeout") continue;
-      if (i + 3 != w_.size()) return "timeout needs a length at the end of the line: timeout 10 s or timeout 600 frames";
+      if (i + 3 != w_.size())
+        return "timeout needs a length at the end of the line: timeout 10 s or timeout 600 frames";
       auto v = Number(w_[i + 1].text);
       const std::string unit = Lower(w_[i + 2].text);
       const bool frames = unit == "frames" || unit == "frame";
@@ -220,7 +227,8 @@ class LineParser {
     for (size_t i = 2; i < end; ++i) unit += (unit.empty() ? "" : " ") + Lower(w_[i].text);
     if (!v || *v < 0) return "wait needs a length that is a number of at least 0, not \"" + w_[1].text + "\"";
     if (unit == "frames" || unit == "frame") {
-      if (*v > kMaxFrames || *v != std::floor(*v)) return "wait N frames needs a whole number of at most a day of frames";
+      if (*v > kMaxFrames || *v != std::floor(*v))
+        return "wait N frames needs a whole number of at most a day of frames";
       step_.kind = Kind::WaitFrames;
     } else if (unit == "s" || unit == "real s") {
       if (*v > kMaxSeconds) return "wait may last at most a day (86400 s)";

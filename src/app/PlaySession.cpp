@@ -102,15 +102,16 @@ int PlaySession::frameBudget() const {
 std::string PlaySession::Failure() const {
   if (script_ && script_->Failed()) return script_->failure();
   if (!cutShort_.empty()) return cutShort_;
-  if (autoplay_ && !autoplay_->failure().empty()) return "autoplay (" + std::string(StrategyName(autoplay_->strategy())) + "): " + autoplay_->failure();
+  if (autoplay_ && !autoplay_->failure().empty())
+    return "autoplay (" + std::string(StrategyName(autoplay_->strategy())) + "): " + autoplay_->failure();
   return "";
 }
 
 int PlaySession::End(int framesRun, bool cutShort) {
   if (cutShort && Drives() && !Finished()) {
     if (script_ && !script_->Finished())
-      cutShort_ = script_->script().file + ":" + std::to_string(script_->currentLine()) +
-                  ": the run stopped after " + std::to_string(framesRun) + " frames, before the script ended";
+      cutShort_ = script_->script().file + ":" + std::to_string(script_->currentLine()) + ": the run stopped after " +
+                  std::to_string(framesRun) + " frames, before the script ended";
     else if (autoplay_)
       autoplay_->Stop("the run stopped after " + std::to_string(framesRun) + " frames, before the goal was reached");
   }
@@ -123,7 +124,8 @@ int PlaySession::End(int framesRun, bool cutShort) {
     nlohmann::ordered_json run;
     run["headless"] = options_.headless;
     run["script"] = options_.script.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(options_.script);
-    run["autoplay"] = autoplay_ ? nlohmann::ordered_json(StrategyName(autoplay_->strategy())) : nlohmann::ordered_json();
+    run["autoplay"] =
+        autoplay_ ? nlohmann::ordered_json(StrategyName(autoplay_->strategy())) : nlohmann::ordered_json();
     run["levelsAsked"] = options_.autoplayLevels;
     run["seed"] = options_.seed;
     run["step"] = options_.fixedStep;

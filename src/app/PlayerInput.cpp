@@ -73,8 +73,9 @@ void PlayerInput::TapKey(KeyCode key) {
 void PlayerInput::SetFocus(bool focused) { SendAppFocus(focused); }
 
 void PlayerInput::SetNetwork(bool reachable) {
-  platform::device::Reachability::SetOverride(reachable ? platform::device::NetworkReachability::ReachableViaLocalAreaNetwork
-                                                        : platform::device::NetworkReachability::NotReachable);
+  platform::device::Reachability::SetOverride(reachable
+                                                  ? platform::device::NetworkReachability::ReachableViaLocalAreaNetwork
+                                                  : platform::device::NetworkReachability::NotReachable);
   networkOverridden_ = true;
 }
 

@@ -31,11 +31,26 @@ constexpr const char* kCoinsKey = "coinsIndex";
 // The preference keys the game keeps, read back into the report whether or
 // not this run wrote them. Indexed keys are listed for the first indices.
 std::vector<std::string> KnownPrefKeys() {
-  std::vector<std::string> keys = {"LevelIndex",      "BonusLevelIndex", "LevelCompleteFailNo", "levelRandomCheck",
-                                   "levelBonusRandomCheck", "TramIndex", "coinsIndex", "LevelCompleteCoins",
-                                   "CashCollect",     "CoinsCollect",    "VibrateCheck",        "sound",
-                                   "music",           "soundmuted",      "musicmuted",          "SessionCount",
-                                   "FirstSession",    "SESSION_COUNT",   "stars",               "InAppReview"};
+  std::vector<std::string> keys = {"LevelIndex",
+                                   "BonusLevelIndex",
+                                   "LevelCompleteFailNo",
+                                   "levelRandomCheck",
+                                   "levelBonusRandomCheck",
+                                   "TramIndex",
+                                   "coinsIndex",
+                                   "LevelCompleteCoins",
+                                   "CashCollect",
+                                   "CoinsCollect",
+                                   "VibrateCheck",
+                                   "sound",
+                                   "music",
+                                   "soundmuted",
+                                   "musicmuted",
+                                   "SessionCount",
+                                   "FirstSession",
+                                   "SESSION_COUNT",
+                                   "stars",
+                                   "InAppReview"};
   for (int i = 0; i < 16; ++i)
     for (const char* prefix : {"TramBuy", "MatBuy", "CustomMatBuy"}) keys.push_back(prefix + std::to_string(i));
   return keys;

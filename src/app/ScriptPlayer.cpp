@@ -88,7 +88,8 @@ ScriptPlayer::Result ScriptPlayer::PressControl(const ScriptStep& step) {
     if (!target) return Fail(step, "press " + Quote(step.text) + ": there is no object of that path or name");
     control = engine::UiControlQuery::ControlOf(target);
     if (!control)
-      return Fail(step, "press " + Quote(step.text) + ": it is not a control (nothing on it or above it takes a press)");
+      return Fail(step,
+                  "press " + Quote(step.text) + ": it is not a control (nothing on it or above it takes a press)");
     name = control->Path();
   } else {
     auto found = engine::UiControlQuery::FindByLabel(step.text);
@@ -138,8 +139,8 @@ ScriptPlayer::Result ScriptPlayer::Run(const ScriptStep& step) {
       input_.UseSystemNetwork();
       return Result::Done;
     case Kind::WaitTime: {
-      const double passed = step.real ? engine::Time::unscaledTimeAsDouble - startRealTime_
-                                      : engine::Time::timeAsDouble - startGameTime_;
+      const double passed =
+          step.real ? engine::Time::unscaledTimeAsDouble - startRealTime_ : engine::Time::timeAsDouble - startGameTime_;
       return Wait(step, passed >= step.amount - 1e-9,
                   Seconds(step.amount) + " s of game time to pass (is the game paused?)");
     }

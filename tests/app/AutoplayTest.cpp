@@ -57,7 +57,8 @@ TEST_P(AutoplayLevelTest, DriverReachesTheEndOfTheLevel) {
   EXPECT_EQ(count("OnPassengerPick"), 1);
   EXPECT_EQ(count("OnPassengerDrop"), 1);
   ASSERT_EQ(recorder.levels().size(), 1u);
-  EXPECT_EQ(recorder.levels()[0].templateName, std::string(c.bonus ? "BONUSLEVELS/" : "LEVEL/") + expected.substr(0, expected.size() - 7));
+  EXPECT_EQ(recorder.levels()[0].templateName,
+            std::string(c.bonus ? "BONUSLEVELS/" : "LEVEL/") + expected.substr(0, expected.size() - 7));
   EXPECT_EQ(recorder.levels()[0].outcome, "reachedEnd");
   // Level 1 runs about half a minute, the longest about a minute and a half.
   double seconds = frames * options.fixedStep;

@@ -160,9 +160,11 @@ TEST_F(HeadlessRunTest, ThePlayerMissingItsGoalExitsWithAReason) {
     ASSERT_TRUE(report.is_object());
     ASSERT_GE(report["levels"].size(), 1u);
     EXPECT_EQ(report["levels"][0]["outcome"], "reachedEnd");
-    if (c.status == 0) EXPECT_TRUE(report["run"]["failure"].is_null());
-    else EXPECT_NE(report["run"]["failure"].get<std::string>().find(c.failure), std::string::npos)
-        << report["run"]["failure"];
+    if (c.status == 0)
+      EXPECT_TRUE(report["run"]["failure"].is_null());
+    else
+      EXPECT_NE(report["run"]["failure"].get<std::string>().find(c.failure), std::string::npos)
+          << report["run"]["failure"];
   }
 }
 

@@ -141,8 +141,10 @@ UiControlQuery::Aim UiControlQuery::AimAt(GameObject* control) {
     }
   }
   GameObject* top = ui->Raycast(points.front());
-  if (!top) aim.reason = "takes no presses where it is drawn (nothing there is a raycast target)";
-  else aim.reason = "is covered by " + Quoted(top);
+  if (!top)
+    aim.reason = "takes no presses where it is drawn (nothing there is a raycast target)";
+  else
+    aim.reason = "is covered by " + Quoted(top);
   return aim;
 }
 
