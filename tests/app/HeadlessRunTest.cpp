@@ -168,6 +168,22 @@ TEST_F(HeadlessRunTest, ThePlayerMissingItsGoalExitsWithAReason) {
   }
 }
 
+TEST_F(HeadlessRunTest, AScriptSetsTheSceneThenThePlayerTakesOver) {
+  app::AppOptions o;
+  o.autoplay = true;
+  o.fixedStep = 1.0 / 30.0;
+  // The player starts only once the script is done: offline, after a
+  // minute of waiting, so the whole level comes after that.
+  o.script = WriteScript("offline.script", "network off\nwait 60 s\n");
+  int status = 0;
+  auto report = RunJson(o, status);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(report["levels"].size(), 1u);
+  EXPECT_EQ(report["levels"][0]["outcome"], "reachedEnd");
+  ASSERT_FALSE(report["broadcastEvents"].empty());
+  EXPECT_GT(report["broadcastEvents"][0]["time"].get<double>(), 60.0);
+}
+
 TEST_F(HeadlessRunTest, AScriptThatDoesNotParseStopsBeforeTheRun) {
   app::AppOptions o;
   o.script = WriteScript("bad.script", "hold\nwait forever\n");
