@@ -280,8 +280,9 @@ def main_menu():
 
 
 def game_panel():
-    def power_up(name, y, icon, color, badge):
+    def power_up(name, y, icon, color, badge, ask):
         return button(name, rect((1, 0.5), None, (-120, y), (170, 170)), color, sprite_name="button_round",
+                      calls=[ask],
                       children=[
                           ui(name + " Face", at(0, 6, 96, 96), image(P["white"], icon)),
                           ui(badge, rect((1, 1), None, (-22, -22), (78, 78)), image(P["danger"], "circle"),
@@ -300,8 +301,10 @@ def game_panel():
                                                   "relative": True, "from": True, "duration": 0.5,
                                                   "ease": "OutBack", "id": "GamePlayButton", "autoKill": False}},
            children=[
-               power_up("Shield Button", 110, "icon_shield", P["secondary"], "Shield Ad Icon"),
-               power_up("Magnet Button", -110, "icon_magnet", P["danger"], "Magnet Ad Icon"),
+               power_up("Shield Button", 110, "icon_shield", P["secondary"], "Shield Ad Icon",
+                        call("@UI Manager", "SheildOnByAD", component="UiManager")),
+               power_up("Magnet Button", -110, "icon_magnet", P["danger"], "Magnet Ad Icon",
+                        call("@UI Manager", "MagnetOnByAd", component="UiManager")),
            ]),
     ], active=False)
 
@@ -510,7 +513,7 @@ def managers():
         "vibrationOff": refs(["Vibration Icon Off", "Vibration Off Plate"], "Image"),
         "SheildButton": ref("Shield Button", "Button"), "MagnetButton": ref("Magnet Button", "Button"),
         "SheildButtonImg": ref("Shield Button", "Image"), "MagnetButtonImg": ref("Magnet Button", "Image"),
-        "_selectedImg": sprite("button_round"), "_unselectedImg": sprite("button_round"),
+        "_selectedImg": sprite("circle"), "_unselectedImg": sprite("button_round"),
         "SheildAdIcon": ref("Shield Ad Icon"), "MagnetAdIcon": ref("Magnet Ad Icon"),
         "AnimComponent": ref("Power Ups", "TweenAnimation"),
     }}])
