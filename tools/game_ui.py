@@ -249,9 +249,10 @@ def volume_row(prefix, y, icon_on, icon_off, color, dark, toggle_call, change_ca
 # --- the screens -------------------------------------------------------------
 
 def main_menu():
+    # Kept after playing, so that leaving the menu can play them backwards.
     slide = lambda name, dx, delay: {"type": "TweenAnimation", "fields": {
         "animationType": "LocalMove", "endValue": [dx, 0, 0], "relative": True, "from": True, "duration": 0.6,
-        "delay": delay, "ease": "OutBack", "id": "MainMenuSlide"}}
+        "delay": delay, "ease": "OutBack", "id": "MainMenuSlide", "autoKill": False}}
     pulse = {"type": "TweenAnimation", "fields": {"animationType": "Scale", "endValue": [1.08, 1.08, 1.08],
                                                   "duration": 0.7, "loops": -1, "loopType": "Yoyo",
                                                   "ease": "InOutSine", "id": "TapPulse"}}
