@@ -1,6 +1,7 @@
 #include "app/GameTypes.h"
 
 #include "platform/PlatformTypes.h"
+#include "ads/AdsTypes.h"
 #include "flow/FlowTypes.h"
 #include "services/ServiceTypes.h"
 #include "tram/TramTypes.h"
@@ -12,6 +13,7 @@ void RegisterAllTypes() {
   RegisterServiceTypes();
   RegisterFlowTypes();
   RegisterTramTypes();
+  RegisterAdsTypes();
 }
 
 }  // namespace app

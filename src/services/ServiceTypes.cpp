@@ -1,6 +1,5 @@
 #include "services/ServiceTypes.h"
 
-#include "ads/FallbackAdsManager.h"
 #include "services/ConnectionDetector.h"
 #include "services/DebugManager.h"
 #include "services/FirebaseManager.h"
@@ -20,5 +19,4 @@ void RegisterServiceTypes() {
   engine::RegisterType<Firebase::FirebaseManager>("FirebaseManager");
   engine::RegisterType<Firebase::FirebaseHandler>("FirebaseHandler");
   engine::RegisterType<DebugConsole::DebugManager>("DebugManager");
-  engine::RegisterType<FallbackAdsManager>("FallbackAdsManager");
 }

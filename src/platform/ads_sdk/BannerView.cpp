@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/ads_sdk/EventDelivery.h"
+#include "platform/ads_sdk/HouseAdScript.h"
 #include "platform/ads_sdk/HouseNetwork.h"
 #include "platform/ads_sdk/MainThreadDispatcher.h"
 #include "platform/engine/Debug.h"
@@ -85,6 +86,8 @@ void BannerView::LoadAd(const AdRequest& request) {
                               "\" is neither \"top\" nor \"bottom\"; the banner will not collapse");
   std::weak_ptr<Core> weak = core_;
   std::string unit = core_->adUnitId;
+  HouseAdScript::RecordLoad({AdFormat::Banner, unit, request.extras()});
+  if (HouseAdScript::TakeDropLoad()) return;
   EventDelivery::Completion(HouseNetwork::Latency(AdFormat::Banner), [weak, generation, collapsible, unit] {
     auto core = weak.lock();
     if (!core) return;

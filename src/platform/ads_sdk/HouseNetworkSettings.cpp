@@ -155,7 +155,8 @@ HouseNetworkSettings HouseNetworkSettings::FromJson(const nlohmann::json& j) {
     Warn("ads", "expected an object, got " + j.dump(), "the defaults");
     return s;
   }
-  WarnUnknownKeys(j, "", {"currency", "initializationLatencyMs", "formats", "consent", "promotions"});
+  // "attributionAppKey" belongs to the game's attribution set-up, read elsewhere.
+  WarnUnknownKeys(j, "", {"currency", "initializationLatencyMs", "formats", "consent", "promotions", "attributionAppKey"});
   if (j.contains("currency")) {
     const Json& c = j["currency"];
     bool ok = c.is_string() && c.get<std::string>().size() == 3;
