@@ -22,6 +22,7 @@
 #include "platform/attribution_sdk/Attribution.h"
 #include "platform/device/NetworkReachability.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/SystemInfo.h"
 #include "platform/engine/audio/AudioListener.h"
@@ -119,11 +120,14 @@ class AdsTest : public GameTest {
   // Loads the first scene and waits until the facade serves loads.
   void StartAds() {
     LoadScene(0);
+    engine::Debug::SetEnabled(true);  // the release log switch of the scene, on for the checks
     ASSERT_TRUE(Ads()) << "the loading scene carries the ads facade";
     ASSERT_TRUE(Until([&] { return Ads()->CanShowAd(); })) << "the ads layer never became ready\n"
         << "online " << (Vantoro::Networking::ConnectionDetector::Main && Vantoro::Networking::ConnectionDetector::Main->Available())
         << " init " << Ads()->initialized() << " gdpr " << Ads()->gdprConcluded() << " mem " << engine::SystemInfo::systemMemorySize() << "\n"
         << LogText();
+    // The loading scene hands over to the game scene a moment after start.
+    ASSERT_TRUE(Until([] { return engine::SceneManager::GetActiveScene().buildIndex == 1; }));
   }
 
   // The full-screen ad on screen, or null.
