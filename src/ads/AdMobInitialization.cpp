@@ -52,10 +52,11 @@ void AdMobInitialization::OnSdkInitialized() {
 }
 
 engine::Routine AdMobInitialization::DelayedActions() {
+  // The list is read afresh after each wait: it may change meanwhile.
   for (size_t i = 0; i < _onInitializedEvents.size(); ++i) {
     engine::WaitForSeconds wait(_onInitializedEvents[i].Delay);
     co_await wait;
-    _onInitializedEvents[i].Action.Invoke();
+    if (i < _onInitializedEvents.size()) _onInitializedEvents[i].Action.Invoke();
   }
 }
 
