@@ -110,8 +110,37 @@ def popup():
     ])])])
 
 
+def banner():
+    """The house network's banner: a strip in the promotion's colour with its
+    title and an "Ad" badge; the SDK places and sizes the strip."""
+    return node("HouseBanner", [
+        rect_c((0, 0), (1, 1), (0, 0), (0, 0)),
+        {"type": "Canvas", "fields": {"sortingOrder": 700}},
+        {"type": "CanvasScaler", "fields": {"referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}},
+        {"type": "OverlayView"},
+    ], [node("Strip", [
+        rect_c((0.5, 0), (0.5, 0), (0, 0), (960, 150), (0.5, 0)),
+        {"type": "Image", "fields": {"color": ACCENT, "raycastTarget": False}},
+    ], [
+        node("Label", [
+            rect_c((0, 0), (1, 1), (30, 0), (-200, 0)),
+            {"type": "Text", "fields": {"text": "", "fontSize": 44, "color": CREAM, "alignment": "MiddleCenter",
+                                        "fontStyle": "Bold", "raycastTarget": False}},
+        ]),
+        node("Badge", [
+            rect_c((0, 1), (0, 1), (16, -16), (84, 48), (0, 1)),
+            {"type": "Image", "fields": {"color": "#f2c230", "raycastTarget": False}},
+        ], [node("Badge Text", [
+            rect_c((0, 0), (1, 1), (0, 0), (0, 0)),
+            {"type": "Text", "fields": {"text": "Ad", "fontSize": 32, "color": INK, "alignment": "MiddleCenter",
+                                        "fontStyle": "Bold", "raycastTarget": False}},
+        ])]),
+    ])])
+
+
 def main():
     write_json(ROOT, "Resources/Ads/AdNotAvailablePopup.json", popup(), indent=1)
+    write_json(ROOT, "Resources/Ads/HouseBanner.json", banner(), indent=1)
     print("ads templates written to", os.path.normpath(os.path.join(ROOT, "Resources", "Ads")))
 
 

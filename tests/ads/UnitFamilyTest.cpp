@@ -5,6 +5,7 @@
 #include "ads/InterstitialRewardedAd.h"
 #include "ads/InterstitiallAd.h"
 #include "ads/RewardeddAd.h"
+#include "platform/engine/ui/RectTransform.h"
 
 using namespace Vantoro::AdMob;
 using platform::ads::AdFormat;
@@ -189,10 +190,25 @@ TEST_F(UnitFamilyTest, BannersTakeTheirSizePositionAndVisibility) {
     EXPECT_EQ(banners->view(i)->GetAdSize().kind, cases[i].kind) << i;
     EXPECT_TRUE(banners->view(i)->IsVisible()) << i;
   }
+  Pump(2);
+  auto strips = [] {
+    std::vector<engine::RectTransform*> out;
+    for (auto* t : engine::FindObjectsOfType<engine::RectTransform>())
+      if (t->gameObject()->name == "Strip") out.push_back(t);
+    return out;
+  };
+  auto drawn = strips();
+  ASSERT_EQ(drawn.size(), 3u) << "each visible banner is drawn as a strip";
+  std::vector<std::pair<float, float>> anchors;
+  for (auto* t : drawn) anchors.push_back({t->anchorMin().x, t->anchorMin().y});
+  std::sort(anchors.begin(), anchors.end());
+  EXPECT_EQ(anchors, (std::vector<std::pair<float, float>>{{0.5f, 0.f}, {0.5f, 0.5f}, {0.5f, 1.f}}));
   Ads()->SetBannerAdPosition(0, AdPosition::Top);
   EXPECT_EQ(banners->view(0)->position(), AdPosition::Top);
   Ads()->ToggleBannerAd(-1, false);
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(banners->view(i)->IsVisible());
+  Pump(2);
+  EXPECT_TRUE(strips().empty()) << "hidden banners are not drawn";
   Ads()->ToggleBannerAd(-1, true);
   Ads()->DisplayBannerAd(0);
   ASSERT_TRUE(Until([&] { return banners->view(0) && banners->view(0)->IsLoaded(); }));
