@@ -35,7 +35,10 @@ def facade_call(op, arg=None):
 # What runs after the SDK is initialised: (seconds after the previous entry, calls).
 FIRST_LOADS = [
     (1.0, [facade_call("LoadRewardedAdAuto"), facade_call("LoadInterstitialAdAuto")]),
-    (0.5, [call("FallbackAdsManager", "FallbackAdsManager", "LoadAdmobAppOpen")]),
+    # The app-open ads of the start; with "SplashAppOpen" on, the first one
+    # is shown as soon as it is ready (from the second launch on).
+    (0.5, [call("FallbackAdsManager", "FallbackAdsManager", "LoadAdmobAppOpen"),
+           call("FallbackAdsManager", "FallbackAdsManager", "WaitForAdLoading")]),
     (0.5, [facade_call("LoadRewardedInterstitialAdAuto")]),
     (1.0, [facade_call("DisplayBannerAd", 0)]),
 ]
@@ -62,8 +65,8 @@ def ad_services(obj, ui, canvas, rect, full, image, text):
         obj("SolarEngineManager", [{"type": "SolarEngineManager"}]),
     ])
 
-    def overlay(name, hook, op):
-        # Real time: the overlay also ends while the game is paused.
+    def overlay(name):
+        # Its animation runs on real time: the overlay also ends while the game is paused.
         return canvas(name, [
             ui("Dim", full(), image("#0b1320e6")),
             ui("Card", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (760, 300)), image(CREAM, raycast=False), children=[
@@ -71,8 +74,8 @@ def ad_services(obj, ui, canvas, rect, full, image, text):
             ]),
         ], order=800, active=False)
 
-    ad_overlay = overlay("Ads Loading Canvas", "intersetialAdOnLoading", "show_intersetial")
-    app_overlay = overlay("App Open Loading Canvas", "AppOpenAdOnLoading", "show_AppOPEn")
+    ad_overlay = overlay("Ads Loading Canvas")
+    app_overlay = overlay("App Open Loading Canvas")
     for o, hook, op in ((ad_overlay, "intersetialAdOnLoading", "show_intersetial"),
                         (app_overlay, "AppOpenAdOnLoading", "show_AppOPEn")):
         path = "FallbackAdsManager/" + o["name"]
@@ -111,8 +114,9 @@ def popup():
 
 
 def banner():
-    """The house network's banner: a strip in the promotion's colour with its
-    title and an "Ad" badge; the SDK places and sizes the strip."""
+    """The house network's banner: a dark strip with a picture in the
+    promotion's colour, its title and an "Ad" badge; the SDK places and sizes
+    the strip."""
     return node("HouseBanner", [
         rect_c((0, 0), (1, 1), (0, 0), (0, 0)),
         {"type": "Canvas", "fields": {"sortingOrder": 700}},
@@ -120,15 +124,19 @@ def banner():
         {"type": "OverlayView"},
     ], [node("Strip", [
         rect_c((0.5, 0), (0.5, 0), (0, 0), (960, 150), (0.5, 0)),
-        {"type": "Image", "fields": {"color": ACCENT, "raycastTarget": False}},
+        {"type": "Image", "fields": {"color": INK, "raycastTarget": False}},
     ], [
+        node("Picture", [
+            rect_c((0, 0), (0, 1), (12, 0), (120, -24), (0, 0.5)),
+            {"type": "Image", "fields": {"color": ACCENT, "raycastTarget": False}},
+        ]),
         node("Label", [
-            rect_c((0, 0), (1, 1), (30, 0), (-200, 0)),
-            {"type": "Text", "fields": {"text": "", "fontSize": 44, "color": CREAM, "alignment": "MiddleCenter",
+            rect_c((0, 0), (1, 1), (30, 0), (-300, 0)),
+            {"type": "Text", "fields": {"text": "", "fontSize": 40, "color": CREAM, "alignment": "MiddleCenter",
                                         "fontStyle": "Bold", "raycastTarget": False}},
         ]),
         node("Badge", [
-            rect_c((0, 1), (0, 1), (16, -16), (84, 48), (0, 1)),
+            rect_c((1, 1), (1, 1), (-12, -12), (72, 42), (1, 1)),
             {"type": "Image", "fields": {"color": "#f2c230", "raycastTarget": False}},
         ], [node("Badge Text", [
             rect_c((0, 0), (1, 1), (0, 0), (0, 0)),
