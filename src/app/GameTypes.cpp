@@ -2,6 +2,7 @@
 
 #include "platform/PlatformTypes.h"
 #include "economy/EconomyTypes.h"
+#include "ads/AdsTypes.h"
 #include "flow/FlowTypes.h"
 #include "services/ServiceTypes.h"
 #include "tram/TramTypes.h"
@@ -14,6 +15,7 @@ void RegisterAllTypes() {
   RegisterFlowTypes();
   RegisterTramTypes();
   RegisterEconomyTypes();
+  RegisterAdsTypes();
 }
 
 }  // namespace app
