@@ -55,6 +55,7 @@ ads::AdCallback FallbackAdsManager::Guard(ads::AdCallback callback) {
 
 void FallbackAdsManager::ShowInterstitial(int, bool, ads::AdCallback onAdOpen, ads::AdCallback,
                                           ads::AdCallback onAdClose, ads::AdCallback onViewFail) {
+  ++interstitialRequests_;
   if (!RemoteBool("AllAds")) return;
   onAdOpenn = Guard(std::move(onAdOpen));
   onAdClosee = Guard(std::move(onAdClose));
@@ -103,6 +104,7 @@ void FallbackAdsManager::WrappedInterstitial(const std::string& prefix, ads::AdC
 
 void FallbackAdsManager::ShowRewarded(int, bool, ads::AdCallback onViewSuccess, ads::AdCallback onAdClose,
                                       ads::AdCallback onViewFail, ads::AdCallback onRewardGranted) {
+  ++rewardedRequests_;
   RVD_OnlineOffline_Events();
   LogEvent("rewarded_click");
   AdManager* facade = Facade();

@@ -54,6 +54,10 @@ class FallbackAdsManager : public engine::Component, public ads::AdRequests {
   void StartWaitForAdLoading();
   void OnAdNotAvailable();
 
+  // Requests the game made of this copy, for the run report.
+  int interstitialRequests() const { return interstitialRequests_; }
+  int rewardedRequests() const { return rewardedRequests_; }
+
   // Whether this copy is the registered one (a second copy stays idle).
   bool registered() const { return Instance.get() == this; }
 
@@ -76,4 +80,6 @@ class FallbackAdsManager : public engine::Component, public ads::AdRequests {
   void LogEvent(const std::string& name);
   engine::Ref<engine::GameObject> sceneMarker_;
   engine::Coroutine eventTimer_;
+  int interstitialRequests_ = 0;
+  int rewardedRequests_ = 0;
 };

@@ -112,8 +112,12 @@ class ScreensTest : public GameTest {
     return fb;
   }
 
+  // The scripted copy takes over from the scene's own ads manager, which
+  // registered first.
   ScriptedAds* UseScriptedAds() {
-    return engine::GameObject::Create("Scripted Ads")->AddComponent<ScriptedAds>();
+    auto* ads = engine::GameObject::Create("Scripted Ads")->AddComponent<ScriptedAds>();
+    FallbackAdsManager::Instance = ads;
+    return ads;
   }
 
   // Any object of the scene by name, shown or not.
