@@ -1,6 +1,7 @@
 #include "app/GameTypes.h"
 
 #include "platform/PlatformTypes.h"
+#include "economy/EconomyTypes.h"
 #include "flow/FlowTypes.h"
 #include "services/ServiceTypes.h"
 #include "tram/TramTypes.h"
@@ -13,6 +14,7 @@ void RegisterAllTypes() {
   RegisterServiceTypes();
   RegisterFlowTypes();
   RegisterTramTypes();
+  RegisterEconomyTypes();
   RegisterWorldTypes();
 }
 
