@@ -19,6 +19,8 @@ class WorldGameTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
+    analytics.clear();
+    raised.clear();
     Vantoro::Firebase::FirebaseManager::SetEventObserver([this](const std::string& n) { analytics.push_back(n); });
     engine::GameObject::Create("Firebase")->AddComponent<Vantoro::Firebase::FirebaseManager>();
     for (const char* e : {"OnLevelFail", "OnLevelComplete", "OnCarReachedToEndPos"})
