@@ -113,11 +113,14 @@ bool Autoplay::TrackAheadIsClear(const platform::spline::TrackFollower& follower
   const double length = spline->length();
   const double here = follower.GetDistance();
   const float top = std::fabs(follower.followSpeed), accel = std::max(0.1f, drive->acceleration);
-  constexpr float kHalfLength = 9.f, kReach = 2.6f, kHorizon = 4.f, kStep = 0.2f;
+  // Half the tram's length: its front collider stands at the nose.
+  float halfLength = 8.f;
+  if (auto* nose = follower.transform()->Find("Col Front")) halfLength = std::fabs(nose->localPosition().z) + 0.3f;
+  constexpr float kReach = 2.6f, kHorizon = 5.f, kStep = 0.2f;
   auto firstMeeting = [&](bool drive_on) {
     for (float t = 0; t <= kHorizon; t += kStep) {
       double mid = Ahead(here, drive->tempSpeed, top, accel, drive_on, t);
-      for (double d = mid - kHalfLength; d <= mid + kHalfLength + 1e-6; d += 2.0) {
+      for (double d = mid - halfLength; d <= mid + halfLength + 1e-6; d += 2.0) {
         if (d < 0 || d > length) continue;
         if (AICarSpwaner::IsTrafficComing(spline->GetPoint(d / length), kReach, t, t)) return t;
       }
