@@ -24,6 +24,10 @@ engine::Routine LaneMover::RunLane(float firstWait) {
   if (_targetPos) r.to = _targetPos->position();
   r.duration = Speed > 0 ? Vector3::Distance(r.from, r.to) / Speed : 0;
   const int me = ++runs_;
+  // A run that starts while the last one still moves was started by the
+  // end marker: that is where this lane's runs end.
+  if (hasRun_ && run_.elapsed > 0 && run_.elapsed < run_.duration) restartAfter_ = run_.elapsed;
+  firstWait_ = firstWait;
   run_ = r;
   hasRun_ = true;
   co_await engine::WaitForSeconds(firstWait);
@@ -45,11 +49,16 @@ engine::Routine LaneMover::RunLane(float firstWait) {
 
 Vector3 LaneMover::PredictPosition(float seconds) const {
   if (!hasRun_ || frozen_ || run_.duration <= 0) return transform()->position();
+  auto at = [this](float e) { return run_.from + (run_.to - run_.from) * engine::Mathf::Clamp01(e / run_.duration); };
   float t = seconds - run_.wait;
   if (t < 0) return run_.from;
+  float cycle = restartAfter_ > 0 ? restartAfter_ : std::max(0.1f, run_.duration - halfLength / std::max(Speed, 0.1f));
   float e = run_.elapsed + t;
-  if (e > run_.duration) e = std::fmod(e - run_.duration, run_.duration);
-  return run_.from + (run_.to - run_.from) * (e / run_.duration);
+  if (e <= cycle) return at(e);
+  // Sent back to the start, a short wait, and the same run again.
+  float period = cycle + firstWait_;
+  float into = std::fmod(e - cycle, period) - firstWait_;
+  return into < 0 ? run_.from : at(into);
 }
 
 bool LaneMover::AnyNear(Vector3 point, float radius, float fromSeconds, float toSeconds) {

@@ -51,6 +51,11 @@ class LaneMover : public engine::Component {
     float elapsed = 0;
     float wait = 0;      // seconds still to wait before moving
   };
+  // Seconds into a run at which the end marker sends the mover back, as last
+  // seen (until then: when its nose reaches the target), and the wait
+  // before each run.
+  float restartAfter_ = -1;
+  float firstWait_ = 0;
   Run run_;
   bool hasRun_ = false;
   int runs_ = 0;  // the newest run is the one predictions follow
