@@ -76,6 +76,10 @@ def listener(event, calls):
                                                     "onBroadcast": calls}}
 
 
+def tagger(tag):
+    return {"type": "Tagger", "fields": {"Tag": {"asset": "Vantoro/Tags/" + tag}}}
+
+
 REMOTE_DEFAULTS = [
     ("AllAds", "true", 1), ("YAppOpen", "true", 1), ("SplashAppOpen", "false", 1),
     ("Interstitial_time", "30", 2), ("Interstitial_timer_toggle", "true", 1), ("InterstitalTimer", "30", 2),
@@ -111,7 +115,8 @@ def loading_scene():
         ui("Loading Text", rect((0.5, 0), (0.5, 0), (0, 320), (800, 80)), text("Loading...", 52, INK)),
     ])
     return {"objects": services() + [
-        obj("Main Camera", [{"type": "Camera", "fields": {"backgroundColor": SKY}}], tag="MainCamera"),
+        obj("Main Camera", [{"type": "Camera", "fields": {"backgroundColor": SKY}}, tagger("MainCamera")],
+            tag="MainCamera"),
         obj("EventSystem", [{"type": "EventSystem"}]),
         loading_canvas,
         obj("LevelLoader", [
@@ -203,6 +208,7 @@ def game_scene():
                                           "backgroundColor": SKY}},
             {"type": "CameraBrain", "fields": {"defaultBlendTime": 1.0}},
             {"type": "AudioListener"},
+            tagger("MainCamera"),
         ], pos=(0, 7, -17), tag="MainCamera"),
         obj("CameraFollow", [{"type": "CameraFollow", "fields": {
             "FollowCam": {"ref": "Cameras/FollowCam", "component": "VirtualCamera"},

@@ -13,6 +13,8 @@
 #include "services/GameEventTypeCaster.h"
 #include "services/MusicManager.h"
 #include "services/SoundManager.h"
+#include "services/Tag.h"
+#include "services/Tagger.h"
 #include "services/TextPlayer.h"
 
 void RegisterServiceTypes() {
@@ -21,6 +23,8 @@ void RegisterServiceTypes() {
   engine::RegisterType<BroadcastSystem::GameEventInvoker>("GameEventInvoker");
   engine::RegisterType<BroadcastSystem::GameEventListener>("GameEventListener");
   engine::RegisterType<BroadcastSystem::GameEventTypeCaster>("GameEventTypeCaster");
+  engine::RegisterType<TagSystem::Tag>("Tag");
+  engine::RegisterType<TagSystem::Tagger>("Tagger");
   engine::RegisterType<Networking::ConnectionDetector>("ConnectionDetector");
   engine::RegisterType<Networking::NoInternetDetector>("NoInternetDetector");
   engine::RegisterType<Firebase::FirebaseManager>("FirebaseManager");
