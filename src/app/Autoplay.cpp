@@ -133,7 +133,7 @@ void Autoplay::BeforeFrame() {
   }
   waitingSince_ = -1;
   if (strategy_ == AutoplayStrategy::Random) return;
-  if (strategy_ == AutoplayStrategy::Win && TrafficSensor::TrafficAhead()) {
+  if (strategy_ == AutoplayStrategy::Win && !TrafficSensor::TrackAheadIsClear()) {
     // Ease off and let it cross, as a player would.
     const double now = engine::Time::timeAsDouble;
     if (yieldingSince_ < 0) yieldingSince_ = now;

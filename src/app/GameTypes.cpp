@@ -6,6 +6,7 @@
 #include "flow/FlowTypes.h"
 #include "services/ServiceTypes.h"
 #include "tram/TramTypes.h"
+#include "world/WorldTypes.h"
 
 namespace app {
 
@@ -16,6 +17,7 @@ void RegisterAllTypes() {
   RegisterTramTypes();
   RegisterEconomyTypes();
   RegisterAdsTypes();
+  RegisterWorldTypes();
 }
 
 }  // namespace app

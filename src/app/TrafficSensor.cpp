@@ -1,15 +1,67 @@
 #include "app/TrafficSensor.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/LayerMask.h"
 #include "platform/engine/physics/Physics.h"
 #include "tram/TramPlayerManager.h"
+#include "tram/TramTrackFollower.h"
+#include "world/AICarSpwaner.h"
+#include "world/LaneMover.h"
 
 namespace app {
+namespace {
 
-bool TrafficSensor::TrafficAhead() {
+// Where the tram's middle will be `seconds` from now, from `distance` at
+// `speed`, holding the throttle (`drive`) or coasting, as the drive rule moves it.
+double Ahead(double distance, float speed, float top, float accel, bool drive, float seconds) {
+  if (drive && speed + accel * seconds > top) {
+    const float tUp = std::max(0.f, (top - speed) / accel);
+    return distance + (speed + top) / 2 * tUp + top * (seconds - tUp);
+  }
+  if (!drive && speed - accel * seconds < 0) return distance + speed * speed / (2 * accel);
+  const float v = drive ? speed + accel * seconds : speed - accel * seconds;
+  return distance + (speed + v) / 2 * seconds;
+}
+
+}  // namespace
+
+bool TrafficSensor::TrackAheadIsClear() { return !SomethingStandsAhead() && !MoversMeetTheTram(); }
+
+bool TrafficSensor::MoversMeetTheTram() {
+  auto* trams = TramPlayerManager::Instance.get();
+  engine::GameObject* tram = trams ? trams->MainTramPlayer.get() : nullptr;
+  auto* drive = tram ? tram->GetComponent<TramTrackFollower>() : nullptr;
+  const platform::spline::TrackSpline* spline = drive ? drive->spline.get() : nullptr;
+  if (!spline || !drive->follow) return false;
+  const double length = spline->length();
+  if (length <= 0) return false;
+  const double here = drive->GetDistance();
+  const float top = std::fabs(drive->followSpeed), accel = std::max(0.1f, drive->acceleration);
+  // Half the tram's length: its front collider stands at the nose.
+  float halfLength = 8.f;
+  if (auto* nose = drive->transform()->Find("Col Front")) halfLength = std::fabs(nose->localPosition().z) + 0.3f;
+  auto firstMeeting = [&](bool driveOn) {
+    for (float t = 0; t <= kHorizon; t += kStep) {
+      const double mid = Ahead(here, drive->tempSpeed, top, accel, driveOn, t);
+      for (double d = mid - halfLength; d <= mid + halfLength + 1e-6; d += 2.0) {
+        if (d < 0 || d > length) continue;
+        if (AICarSpwaner::IsTrafficComing(spline->GetPoint(float(d / length)), kReach, t, t)) return t;
+      }
+    }
+    return kHorizon + 1;
+  };
+  const float go = firstMeeting(true);
+  if (go > kHorizon) return false;
+  const float coast = firstMeeting(false);
+  return !(coast <= kHorizon && go >= coast);
+}
+
+bool TrafficSensor::SomethingStandsAhead() {
   const int layer = engine::LayerMask::NameToLayer("Traffic");
   auto* trams = TramPlayerManager::Instance.get();
   engine::GameObject* tram = trams ? trams->MainTramPlayer.get() : nullptr;
@@ -19,8 +71,13 @@ bool TrafficSensor::TrafficAhead() {
   // Spheres along the heading, overlapping so no gap lets a car through.
   for (float d = kNearest; d <= kFarthest; d += kHalfWidth) {
     const engine::Vector3 centre = t->position() + ahead * d;
-    for (engine::Collider* c : engine::Physics::OverlapSphere(centre, kHalfWidth, 1 << layer))
-      if (c->enabled() && c->gameObject()->activeInHierarchy()) return true;
+    for (engine::Collider* c : engine::Physics::OverlapSphere(centre, kHalfWidth, 1 << layer)) {
+      if (!c->enabled() || !c->gameObject()->activeInHierarchy()) continue;
+      // Movers on their lanes are read by their predicted runs instead.
+      auto* mover = c->gameObject()->GetComponentInParent<LaneMover>();
+      if (mover && !mover->frozen()) continue;
+      return true;
+    }
   }
   return false;
 }

@@ -2,19 +2,32 @@
 
 namespace app {
 
-// What the built-in player sees of the road ahead: whether something on the
-// "Traffic" physics layer stands on or beside the track in front of the
-// player's tram. Reads the scene only; a level without traffic, or a
-// physics layer table without "Traffic", reads as a clear road.
+// What the built-in player reads of the road ahead: whether holding the
+// throttle now would bring the tram's body onto the track where a car,
+// pedestrian or train will be in the next few seconds, as the traffic
+// spawners predict their movers, and whether something that is not moving
+// along a lane stands on the "Traffic" layer just in front of the tram. A
+// level without traffic reads as clear.
 class TrafficSensor {
  public:
-  // Metres ahead of the tram's centre that are looked at, and how far to
-  // each side of the tram's heading.
+  // Seconds ahead the player looks, and the step of that look.
+  static constexpr float kHorizon = 5.f;
+  static constexpr float kStep = 0.2f;
+  // Metres around a point of the track that count as a meeting.
+  static constexpr float kReach = 2.6f;
+  // Metres ahead of the tram's centre looked at for standing traffic, and
+  // how far to each side of its heading.
   static constexpr float kNearest = 8.f;
   static constexpr float kFarthest = 26.f;
   static constexpr float kHalfWidth = 4.f;
 
-  static bool TrafficAhead();
+  // False when the player should coast: driving on meets traffic within the
+  // horizon, and coasting meets it later or not at all.
+  static bool TrackAheadIsClear();
+
+ private:
+  static bool MoversMeetTheTram();
+  static bool SomethingStandsAhead();
 };
 
 }  // namespace app

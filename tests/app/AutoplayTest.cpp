@@ -59,11 +59,12 @@ TEST_P(AutoplayLevelTest, DriverReachesTheEndOfTheLevel) {
   ASSERT_EQ(recorder.levels().size(), 1u);
   EXPECT_EQ(recorder.levels()[0].templateName,
             std::string(c.bonus ? "BONUSLEVELS/" : "LEVEL/") + expected.substr(0, expected.size() - 7));
-  EXPECT_EQ(recorder.levels()[0].outcome, "reachedEnd");
-  // Level 1 runs about half a minute, the longest about a minute and a half.
+  EXPECT_EQ(recorder.levels()[0].outcome, "won");
+  // Level 1 runs about half a minute; the longest, waiting at its crossings,
+  // about two minutes.
   double seconds = frames * options.fixedStep;
   EXPECT_GT(seconds, 20.0);
-  EXPECT_LT(seconds, 110.0);
+  EXPECT_LT(seconds, 150.0);
 }
 
 std::vector<LevelCase> AllLevels() {

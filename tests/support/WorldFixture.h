@@ -7,6 +7,7 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
@@ -22,6 +23,8 @@ class WorldTest : public ::testing::Test {
     engine::Debug::SetEcho(false);
     engine::Debug::SetEnabled(true);
     platform::RegisterPlatformTypes();
+    // Every test sees the same draws: traffic timings, spawn picks.
+    engine::Random::InitState(kSeed);
     world = std::make_unique<engine::World>(std::make_unique<engine::VirtualClock>());
   }
   void TearDown() override {
@@ -32,6 +35,7 @@ class WorldTest : public ::testing::Test {
   void Frames(int n, double dt = 1.0 / 60.0) { world->RunFrames(n, dt); }
   void Seconds(double s, double dt = 1.0 / 60.0) { Frames(int(s / dt + 0.5), dt); }
 
+  static constexpr uint32_t kSeed = 20261223;
   std::unique_ptr<engine::World> world;
   engine::LogCapture log;
 };
