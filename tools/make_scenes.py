@@ -89,6 +89,9 @@ def services():
         obj("FirebaseManager", [{"type": "FirebaseManager", "fields": {"_defaultValues": [
             {"Key": k, "Value": v, "Type": t} for k, v, t in REMOTE_DEFAULTS]}}]),
         obj("ConnectionDetector", [{"type": "ConnectionDetector", "fields": {"_networkCheckDelay": 10}}]),
+        obj("CustomQualitySettings", [{"type": "CustomQualitySettings"}]),
+        obj("URPSetup", [{"type": "URPSetup", "fields": {
+            "LED_renderPipeline": "Low", "HED_renderPipeline": "High", "UHED_renderPipeline": "Ultra"}}]),
     ]
 
 

@@ -2,12 +2,15 @@
 
 #include "ads/FallbackAdsManager.h"
 #include "services/ConnectionDetector.h"
+#include "services/CustomQualitySettings.h"
 #include "services/DebugManager.h"
 #include "services/FirebaseManager.h"
 #include "services/GameEvent.h"
 #include "services/GameEventInvoker.h"
 #include "services/GameEventListener.h"
 #include "services/GameEventTypeCaster.h"
+#include "services/RenderPipelineSettings.h"
+#include "services/URPSetup.h"
 
 void RegisterServiceTypes() {
   using namespace Vantoro;
@@ -21,4 +24,7 @@ void RegisterServiceTypes() {
   engine::RegisterType<Firebase::FirebaseHandler>("FirebaseHandler");
   engine::RegisterType<DebugConsole::DebugManager>("DebugManager");
   engine::RegisterType<FallbackAdsManager>("FallbackAdsManager");
+  engine::RegisterType<CustomQualitySettings>("CustomQualitySettings");
+  engine::RegisterType<URPSetup>("URPSetup");
+  engine::RegisterType<RenderPipelineSettings>("RenderPipelineSettings");
 }
