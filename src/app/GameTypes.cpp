@@ -4,6 +4,7 @@
 #include "flow/FlowTypes.h"
 #include "services/ServiceTypes.h"
 #include "tram/TramTypes.h"
+#include "world/WorldTypes.h"
 
 namespace app {
 
@@ -12,6 +13,7 @@ void RegisterAllTypes() {
   RegisterServiceTypes();
   RegisterFlowTypes();
   RegisterTramTypes();
+  RegisterWorldTypes();
 }
 
 }  // namespace app
