@@ -1,6 +1,7 @@
 #include "app/GameTypes.h"
 
 #include "platform/PlatformTypes.h"
+#include "economy/EconomyTypes.h"
 #include "flow/FlowTypes.h"
 #include "services/ServiceTypes.h"
 #include "tram/TramTypes.h"
@@ -14,6 +15,7 @@ void RegisterAllTypes() {
   RegisterFlowTypes();
   RegisterTramTypes();
   RegisterWorldTypes();
+  RegisterEconomyTypes();
 }
 
 }  // namespace app
