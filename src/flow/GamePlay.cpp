@@ -94,7 +94,7 @@ void GamePlay::OnDestroy() {
 }
 
 void GamePlay::Start() {
-  engine::Input::multiTouchEnabled = false;
+  engine::Input::SetMultiTouchEnabled(false);
   engine::Screen::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
   engine::Time::timeScale = 1;
   TramSpawnDelay = false;

@@ -60,7 +60,7 @@ engine::Routine LevelWin::CallWinPanel() {
   if (ui && ui->LevelComplete) ui->LevelComplete->SetActive(true);
   bool bonus = LevelManager::Instance && LevelManager::Instance->_isLevelBonus;
   if (ui && ui->levelcompleteNo) ui->levelcompleteNo->gameObject()->SetActive(!bonus);
-  if (SoundManager::instance) SoundManager::instance->PlaySfx(2);
+  if (SoundManager::instance) SoundManager::instance->PlaySound(2);
   if (GamePlay* flow = GamePlay::instance.get()) {
     if (flow->levelCompleteParticles) flow->levelCompleteParticles->Play();
     if (flow->levelCompleteParticlesSunShine) flow->levelCompleteParticlesSunShine->Play();
