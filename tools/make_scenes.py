@@ -153,6 +153,37 @@ def game_manager():
     ])
 
 
+def world_objects():
+    """The level world's managers: stations, traffic, effects, and the fare
+    counter they show over the level."""
+    fares = canvas("Fare Counter", [
+        ui("Cash", rect((0.5, 1), (0.5, 1), (0, -300), (600, 130)), text("", 96, "#2dc653", bold=True)),
+        ui("Penalty", rect((0.5, 1), (0.5, 1), (0, -420), (600, 110)), text("", 80, "#e63946", bold=True)),
+    ], order=5)
+    ps = {"type": "PassengerSystem", "fields": {
+        "_pedMinusAmount": 15, "slowMotionFactor": 0.5, "transitionDuration": 1, "returnToNormalDuration": 0.5,
+        "PassengerCount": {"ref": "Fare Counter/Cash", "component": "Text"},
+        "PassengerMinusCount": {"ref": "Fare Counter/Penalty", "component": "Text"},
+        "_vfx": {"asset": "EFFECTS/Arrival"}}}
+    vfx = {"type": "VfxManager", "fields": {
+        "CarHitVFX": {"asset": "EFFECTS/CarHit"}, "TrainHitVFX": {"asset": "EFFECTS/TrainHit"},
+        "PedHitVFX": {"asset": "EFFECTS/PedHit"}, "SheildVFX": {"asset": "EFFECTS/Shield"},
+        "_deathVFX": {"asset": "EFFECTS/Crash"}, "_sadVFX": {"asset": "EFFECTS/Sad"}}}
+    return [
+        obj("PassengerSystem", [ps]),
+        obj("Station Cues", [
+            listener("OnPassengerPick", [{"target": {"ref": "PassengerSystem", "component": "PassengerSystem"},
+                                          "op": "PickUpPassengers"}]),
+            listener("OnPassengerDrop", [{"target": {"ref": "PassengerSystem", "component": "PassengerSystem"},
+                                          "op": "DropOffPassengers"}]),
+        ]),
+        obj("AICarSpwaner", [{"type": "AICarSpwaner"}]),
+        obj("PedistarianSpwaner", [{"type": "PedistarianSpwaner"}]),
+        obj("VfxManager", [vfx]),
+        fares,
+    ]
+
+
 def game_scene():
     trams = [{"asset": "TRAMS/Tram_%d" % i} for i in range(5)]
     hud = canvas("HUD", [
@@ -218,7 +249,7 @@ def game_scene():
         obj("LevelLoader", [{"type": "LevelLoader", "fields": {
             "loadingScreen": {"ref": "Loading Screen"},
             "slider": {"ref": "Loading Screen/Bar", "component": "Slider"}}}]),
-    ]}
+    ] + world_objects()}
 
 
 def main():
