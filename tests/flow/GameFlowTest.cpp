@@ -10,7 +10,10 @@
 #include "flow/LevelProgressBar.h"
 #include "flow/LevelWin.h"
 #include "flow/UiManager.h"
+#include "platform/device/UrlOpener.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Settings.h"
 #include "platform/engine/input/InputFeed.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/render/RenderSettings.h"
@@ -409,6 +412,28 @@ TEST_F(GameFlowTest, ProgressBarFillsToTheLevelsEndPoint) {
   Follower()->SetPercent(std::min(1.0, end + 0.02));
   Frames(1);
   EXPECT_FLOAT_EQ(bar->uiFillImage->fillAmount(), 1.f) << "full at the end point, though the track goes on";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameFlowTest, RatePrivacyAndMoreGamesOpenTheirAddresses) {
+  auto opened = platform::device::UrlOpener::UseFake();
+  Settings::Override("links.store", "https://store.example");
+  Settings::Override("links.moreGames", "https://store.example/store/apps/details?id=other.game");
+  std::string id = Application::identifier();
+  Application::SetIdentifier("org.tramline.game");
+  flow->ReteUs();
+  flow->PrivacyPolicyLink("https://tramline.example/privacy");
+  flow->MoreGames();
+  flow->PrivacyPolicyLink("file:///etc/passwd");  // only web pages are opened
+  EXPECT_EQ(opened->Opened(), (std::vector<std::string>{"https://store.example/store/apps/details?id=org.tramline.game",
+                                                        "https://tramline.example/privacy",
+                                                        "https://store.example/store/apps/details?id=other.game"}));
+  Settings::Reload();
+  Application::SetIdentifier(id);
+  platform::device::UrlOpener::SetBackend(nullptr);
 }
 
 }  // namespace
