@@ -10,6 +10,7 @@ keeps the UI layout consistent between panels.
 import os
 
 from content_tree import node, write_json
+import game_ui
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -186,15 +187,6 @@ def world_objects():
 
 def game_scene():
     trams = [{"asset": "TRAMS/Tram_%d" % i} for i in range(5)]
-    hud = canvas("HUD", [
-        ui("Top Bar", rect((0, 1), (1, 1), (0, -90), (0, 180), (0.5, 0.5)), image("#1d2a3acc", raycast=False),
-           children=[
-               ui("Level Label", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 120)), text("TRAMLINE", 72, CREAM, bold=True)),
-           ]),
-        ui("Hint", rect((0.5, 0), (0.5, 0), (0, 260), (900, 120)), image("#1d2a3a99", raycast=False), children=[
-            ui("Hint Text", full(), text("Hold to drive, let go to coast", 50, CREAM)),
-        ]),
-    ])
     loading = canvas("Loading Screen", [
         ui("Background", full(), image(SKY)),
         ui("Title", rect((0.5, 0.5), (0.5, 0.5), (0, 200), (1000, 200)), text("TRAMLINE", 140, INK, bold=True)),
@@ -244,7 +236,7 @@ def game_scene():
             "fog": False, "fogColor": SKY, "fogMode": 0, "fogStartDistance": 90, "fogEndDistance": 420,
             "ambientLight": "#8c9bb0", "skyboxColor": SKY}}]),
         obj("EventSystem", [{"type": "EventSystem"}]),
-        hud,
+    ] + game_ui.resolve(game_ui.game_ui_objects()) + [
         loading,
         obj("LevelLoader", [{"type": "LevelLoader", "fields": {
             "loadingScreen": {"ref": "Loading Screen"},
@@ -255,6 +247,9 @@ def game_scene():
 def main():
     write("Scenes/Loading.json", loading_scene())
     write("Scenes/Game.json", game_scene())
+    write("Resources/UI/CoinFly.json", game_ui.resolve(game_ui.coin_fly_template()["objects"])[0])
+    for path, doc in game_ui.fonts().items():
+        write("Resources/" + path, doc)
     print("scenes written to", os.path.normpath(os.path.join(ROOT, "Scenes")))
 
 
