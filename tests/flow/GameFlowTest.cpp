@@ -205,6 +205,21 @@ TEST_F(GameFlowTest, CrashOffersSaveMeAndTheCountdownEndLeadsToTheFailPanel) {
   EXPECT_EQ(LevelFail::instance->crashes(), 1);
 }
 
+TEST_F(GameFlowTest, TheSaveMeCountdownRunsOnGameTime) {
+  Drive(0.5);
+  CrashToSaveMe();
+  Seconds(3);
+  Time::timeScale = 0;  // a rewarded ad covers the game
+  Seconds(10);
+  EXPECT_EQ(flow->phase(), Phase::SaveMe) << "the countdown holds while game time stands";
+  Time::timeScale = 1;
+  Seconds(1.7);
+  EXPECT_EQ(flow->phase(), Phase::SaveMe);
+  Seconds(0.4);
+  EXPECT_EQ(flow->phase(), Phase::Fail) << "five seconds of game time in all";
+  EXPECT_TRUE(ui->LevelFailPanel->activeSelf());
+}
+
 TEST_F(GameFlowTest, ReviveMovesTheTramOnWithCollisionsOffUntilTheShieldEndsTwiceInALevel) {
   if (!VfxManager::instance) GameObject::Create("VfxManager")->AddComponent<VfxManager>();
   Drive(0.5);
