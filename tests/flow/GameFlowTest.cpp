@@ -58,38 +58,9 @@ class GameFlowTest : public GameTest {
     Time::timeScale = 1;
     GamePlay::IsIntersitalTimerStart = false;
   }
-  // Loads the game scene. Until the scene carries the screens' panels, a
-  // plain set of them stands in, wired as the scene wires them.
+  // Loads the game scene and runs its first frames.
   void Load() {
     LoadScene(1);
-    if (!UiManager::Instance) {
-      GameObject* root = GameObject::Create("UI");
-      root->SetActive(false);
-      auto* ui = root->AddComponent<UiManager>();
-      auto panel = [root](const char* name, bool active) {
-        GameObject* g = GameObject::Create(name);
-        g->transform()->SetParent(root->transform(), false);
-        g->SetActive(active);
-        return g;
-      };
-      ui->mainMenu = panel("Main Menu", true);
-      ui->GamePanel = panel("Game Panel", false);
-      ui->PausePanel = panel("Pause Panel", false);
-      ui->saveMePanel = panel("Save Me Panel", false);
-      ui->saveMePanel->AddComponent<Image>();
-      ui->LevelFailPanel = panel("Level Fail Panel", false);
-      ui->LevelFailPanel->AddComponent<Image>();
-      ui->LevelComplete = panel("Level Complete", false);
-      ui->LevelComplete->AddComponent<Image>();
-      ui->tramSelectionPanel = panel("Tram Selection", false);
-      ui->StorePanel = panel("Store", false);
-      ui->levelcompleteNo = panel("Win Label", true)->AddComponent<Text>();
-      ui->levelFailNo = panel("Fail Label", true)->AddComponent<Text>();
-      ui->pauseBtn = panel("Pause Button", true)->AddComponent<Button>();
-      ui->lifeBtn1 = panel("Revive Button", true)->AddComponent<Button>();
-      ui->lifeBtn2 = panel("Revive Button 2", true)->AddComponent<Button>();
-      root->SetActive(true);
-    }
     ui = UiManager::Instance.get();
     flow = GamePlay::instance.get();
     ASSERT_TRUE(ui && flow);
