@@ -9,9 +9,10 @@
 bool TramTrackFollower::ThrottleHeld() {
   using engine::Input;
   using engine::KeyCode;
-  bool pressed = Input::touchCount() > 0 || Input::GetKey(KeyCode::UpArrow) || Input::GetKey(KeyCode::Space) ||
-                 Input::GetKey(KeyCode::JoystickButton0);
-  if (!pressed) return false;
+  // The keys and the pad drive whatever control was clicked last.
+  if (Input::GetKey(KeyCode::UpArrow) || Input::GetKey(KeyCode::Space) || Input::GetKey(KeyCode::JoystickButton0))
+    return true;
+  if (Input::touchCount() == 0) return false;
   // A finger that landed on a button selects it and does not drive.
   engine::EventSystem* es = engine::EventSystem::current();
   return !(es && es->currentSelectedGameObject());

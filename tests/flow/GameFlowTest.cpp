@@ -16,6 +16,7 @@
 #include "platform/engine/Settings.h"
 #include "platform/engine/input/InputFeed.h"
 #include "platform/engine/physics/Collider.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/render/RenderSettings.h"
 #include "services/CustomQualitySettings.h"
 #include "services/FirebaseManager.h"
@@ -129,6 +130,17 @@ TEST_F(GameFlowTest, FirstDriveLeavesTheMenuAndPauseStopsScaledTime) {
   EXPECT_TRUE(Logged("level_1_pause_resume_click"));
   Seconds(2.1);
   EXPECT_FALSE(flow->IsEventTimerDeactive);
+}
+
+TEST_F(GameFlowTest, KeysDriveAgainAfterAControlWasClicked) {
+  Drive(0.5);
+  // The shield button stays on screen, and selected, after its click.
+  ASSERT_TRUE(ui->SheildButton && ui->SheildButton->gameObject()->activeInHierarchy());
+  EventSystem::current()->SetSelectedGameObject(ui->SheildButton->gameObject());
+  double before = Follower()->GetDistance();
+  Drive(1);
+  EXPECT_GT(Follower()->GetDistance() - before, 1.0) << "Space still drives";
+  EXPECT_EQ(EventSystem::current()->currentSelectedGameObject(), ui->SheildButton->gameObject());
 }
 
 TEST_F(GameFlowTest, RestartLogsByThePanelShowingAndAlwaysRunsTimeAgain) {
