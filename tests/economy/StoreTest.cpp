@@ -137,12 +137,19 @@ TEST_F(Store, FreeCoinsArePaidOnlyWhenGrantedAndTheNextBackSkipsTheInterstitial)
   EXPECT_EQ(PlayerPrefs::GetInt("coinsIndex", 0), 1000);
 }
 
-TEST_F(Store, LeavingTheStoreWithTheSwitchOffShowsNothing) {
-  LoadScene(1);
-  auto* ads = UseScriptedAds();
-  Click("Store Button");
-  Click("Store Back Button");
-  EXPECT_TRUE(ads->interstitials.empty());
+// Switched off, or not readable (remote values not set up): no interstitial,
+// and the store still closes.
+TEST_F(Store, LeavingTheStoreWithTheSwitchOffOrUnreadableShowsNothing) {
+  for (bool readable : {true, false}) {
+    SCOPED_TRACE(readable ? "switch off" : "switch unreadable");
+    if (!readable) Restart({});
+    LoadScene(1);
+    auto* ads = UseScriptedAds();
+    Click("Store Button");
+    Click("Store Back Button");
+    EXPECT_TRUE(ads->interstitials.empty());
+    EXPECT_FALSE(UiManager::Instance->StorePanel->activeInHierarchy());
+  }
 }
 
 TEST_F(Store, TheBalanceNeverGoesBelowZeroNorWraps) {
