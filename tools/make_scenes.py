@@ -76,6 +76,10 @@ def listener(event, calls):
                                                     "onBroadcast": calls}}
 
 
+def tagger(tag):
+    return {"type": "Tagger", "fields": {"Tag": {"asset": "Vantoro/Tags/" + tag}}}
+
+
 REMOTE_DEFAULTS = [
     ("AllAds", "true", 1), ("YAppOpen", "true", 1), ("SplashAppOpen", "false", 1),
     ("Interstitial_time", "30", 2), ("Interstitial_timer_toggle", "true", 1), ("InterstitalTimer", "30", 2),
@@ -114,7 +118,8 @@ def loading_scene():
         ui("Loading Text", rect((0.5, 0), (0.5, 0), (0, 320), (800, 80)), text("Loading...", 52, INK)),
     ])
     return {"objects": services() + [
-        obj("Main Camera", [{"type": "Camera", "fields": {"backgroundColor": SKY}}], tag="MainCamera"),
+        obj("Main Camera", [{"type": "Camera", "fields": {"backgroundColor": SKY}}, tagger("MainCamera")],
+            tag="MainCamera"),
         obj("EventSystem", [{"type": "EventSystem"}]),
         loading_canvas,
         obj("LevelLoader", [
@@ -187,8 +192,8 @@ def flow_controls():
 
 
 def flow_scene_data(ui_objects):
-    """The flow's own pieces of the screens: the save-me countdown, the
-    level progress bar, and menu slides that can play back and forth."""
+    """The flow's own pieces of the screens: the save-me countdown and the
+    level progress bar's behaviour."""
     root = ui_objects[0]
     save_me = game_ui._find(root, "Save Me Panel")
     countdown = [{"time": float(t), "calls": [game_ui.call("@Countdown Text", "SetText", str(SAVE_ME_SECONDS - t),
@@ -204,25 +209,11 @@ def flow_scene_data(ui_objects):
             {"time": 0.0, "calls": [game_ui.call("@Countdown Text", "SetText", str(SAVE_ME_SECONDS), "Text")]}]
             + countdown}},
     ]
-    top = game_ui._find(root, "Top Bar")
-    P = game_ui.P
-    top["children"].append(game_ui.ui("Level Progress Bar", game_ui.rect((0.5, 0.5), None, (0, -110), (560, 34)),
-                                      game_ui.image(P["track"], "pill", sliced=True), children=[
-        game_ui.ui("Level Progress Fill", game_ui.full(4),
-                   game_ui.image(P["primary"], "pill", type="Filled", fillMethod="Horizontal", fillAmount=0)),
-        game_ui.label("Progress Current Level", game_ui.rect((0, 0.5), None, (-50, 0), (90, 70)), "1", 44,
-                      P["white"], "display"),
-        game_ui.label("Progress Next Level", game_ui.rect((1, 0.5), None, (50, 0), (90, 70)), "2", 44,
-                      P["white"], "display"),
-    ]))
-    top["components"].append({"type": "LevelProgressBar", "fields": {
-        "uiFillImage": {"ref": "@Level Progress Fill", "component": "Image"},
-        "currentLevel": {"ref": "@Progress Current Level", "component": "Text"},
-        "nextLevel": {"ref": "@Progress Next Level", "component": "Text"}}})
-    for name in ("Left Buttons", "Right Buttons"):
-        for c in game_ui._find(root, name)["components"]:
-            if c["type"] == "TweenAnimation":
-                c["fields"]["autoKill"] = False
+    bar = game_ui._find(root, "Level Progress Bar")
+    bar["components"] = bar.get("components", []) + [{"type": "LevelProgressBar", "fields": {
+        "uiFillImage": {"ref": "@Progress Fill", "component": "Image"},
+        "currentLevel": {"ref": "@Current Level Number", "component": "Text"},
+        "nextLevel": {"ref": "@Next Level Number", "component": "Text"}}}]
 
 
 def world_objects():
@@ -298,6 +289,7 @@ def game_scene():
                                           "backgroundColor": SKY}},
             {"type": "CameraBrain", "fields": {"defaultBlendTime": 1.0}},
             {"type": "AudioListener"},
+            tagger("MainCamera"),
         ], pos=(0, 7, -17), tag="MainCamera"),
         obj("CameraFollow", [{"type": "CameraFollow", "fields": {
             "FollowCam": {"ref": "Cameras/FollowCam", "component": "VirtualCamera"},

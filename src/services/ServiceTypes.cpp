@@ -16,6 +16,8 @@
 #include "services/RenderPipelineSettings.h"
 #include "services/URPSetup.h"
 #include "services/SoundManager.h"
+#include "services/Tag.h"
+#include "services/Tagger.h"
 #include "services/TextPlayer.h"
 
 void RegisterServiceTypes() {
@@ -24,6 +26,8 @@ void RegisterServiceTypes() {
   engine::RegisterType<BroadcastSystem::GameEventInvoker>("GameEventInvoker");
   engine::RegisterType<BroadcastSystem::GameEventListener>("GameEventListener");
   engine::RegisterType<BroadcastSystem::GameEventTypeCaster>("GameEventTypeCaster");
+  engine::RegisterType<TagSystem::Tag>("Tag");
+  engine::RegisterType<TagSystem::Tagger>("Tagger");
   engine::RegisterType<Networking::ConnectionDetector>("ConnectionDetector");
   engine::RegisterType<Networking::NoInternetDetector>("NoInternetDetector");
   engine::RegisterType<Firebase::FirebaseManager>("FirebaseManager");
