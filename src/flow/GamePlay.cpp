@@ -238,14 +238,14 @@ void GamePlay::Next() {
 // --- level skip ---------------------------------------------------------------
 
 void GamePlay::SkipLevel() {
-  std::string n = N();
-  LogEvent("skip_level_" + n + "_click");
+  LogEvent("skip_level_" + N() + "_click");
   if (!FallbackAdsManager::Instance) return Debug::LogWarning("No ads in the scene: the level cannot be skipped");
+  // Each callback names the level shown when it runs: after the reward, the next one.
   engine::Ref<GamePlay> self = this;
   FallbackAdsManager::Instance->ShowRewarded(
-      -1, true, [self, n] { if (self) self->LogEvent("SkipLevel" + n + "_Showed"); },
-      [self, n] { if (self) self->LogEvent("SkipLevel" + n + "_closed"); },
-      [self, n] { if (self) self->LogEvent("SkipLevel" + n + "_Failed"); },
+      -1, true, [self] { if (self) self->LogEvent("SkipLevel" + N() + "_Showed"); },
+      [self] { if (self) self->LogEvent("SkipLevel" + N() + "_closed"); },
+      [self] { if (self) self->LogEvent("SkipLevel" + N() + "_Failed"); },
       [self] {
         if (!self) return;
         self->SkipLevelAfterWatchVideo();
