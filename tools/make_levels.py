@@ -362,6 +362,9 @@ def make_level(number, bonus=False):
                 obj("TrainStart", (x - rx * reach * side, 0, z - rz * reach * side),
                     (0, lane_yaw if side > 0 else lane_yaw + 180, 0)),
                 obj("TrainEnd", (x + rx * reach * side, 0, z + rz * reach * side)),
+                # The bell the tram hears as it comes onto the rails.
+                obj("Crossing Bell", (x, 1.5, z), (0, yaw_deg(h), 0), components=[box_trigger((3, 3, 1))],
+                    tag="MissCol"),
                 obj("TrainEndMarker", (x + rx * (reach + 16) * side, 1.5, z + rz * (reach + 16) * side),
                     components=[box_trigger((4, 3, 4))], tag="Trigger_train"),
                 wc.train("Train", "Trains/Train Lane %d/TrainStart" % k, "Trains/Train Lane %d/TrainEnd" % k,
@@ -540,7 +543,8 @@ def make_tram(index, length):
     children += [
         obj("Col Left", (-1.35, 1.5, 0), components=[{"type": "BoxCollider", "fields": {"size": [0.4, 2.5, length - 0.6]}}],
             tag="Player Left C"),
-        obj("Col Front", (0, 1.5, half), components=[{"type": "BoxCollider", "fields": {"size": [2.6, 2.5, 0.6]}}],
+        obj("Col Front", (0, 1.5, half), components=[{"type": "BoxCollider", "fields": {"size": [2.6, 2.5, 0.6]}},
+                                                     {"type": "MissingCollision"}],
             tag="Player Front C"),
         obj("Col Right", (1.35, 1.5, 0), components=[{"type": "BoxCollider", "fields": {"size": [0.4, 2.5, length - 0.6]}}],
             tag="Player Right C"),
