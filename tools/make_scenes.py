@@ -209,6 +209,9 @@ def flow_scene_data(ui_objects):
             {"time": 0.0, "calls": [game_ui.call("@Countdown Text", "SetText", str(SAVE_ME_SECONDS), "Text")]}]
             + countdown}},
     ]
+    # The last game frame, captured as the win panel opens, lies behind it.
+    win = game_ui._find(root, "Level Complete Panel")
+    win["components"].insert(1, game_ui.image(game_ui.P["white"], enabled=False))
     bar = game_ui._find(root, "Level Progress Bar")
     bar["components"] = bar.get("components", []) + [{"type": "LevelProgressBar", "fields": {
         "uiFillImage": {"ref": "@Progress Fill", "component": "Image"},

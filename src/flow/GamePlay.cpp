@@ -415,6 +415,7 @@ engine::Routine GamePlay::LevelCompleteBGCapture() {
   if (!texture || !image) co_return;
   image->SetSprite(engine::Sprite::Create(texture, engine::Rect(0, 0, float(texture->width()), float(texture->height())),
                                           engine::Vector2{0, 0}));
+  image->SetEnabled(true);  // nothing to show until the first capture
 }
 
 // --- analytics and links ------------------------------------------------------------

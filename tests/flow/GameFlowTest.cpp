@@ -243,6 +243,9 @@ TEST_F(GameFlowTest, WinAdvancesTheProgressOnceAndShowsThePanelASecondLater) {
     Load();
     ASSERT_EQ(LevelManager::Instance->_isLevelBonus, c.bonus);
     Drive(0.5);
+    auto* background = ui->LevelComplete->GetComponent<Image>();
+    ASSERT_TRUE(background);
+    std::shared_ptr<Sprite> before = background->sprite;
     GameEventsManager::Trigger("OnLevelComplete");
     GameEventsManager::Trigger("OnLevelComplete");  // a second drop-off cue
     EXPECT_EQ(flow->phase(), Phase::Win);
@@ -257,6 +260,8 @@ TEST_F(GameFlowTest, WinAdvancesTheProgressOnceAndShowsThePanelASecondLater) {
     EXPECT_FALSE(ui->GamePanel->activeSelf());
     EXPECT_FALSE(RenderSettings::fog);
     EXPECT_EQ(ui->levelcompleteNo->gameObject()->activeSelf(), !c.bonus);
+    ASSERT_TRUE(background->sprite);
+    EXPECT_NE(background->sprite, before) << "the last game frame is the panel's background";
     EXPECT_EQ(ui->levelcompleteNo->text, "LEVEL " + std::to_string(c.shown));
     EXPECT_EQ(ui->levelFailNo->text, "LEVEL " + std::to_string(c.shown + 1));
 
