@@ -3,6 +3,7 @@
 #include "services/BackGroundMusic.h"
 #include "services/ClickSound.h"
 #include "services/ConnectionDetector.h"
+#include "services/CustomQualitySettings.h"
 #include "services/DebugManager.h"
 #include "services/DialogueSfx.h"
 #include "services/FirebaseManager.h"
@@ -11,6 +12,8 @@
 #include "services/GameEventListener.h"
 #include "services/GameEventTypeCaster.h"
 #include "services/MusicManager.h"
+#include "services/RenderPipelineSettings.h"
+#include "services/URPSetup.h"
 #include "services/SoundManager.h"
 #include "services/Tag.h"
 #include "services/Tagger.h"
@@ -29,6 +32,9 @@ void RegisterServiceTypes() {
   engine::RegisterType<Firebase::FirebaseManager>("FirebaseManager");
   engine::RegisterType<Firebase::FirebaseHandler>("FirebaseHandler");
   engine::RegisterType<DebugConsole::DebugManager>("DebugManager");
+  engine::RegisterType<CustomQualitySettings>("CustomQualitySettings");
+  engine::RegisterType<URPSetup>("URPSetup");
+  engine::RegisterType<RenderPipelineSettings>("RenderPipelineSettings");
   engine::RegisterType<SoundManager>("SoundManager");
   engine::RegisterType<MusicManager>("MusicManager");
   engine::RegisterType<BackGroundMusic>("BackGroundMusic");
