@@ -144,6 +144,11 @@ void Autoplay::BeforeFrame() {
   } else {
     yieldingSince_ = -1;
   }
+  if (strategy_ == AutoplayStrategy::Crash && TrafficSensor::StoppingNowParksInTheWay()) {
+    // Come to a halt on the crossing and let the traffic run into the tram.
+    input_.ReleaseThrottle();
+    return;
+  }
   if (!input_.holdingThrottle()) input_.HoldThrottle();
 }
 

@@ -21,8 +21,9 @@ class RunRecorder;
 //   win     holds the throttle through each level, easing off while traffic
 //           is on the track ahead, and presses the controls of the autoplay
 //           table (next, decline offers, close ads);
-//   crash   holds the throttle and never eases off, so the tram runs into
-//           the first obstacle in its way; its goal is a failed level;
+//   crash   holds the throttle until letting go would halt the tram where
+//           traffic is about to pass, then stands there to be hit; its goal
+//           is a failed level;
 //   random  holds, lets go and presses any control on screen at random,
 //           seeded by --seed, for soak runs.
 // It plays --levels levels in a row, each through the game's own flow to

@@ -28,23 +28,50 @@ double Ahead(double distance, float speed, float top, float accel, bool drive, f
   return distance + (speed + v) / 2 * seconds;
 }
 
+// Half the tram's length: its front collider stands at the nose.
+float HalfLength(const TramTrackFollower& drive) {
+  if (auto* nose = drive.transform()->Find("Col Front")) return std::fabs(nose->localPosition().z) + 0.3f;
+  return 8.f;
+}
+
 }  // namespace
 
 bool TrafficSensor::TrackAheadIsClear() { return !SomethingStandsAhead() && !MoversMeetTheTram(); }
 
 bool TrafficSensor::MoversMeetTheTram() {
+  const Meetings m = PredictMeetings();
+  if (m.go > kHorizon) return false;
+  return !(m.coast <= kHorizon && m.go >= m.coast);
+}
+
+bool TrafficSensor::StoppingNowParksInTheWay() {
   auto* trams = TramPlayerManager::Instance.get();
   engine::GameObject* tram = trams ? trams->MainTramPlayer.get() : nullptr;
   auto* drive = tram ? tram->GetComponent<TramTrackFollower>() : nullptr;
   const platform::spline::TrackSpline* spline = drive ? drive->spline.get() : nullptr;
-  if (!spline || !drive->follow) return false;
+  if (!spline || !drive->follow || spline->length() <= 0) return false;
   const double length = spline->length();
-  if (length <= 0) return false;
+  const float top = std::fabs(drive->followSpeed), accel = std::max(0.1f, drive->acceleration);
+  const double stop = Ahead(drive->GetDistance(), drive->tempSpeed, top, accel, false, 1e3f);
+  const float halfLength = HalfLength(*drive);
+  for (double d = stop - halfLength; d <= stop + halfLength + 1e-6; d += 2.0) {
+    if (d < 0 || d > length) continue;
+    if (AICarSpwaner::IsTrafficComing(spline->GetPoint(float(d / length)), kParkedReach, 0, kParkedSeconds)) return true;
+  }
+  return false;
+}
+
+TrafficSensor::Meetings TrafficSensor::PredictMeetings() {
+  auto* trams = TramPlayerManager::Instance.get();
+  engine::GameObject* tram = trams ? trams->MainTramPlayer.get() : nullptr;
+  auto* drive = tram ? tram->GetComponent<TramTrackFollower>() : nullptr;
+  const platform::spline::TrackSpline* spline = drive ? drive->spline.get() : nullptr;
+  if (!spline || !drive->follow) return {};
+  const double length = spline->length();
+  if (length <= 0) return {};
   const double here = drive->GetDistance();
   const float top = std::fabs(drive->followSpeed), accel = std::max(0.1f, drive->acceleration);
-  // Half the tram's length: its front collider stands at the nose.
-  float halfLength = 8.f;
-  if (auto* nose = drive->transform()->Find("Col Front")) halfLength = std::fabs(nose->localPosition().z) + 0.3f;
+  const float halfLength = HalfLength(*drive);
   auto firstMeeting = [&](bool driveOn) {
     for (float t = 0; t <= kHorizon; t += kStep) {
       const double mid = Ahead(here, drive->tempSpeed, top, accel, driveOn, t);
@@ -55,10 +82,10 @@ bool TrafficSensor::MoversMeetTheTram() {
     }
     return kHorizon + 1;
   };
-  const float go = firstMeeting(true);
-  if (go > kHorizon) return false;
-  const float coast = firstMeeting(false);
-  return !(coast <= kHorizon && go >= coast);
+  Meetings m;
+  m.go = firstMeeting(true);
+  m.coast = firstMeeting(false);
+  return m;
 }
 
 bool TrafficSensor::SomethingStandsAhead() {

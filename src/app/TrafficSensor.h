@@ -24,8 +24,22 @@ class TrafficSensor {
   // False when the player should coast: driving on meets traffic within the
   // horizon, and coasting meets it later or not at all.
   static bool TrackAheadIsClear();
+  // For a player who wants to crash: true when letting go now would bring
+  // the tram to a halt where a car, pedestrian or train will pass within
+  // kParkedSeconds.
+  static bool StoppingNowParksInTheWay();
+  static constexpr float kParkedSeconds = 20.f;
+  static constexpr float kParkedReach = 0.5f;  // metres: right across the track
 
  private:
+  // Seconds from now at which the tram's body first meets a predicted mover
+  // if the player holds the throttle (`go`) or coasts (`coast`); above
+  // kHorizon when it does not within the horizon.
+  struct Meetings {
+    float go = kHorizon + 1;
+    float coast = kHorizon + 1;
+  };
+  static Meetings PredictMeetings();
   static bool MoversMeetTheTram();
   static bool SomethingStandsAhead();
 };

@@ -133,19 +133,20 @@ TEST_F(HeadlessRunTest, TheSameScriptAndSeedGiveTheSameReport) {
   EXPECT_TRUE(HasEvent(report, "broadcastEvents", "OnPassengerDrop"));
 }
 
-TEST_F(HeadlessRunTest, ThePlayerMissingItsGoalExitsWithAReason) {
+TEST_F(HeadlessRunTest, EachPlayerEndsWithItsGoalOrExitsWithAReason) {
   struct Case {
     app::AutoplayStrategy strategy;
     int levels;
+    int frames;            // 0: as long as the player needs
     int status;
-    const char* failure;  // part of run.failure
+    const char* outcome;   // of the first level
+    const char* failure;   // part of run.failure
   };
   const Case cases[] = {
-      {app::AutoplayStrategy::Win, 1, 0, ""},
-      // Nothing crosses the first level's track yet.
-      {app::AutoplayStrategy::Crash, 1, 1, "the tram reached the level's end without a crash"},
-      // The first level ends with no next control on screen.
-      {app::AutoplayStrategy::Win, 2, 1, "after 1 of 2 levels the game showed no way on to the next one"},
+      {app::AutoplayStrategy::Win, 2, 0, 0, "won", ""},
+      {app::AutoplayStrategy::Crash, 1, 0, 0, "failed", ""},
+      // Cut short in the middle of the first level.
+      {app::AutoplayStrategy::Win, 1, 300, 1, "unfinished", "before the goal was reached"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(app::StrategyName(c.strategy) + std::string(" x") + std::to_string(c.levels));
@@ -153,18 +154,21 @@ TEST_F(HeadlessRunTest, ThePlayerMissingItsGoalExitsWithAReason) {
     o.autoplay = true;
     o.autoplayStrategy = c.strategy;
     o.autoplayLevels = c.levels;
+    o.frames = c.frames;
     o.fixedStep = 1.0 / 30.0;
     int status = 0;
     auto report = RunJson(o, status);
     EXPECT_EQ(status, c.status);
     ASSERT_TRUE(report.is_object());
-    ASSERT_GE(report["levels"].size(), 1u);
-    EXPECT_EQ(report["levels"][0]["outcome"], "reachedEnd");
+    ASSERT_EQ(report["levels"].size(), size_t(c.levels));
+    EXPECT_EQ(report["levels"][0]["outcome"], c.outcome);
     if (c.status == 0)
       EXPECT_TRUE(report["run"]["failure"].is_null());
-    else
+    else if (report["run"]["failure"].is_string())
       EXPECT_NE(report["run"]["failure"].get<std::string>().find(c.failure), std::string::npos)
           << report["run"]["failure"];
+    else
+      ADD_FAILURE() << "no failure given: " << report["run"];
   }
 }
 
@@ -179,9 +183,11 @@ TEST_F(HeadlessRunTest, AScriptSetsTheSceneThenThePlayerTakesOver) {
   auto report = RunJson(o, status);
   EXPECT_EQ(status, 0);
   ASSERT_EQ(report["levels"].size(), 1u);
-  EXPECT_EQ(report["levels"][0]["outcome"], "reachedEnd");
-  ASSERT_FALSE(report["broadcastEvents"].empty());
-  EXPECT_GT(report["broadcastEvents"][0]["time"].get<double>(), 60.0);
+  EXPECT_EQ(report["levels"][0]["outcome"], "won");
+  double pick = -1;
+  for (const auto& e : report["broadcastEvents"])
+    if (e["name"] == "OnPassengerPick") pick = e["time"].get<double>();
+  EXPECT_GT(pick, 60.0) << "the tram reached the station only after the script's minute";
 }
 
 TEST_F(HeadlessRunTest, AScriptThatDoesNotParseStopsBeforeTheRun) {

@@ -52,6 +52,9 @@ TEST_F(RunRecorderTest, LevelsEndAsTheGameSaysAndEachReloadStartsANewOne) {
       {{"OnLevelFail", "OnLevelComplete"}, "won"},
   };
   for (const Case& c : cases) {
+    // A win moves the progress on; every case plays the first level.
+    PlayerPrefs::SetInt("LevelIndex", 1);
+    PlayerPrefs::SetInt("LevelCompleteFailNo", 0);
     SceneManager::LoadScene(1);
     Step(3);
     for (const char* e : c.events) {

@@ -314,6 +314,7 @@ TEST_F(GameFlowTest, SkipAndReviveArePaidOnlyByTheRewardOfTheirAd) {
   Shown(6);
   Load();
   auto* ads = GameObject::Create("Scripted Ads")->AddComponent<ScriptedAds>();
+  FallbackAdsManager::Instance = ads;  // takes over from the scene's own
   Drive(0.5);
   CrashToSaveMe();
 

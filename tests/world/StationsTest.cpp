@@ -26,6 +26,8 @@ class StationsTest : public WorldGameTest {
     stations()->DropOffPassengers();
     Seconds(5.0 + 0.25 * double(stations()->Passes.size()));
   }
+  // What the win that follows the drop-off pays on top of the fares.
+  static int LevelReward() { return PlayerPrefs::GetInt("LevelCompleteCoins", 500); }
 };
 
 TEST_F(StationsTest, FaresAddUpPerPassengerAndAreBankedOnceAtTheDropOff) {
@@ -59,12 +61,13 @@ TEST_F(StationsTest, FaresAddUpPerPassengerAndAreBankedOnceAtTheDropOff) {
   EXPECT_EQ(std::count(analytics.begin(), analytics.end(), "level_1_station_point"), 1);
   EXPECT_EQ(PlayerPrefs::GetInt("CashCollect", -1), sum);
 
+  const int reward = LevelReward();
   DropOffAll();
-  EXPECT_EQ(PlayerPrefs::GetInt("coinsIndex", 0), 100 + sum);
+  EXPECT_EQ(PlayerPrefs::GetInt("coinsIndex", 0), 100 + sum + reward);
   EXPECT_EQ(Count("OnLevelComplete"), 1);
   stations()->DropOffPassengers();
   Seconds(7);
-  EXPECT_EQ(PlayerPrefs::GetInt("coinsIndex", 0), 100 + sum) << "banked once";
+  EXPECT_EQ(PlayerPrefs::GetInt("coinsIndex", 0), 100 + sum + reward) << "banked once";
   EXPECT_EQ(Count("OnLevelComplete"), 1);
 }
 
@@ -79,8 +82,9 @@ TEST_F(StationsTest, APenaltyCanTakeTheTotalBelowZeroButNeverTheBalance) {
   EXPECT_EQ(stations()->PassengerMinusCount->text, "-" + std::to_string(sum + 40) + "$");
   Seconds(1.1);
   EXPECT_FALSE(stations()->PassengerMinusCount->gameObject()->activeSelf()) << "the indicator fades and hides";
+  const int reward = LevelReward();
   DropOffAll();
-  EXPECT_EQ(PlayerPrefs::GetInt("coinsIndex", -1), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt("coinsIndex", -1), 0 + reward) << "the fares took the balance to 0, not below";
 }
 
 TEST_F(StationsTest, ALevelStartsWithNoFaresAndBanksThemWhateverTheCoinTextSays) {
@@ -94,8 +98,9 @@ TEST_F(StationsTest, ALevelStartsWithNoFaresAndBanksThemWhateverTheCoinTextSays)
   coinText->SetText("COINS");
   store->GpCoinsText = coinText;
   int sum = PickUpAll();
+  const int reward = LevelReward();
   DropOffAll();
-  EXPECT_EQ(PlayerPrefs::GetInt("coinsIndex", 0), 10 + sum);
+  EXPECT_EQ(PlayerPrefs::GetInt("coinsIndex", 0), 10 + sum + reward);
   EXPECT_EQ(coinText->text, std::to_string(sum)) << "counted from 0 up to the fares";
 }
 
