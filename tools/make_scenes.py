@@ -93,6 +93,9 @@ def services():
         obj("FirebaseManager", [{"type": "FirebaseManager", "fields": {"_defaultValues": [
             {"Key": k, "Value": v, "Type": t} for k, v, t in REMOTE_DEFAULTS]}}]),
         obj("ConnectionDetector", [{"type": "ConnectionDetector", "fields": {"_networkCheckDelay": 10}}]),
+        obj("CustomQualitySettings", [{"type": "CustomQualitySettings"}]),
+        obj("URPSetup", [{"type": "URPSetup", "fields": {
+            "LED_renderPipeline": "Low", "HED_renderPipeline": "High", "UHED_renderPipeline": "Ultra"}}]),
     ]
 
 
@@ -139,6 +142,22 @@ def vcam(name, priority, offset, fov=60, active=True, damping=(0.6, 0.4, 0.6)):
     ], active=active)
 
 
+def game_manager():
+    """The game flow with its win and fail handlers; the tram's first drive
+    sends "GameStarted" here."""
+    gm = {"ref": "Game Manager", "component": "LevelWin"}
+    fail = {"ref": "Game Manager", "component": "LevelFail"}
+    return obj("Game Manager", [
+        {"type": "GamePlay", "fields": {
+            "mainCamera": {"ref": "Main Camera"}, "_FollowCamera": {"ref": "Cameras/FollowCam"},
+            "EventTimerVal": 3}},
+        {"type": "LevelWin"},
+        {"type": "LevelFail", "fields": {"duration": 1}},
+        listener("OnLevelComplete", [{"target": gm, "op": "LevelIsComplete"}]),
+        listener("OnLevelFail", [{"target": fail, "op": "OnTramHitCar"}]),
+    ])
+
+
 def game_scene():
     trams = [{"asset": "TRAMS/Tram_%d" % i} for i in range(5)]
     hud = canvas("HUD", [
@@ -175,8 +194,9 @@ def game_scene():
         listener("CamOnCurve", [{"target": {"ref": "Cameras/FollowCam/CurveCam"}, "op": "SetActive", "arg": True}]),
         listener("CamOfCurve", [{"target": {"ref": "Cameras/FollowCam/CurveCam"}, "op": "SetActive", "arg": False}]),
     ])
+    follow_cam["tag"] = "FollowCamera"
     return {"objects": [
-        obj("Game Manager"),
+        game_manager(),
         obj("LevelManager", [{"type": "LevelManager"}]),
         obj("TramPlayerManager", [{"type": "TramPlayerManager", "fields": {"Trams": trams}}]),
         obj("FallbackAdsManager", [{"type": "FallbackAdsManager"}]),

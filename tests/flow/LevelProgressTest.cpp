@@ -56,14 +56,27 @@ TEST_F(LevelProgressTest, FreshInstallPlaysLevelsInOrderWithBonusTurnsInPlaceOfE
   }
 }
 
-TEST_F(LevelProgressTest, StoredZeroReadsAsOneAndLoadingClearsTheLevelsCoins) {
-  PlayerPrefs::SetInt("LevelIndex", 0);
-  PlayerPrefs::SetInt("BonusLevelIndex", 0);
-  PlayerPrefs::SetInt("CoinsCollect", 40);
+TEST_F(LevelProgressTest, StoredZeroOrBelowReadsAsOneAndLoadingClearsTheLevelsCoins) {
+  for (int stored : {0, -3}) {
+    log.Clear();
+    PlayerPrefs::SetInt("LevelIndex", stored);
+    PlayerPrefs::SetInt("BonusLevelIndex", stored);
+    PlayerPrefs::SetInt("CoinsCollect", 40);
+    EXPECT_EQ(Manager()->CurrentLevelIndex(), 1) << stored;
+    EXPECT_EQ(Manager()->CurrentBonusLevelIndex(), 1) << stored;
+    EXPECT_TRUE(log.Contains(LogType::Warning, "Stored \"LevelIndex\" is " + std::to_string(stored)));
+    EXPECT_EQ(Next(), "Level 1(Clone)") << stored;
+    EXPECT_FALSE(PlayerPrefs::HasKey("CoinsCollect"));
+  }
+  // A bonus turn with a bad bonus index still builds a level.
+  PlayerPrefs::SetInt("LevelCompleteFailNo", 3);
+  bool bonus = false;
+  EXPECT_EQ(Next(&bonus), "BLevel 1(Clone)");
+  EXPECT_TRUE(bonus);
+  log.Clear();
+  PlayerPrefs::DeleteKey("LevelIndex");
   EXPECT_EQ(Manager()->CurrentLevelIndex(), 1);
-  EXPECT_EQ(Manager()->CurrentBonusLevelIndex(), 1);
-  EXPECT_EQ(Next(), "Level 1(Clone)");
-  EXPECT_FALSE(PlayerPrefs::HasKey("CoinsCollect"));
+  EXPECT_FALSE(log.Contains(LogType::Warning, "Stored")) << "a fresh install is not a bad value";
 }
 
 TEST_F(LevelProgressTest, AfterLevelThirtyLevelsAreDrawnFromTwoToTwentyNine) {
