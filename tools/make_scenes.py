@@ -10,6 +10,7 @@ keeps the UI layout consistent between panels.
 import os
 
 from content_tree import node, write_json
+import game_ui
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -158,17 +159,39 @@ def game_manager():
     ])
 
 
+def world_objects():
+    """The level world's managers: stations, traffic, effects, and the fare
+    counter they show over the level."""
+    fares = canvas("Fare Counter", [
+        ui("Cash", rect((0.5, 1), (0.5, 1), (0, -300), (600, 130)), text("", 96, "#2dc653", bold=True)),
+        ui("Penalty", rect((0.5, 1), (0.5, 1), (0, -420), (600, 110)), text("", 80, "#e63946", bold=True)),
+    ], order=5)
+    ps = {"type": "PassengerSystem", "fields": {
+        "_pedMinusAmount": 15, "slowMotionFactor": 0.5, "transitionDuration": 1, "returnToNormalDuration": 0.5,
+        "PassengerCount": {"ref": "Fare Counter/Cash", "component": "Text"},
+        "PassengerMinusCount": {"ref": "Fare Counter/Penalty", "component": "Text"},
+        "_vfx": {"asset": "EFFECTS/Arrival"}}}
+    vfx = {"type": "VfxManager", "fields": {
+        "CarHitVFX": {"asset": "EFFECTS/CarHit"}, "TrainHitVFX": {"asset": "EFFECTS/TrainHit"},
+        "PedHitVFX": {"asset": "EFFECTS/PedHit"}, "SheildVFX": {"asset": "EFFECTS/Shield"},
+        "_deathVFX": {"asset": "EFFECTS/Crash"}, "_sadVFX": {"asset": "EFFECTS/Sad"}}}
+    return [
+        obj("PassengerSystem", [ps]),
+        obj("Station Cues", [
+            listener("OnPassengerPick", [{"target": {"ref": "PassengerSystem", "component": "PassengerSystem"},
+                                          "op": "PickUpPassengers"}]),
+            listener("OnPassengerDrop", [{"target": {"ref": "PassengerSystem", "component": "PassengerSystem"},
+                                          "op": "DropOffPassengers"}]),
+        ]),
+        obj("AICarSpwaner", [{"type": "AICarSpwaner"}]),
+        obj("PedistarianSpwaner", [{"type": "PedistarianSpwaner"}]),
+        obj("VfxManager", [vfx]),
+        fares,
+    ]
+
+
 def game_scene():
     trams = [{"asset": "TRAMS/Tram_%d" % i} for i in range(5)]
-    hud = canvas("HUD", [
-        ui("Top Bar", rect((0, 1), (1, 1), (0, -90), (0, 180), (0.5, 0.5)), image("#1d2a3acc", raycast=False),
-           children=[
-               ui("Level Label", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (600, 120)), text("TRAMLINE", 72, CREAM, bold=True)),
-           ]),
-        ui("Hint", rect((0.5, 0), (0.5, 0), (0, 260), (900, 120)), image("#1d2a3a99", raycast=False), children=[
-            ui("Hint Text", full(), text("Hold to drive, let go to coast", 50, CREAM)),
-        ]),
-    ])
     loading = canvas("Loading Screen", [
         ui("Background", full(), image(SKY)),
         ui("Title", rect((0.5, 0.5), (0.5, 0.5), (0, 200), (1000, 200)), text("TRAMLINE", 140, INK, bold=True)),
@@ -219,17 +242,20 @@ def game_scene():
             "fog": False, "fogColor": SKY, "fogMode": 0, "fogStartDistance": 90, "fogEndDistance": 420,
             "ambientLight": "#8c9bb0", "skyboxColor": SKY}}]),
         obj("EventSystem", [{"type": "EventSystem"}]),
-        hud,
+    ] + game_ui.resolve(game_ui.game_ui_objects()) + [
         loading,
         obj("LevelLoader", [{"type": "LevelLoader", "fields": {
             "loadingScreen": {"ref": "Loading Screen"},
             "slider": {"ref": "Loading Screen/Bar", "component": "Slider"}}}]),
-    ]}
+    ] + world_objects()}
 
 
 def main():
     write("Scenes/Loading.json", loading_scene())
     write("Scenes/Game.json", game_scene())
+    write("Resources/UI/CoinFly.json", game_ui.resolve(game_ui.coin_fly_template()["objects"])[0])
+    for path, doc in game_ui.fonts().items():
+        write("Resources/" + path, doc)
     print("scenes written to", os.path.normpath(os.path.join(ROOT, "Scenes")))
 
 

@@ -237,8 +237,15 @@ def make_tram(index, t):
             tag="Player Front C"),
         obj("Col Right", (1.4, 1.5, 0), components=[{"type": "BoxCollider", "fields": {"size": [0.4, 2.5, length - 0.6]}}],
             tag="Player Right C"),
+        # What takes coins and big coins: the tram's whole body.
+        obj("Coin Catcher", (0, 1.5, 0), tag="Coins", components=[
+            {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [3.2, 3.2, length]}}]),
+        obj("Bonus Catcher", (0, 2.0, 0), tag="BonusCurrency", components=[
+            {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [3.2, 3.5, length]}}]),
         obj("Magnet", (0, 1.2, 0), components=[
-            {"type": "SphereCollider", "enabled": False, "fields": {"isTrigger": True, "radius": 9}}]),
+            {"type": "SphereCollider", "enabled": False, "fields": {"isTrigger": True, "radius": 9}},
+            {"type": "MaganetEffect", "fields": {"target": {"ref": "Coin Catcher"}, "jumpFactor": 2,
+                                                 "Duration": 0.45}}]),
         obj("Magnet Effect", (0, 0.1, 0), active=False, children=[
             part("Ring", "Cylinder", "Materials/Magnet", (0, 0, 0), (18, 0.02, 18)),
         ]),
@@ -248,6 +255,8 @@ def make_tram(index, t):
             "follow": True, "followSpeed": 10, "acceleration": 5, "tempSpeed": 0, "levelEnd": False,
             "followMode": "Uniform"}},
         {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
+        # Hits and boosts shake the follow camera (handed to it in the scene).
+        {"type": "CameraShake"},
         {"type": "TramColliderRef", "fields": {
             "colliders": [{"ref": "Col Left", "component": "BoxCollider"},
                           {"ref": "Col Front", "component": "BoxCollider"},

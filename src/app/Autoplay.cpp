@@ -1,5 +1,7 @@
 #include "app/Autoplay.h"
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "flow/LevelManager.h"
@@ -12,6 +14,8 @@
 #include "services/FirebaseManager.h"
 #include "services/GameEventsManager.h"
 #include "tram/TramPlayerManager.h"
+#include "tram/TramTrackFollower.h"
+#include "world/AICarSpwaner.h"
 
 namespace app {
 using Vantoro::BroadcastSystem::Action;
@@ -65,7 +69,13 @@ void Autoplay::BeforeFrame() {
   auto* ref = level->GetComponent<LevelRefrence>();
   if (!follower || !ref) return;
   levelName_ = level->name;
-  if (follower->GetPercent() >= ref->EndTriggerValue) {
+  if (broadcasts_.count("OnLevelFail")) {
+    // Crashed: this run is over and lost.
+    Throttle(false);
+    finished_ = true;
+    return;
+  }
+  if (broadcasts_.count("OnLevelComplete") || follower->GetPercent() >= ref->EndTriggerValue) {
     // The tram reached the level's end.
     Throttle(false);
     ++levelsFinished_;
@@ -73,7 +83,51 @@ void Autoplay::BeforeFrame() {
     succeeded_ = true;
     return;
   }
-  Throttle(true);
+  Throttle(TrackAheadIsClear(*follower));
+}
+
+namespace {
+
+// Where the tram's middle will be `seconds` from now, from `distance` at
+// `speed`, holding the throttle (`drive`) or coasting, as the drive rule moves it.
+double Ahead(double distance, float speed, float top, float accel, bool drive, float seconds) {
+  float v = drive ? std::min(top, speed + accel * seconds) : std::max(0.f, speed - accel * seconds);
+  float avg = (speed + v) / 2;
+  if (drive && speed + accel * seconds > top) {
+    float tUp = (top - speed) / accel;
+    return distance + (speed + top) / 2 * tUp + top * (seconds - tUp);
+  }
+  if (!drive && speed - accel * seconds < 0) return distance + speed * speed / (2 * accel);
+  return distance + avg * seconds;
+}
+
+}  // namespace
+
+// Drives on unless traffic would meet the tram's body on the track in the
+// next few seconds; then coasts if that keeps it clear, and otherwise takes
+// whichever choice meets the traffic later.
+bool Autoplay::TrackAheadIsClear(const platform::spline::TrackFollower& follower) const {
+  auto* drive = dynamic_cast<const TramTrackFollower*>(&follower);
+  const platform::spline::TrackSpline* spline = follower.spline.get();
+  if (!drive || !spline || !follower.follow) return true;
+  const double length = spline->length();
+  const double here = follower.GetDistance();
+  const float top = std::fabs(follower.followSpeed), accel = std::max(0.1f, drive->acceleration);
+  constexpr float kHalfLength = 9.f, kReach = 2.6f, kHorizon = 4.f, kStep = 0.2f;
+  auto firstMeeting = [&](bool drive_on) {
+    for (float t = 0; t <= kHorizon; t += kStep) {
+      double mid = Ahead(here, drive->tempSpeed, top, accel, drive_on, t);
+      for (double d = mid - kHalfLength; d <= mid + kHalfLength + 1e-6; d += 2.0) {
+        if (d < 0 || d > length) continue;
+        if (AICarSpwaner::IsTrafficComing(spline->GetPoint(d / length), kReach, t, t)) return t;
+      }
+    }
+    return kHorizon + 1;
+  };
+  float go = firstMeeting(true);
+  if (go > kHorizon) return true;
+  float coast = firstMeeting(false);
+  return coast <= kHorizon && go >= coast;
 }
 
 std::string Autoplay::Report(int framesRun) const {

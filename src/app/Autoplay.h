@@ -6,6 +6,10 @@
 
 #include "app/AppOptions.h"
 
+namespace platform::spline {
+class TrackFollower;
+}
+
 namespace app {
 
 // The built-in player of headless runs: drives the game through the same
@@ -34,6 +38,7 @@ class Autoplay {
  private:
   void Subscribe();
   void Throttle(bool on);
+  bool TrackAheadIsClear(const platform::spline::TrackFollower& follower) const;
 
   AppOptions options_;
   bool finished_ = false;

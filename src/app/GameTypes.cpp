@@ -14,8 +14,8 @@ void RegisterAllTypes() {
   RegisterServiceTypes();
   RegisterFlowTypes();
   RegisterTramTypes();
-  RegisterWorldTypes();
   RegisterEconomyTypes();
+  RegisterWorldTypes();
 }
 
 }  // namespace app

@@ -23,6 +23,7 @@ engine::Routine LaneMover::RunLane(float firstWait) {
   if (_startPos) r.from = _startPos->position();
   if (_targetPos) r.to = _targetPos->position();
   r.duration = Speed > 0 ? Vector3::Distance(r.from, r.to) / Speed : 0;
+  const int me = ++runs_;
   run_ = r;
   hasRun_ = true;
   co_await engine::WaitForSeconds(firstWait);
@@ -31,14 +32,14 @@ engine::Routine LaneMover::RunLane(float firstWait) {
   Vector3 e = _targetPos ? _targetPos->position() : r.to;
   float d = Speed > 0 ? Vector3::Distance(s, e) / Speed : 0;
   float elapsed = 0;
-  run_ = Run{s, e, d, 0, 0};
+  if (me == runs_) run_ = Run{s, e, d, 0, 0};
   while (d > elapsed) {
     Place(s + (e - s) * engine::Mathf::Clamp01(elapsed / d));
-    run_.elapsed = elapsed;
+    if (me == runs_) run_.elapsed = elapsed;
     co_await engine::NextFrame{};
     elapsed += engine::Time::deltaTime;
   }
-  run_.elapsed = d;
+  if (me == runs_) run_.elapsed = d;
   OnRunEnded();
 }
 
@@ -55,15 +56,26 @@ bool LaneMover::AnyNear(Vector3 point, float radius, float fromSeconds, float to
   for (auto& ref : live_) {
     const LaneMover* m = ref.get();
     if (!m || m->frozen_ || !m->isActiveAndEnabled()) continue;
+    // The mover's footprint: a strip along its lane, halfLength each way
+    // from its centre, halfWidth to each side.
+    Vector3 along = m->run_.to - m->run_.from;
+    along.y = 0;
+    along = along.normalized();
     for (float t = std::max(0.f, fromSeconds); t <= toSeconds + 1e-4f; t += 0.1f) {
       Vector3 p = m->PredictPosition(t);
-      float dx = p.x - point.x, dz = p.z - point.z;
-      if (dx * dx + dz * dz < radius * radius) return true;
+      float dx = point.x - p.x, dz = point.z - p.z;
+      float a = dx * along.x + dz * along.z;
+      float c = std::max(0.f, std::abs(a) - m->halfLength);
+      float sx = dx - a * along.x, sz = dz - a * along.z;
+      float side = std::max(0.f, std::sqrt(sx * sx + sz * sz) - m->halfWidth);
+      if (c * c + side * side < radius * radius) return true;
     }
   }
   return false;
 }
 
 void LaneMover::Reflect(engine::TypeBuilder<LaneMover>& t) {
-  t.field("_startPos", &LaneMover::_startPos).field("_targetPos", &LaneMover::_targetPos).field("Speed", &LaneMover::Speed);
+  t.field("_startPos", &LaneMover::_startPos).field("_targetPos", &LaneMover::_targetPos).field("Speed", &LaneMover::Speed)
+      .field("halfLength", &LaneMover::halfLength)
+      .field("halfWidth", &LaneMover::halfWidth);
 }

@@ -17,6 +17,10 @@ class LaneMover : public engine::Component {
   engine::Ref<engine::Transform> _startPos;
   engine::Ref<engine::Transform> _targetPos;
   float Speed = 5.f;  // world units per second
+  // Half the mover's length along its lane, in metres: how far ahead and
+  // behind its centre it blocks a crossing.
+  float halfLength = 1.f;
+  float halfWidth = 0.5f;  // and half its width, across the lane
 
   // Stops the mover's routines for good (hits, the stop-all switch).
   void Freeze();
@@ -26,8 +30,8 @@ class LaneMover : public engine::Component {
   // send movers back as they arrive).
   engine::Vector3 PredictPosition(float seconds) const;
   // True when a moving (not frozen) mover of the current scene comes within
-  // `radius` of `point` (measured on the ground) at some moment between
-  // `fromSeconds` and `toSeconds` from now.
+  // `radius` of `point` (measured on the ground, from the mover's outline) at
+  // some moment between `fromSeconds` and `toSeconds` from now.
   static bool AnyNear(engine::Vector3 point, float radius, float fromSeconds, float toSeconds);
 
   void Awake() override;
@@ -49,6 +53,7 @@ class LaneMover : public engine::Component {
   };
   Run run_;
   bool hasRun_ = false;
+  int runs_ = 0;  // the newest run is the one predictions follow
   bool frozen_ = false;
   static inline std::vector<engine::Ref<LaneMover>> live_;
 };

@@ -36,7 +36,5 @@ void CountText(engine::Text* text, int from, int to);
 // "LevelCompleteFailNo" + 1: the level number shown and logged.
 int ShownLevel();
 void LogEvent(const std::string& name, const engine::Object* sender);
-// The store review prompt (after some levels), when the scene has it.
-void AskForReview();
 
 }  // namespace world_links

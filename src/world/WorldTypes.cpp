@@ -19,6 +19,7 @@
 #include "world/TrainMove.h"
 #include "world/VFXController.h"
 #include "world/VfxManager.h"
+#include "world/WalkerPose.h"
 
 void RegisterWorldTypes() {
   engine::RegisterType<PassengerSystem>("PassengerSystem");
@@ -40,4 +41,5 @@ void RegisterWorldTypes() {
   engine::RegisterType<MaganetEffect>("MaganetEffect");
   engine::RegisterType<VFXController>("VFXController");
   engine::RegisterType<GroundHitParticles>("GroundHitParticles");
+  engine::RegisterType<WalkerPose>("WalkerPose");
 }
