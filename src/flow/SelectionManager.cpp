@@ -72,6 +72,7 @@ void SelectionManager::InstantiateTramSelection() {
     flow->_SelectionTram->SetActive(true);
   else
     ShowDisplayModel();
+  ShowTramInfo();
   Invoke("TramEventsCall", 0.1f);
   if (customManager) {
     customManager->TramCustomizationActive();
@@ -105,6 +106,8 @@ void SelectionManager::Browse(int step) {
     customManager->TramPurchBtn(false);
   }
   disableArrows();
+  ShowTramInfo();
+  Show(noEnoughCoins, false);
   // The old model goes even when hidden: only one stands on the stage.
   if (shown) engine::Object::Destroy(shown);
   if (GamePlay::instance) GamePlay::instance->_SelectionTram = nullptr;
@@ -152,6 +155,12 @@ void SelectionManager::seletecBtnActive() {
   } else {
     Show(selectedText, false);
   }
+}
+
+// Each tram has its own card of facts; only the viewed one's shows.
+void SelectionManager::ShowTramInfo() {
+  if (int(tramInfo.size()) != TramCount()) return;
+  for (size_t i = 0; i < tramInfo.size(); ++i) Show(tramInfo[i], int(i) == tramSelectionIndex);
 }
 
 void SelectionManager::TramEventsCall() {

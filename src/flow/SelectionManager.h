@@ -76,6 +76,7 @@ class SelectionManager : public engine::Component {
  private:
   void Browse(int step);
   void ShowDisplayModel();
+  void ShowTramInfo();
   // The unlock itself, shared by the coin purchase and the rewarded ad.
   void Unlock(int tram);
   engine::Routine ZoomCamera(float fieldOfView);
