@@ -307,7 +307,7 @@ def add_tram_screens(scene):
     for i in range(1, n):
         price = make_trams.TRAMS[i]["price"]
         bottom["children"].append(g.button("Buy Tram %d Button" % i, g.at(-220, -10, 400, 140), P["accent"],
-                                           "icon_coin", "{:,}".format(price).replace(",", " "),
+                                           "icon_coin", str(price),
                                            icon_color=P["coin"], calls=[sel("TramBuy", price)]))
         bottom["children"].append(g.button("Unlock Tram %d Button" % i, g.at(220, -10, 400, 140), P["purple"],
                                            "icon_ad", "FREE", calls=[sel("UnlockTramAdbtn")]))
@@ -332,7 +332,7 @@ def add_tram_screens(scene):
                               calls=[custom("TramCustomMat", i)], children=[
                                   g.ui("Material Mark %d" % i, g.rect((0.5, 0), None, (0, -14), (70, 14)),
                                        g.image(P["accent"], "pill", sliced=True), active=i == 0)]))
-    purchase = g.ui("Material Purchase", g.rect((0.5, 0), None, (0, -260), (900, 150)), active=False, children=[
+    purchase = g.ui("Material Purchase", g.at(0, -10, 900, 150), active=False, children=[
         g.button("Material Coin Button", g.at(-220, 0, 400, 140), P["accent"], "icon_coin", "1000",
                  icon_color=P["coin"], calls=[custom("TramMatOnCash")]),
         g.button("Material Ad Button", g.at(220, 0, 400, 140), P["purple"], "icon_ad", "FREE",
@@ -345,11 +345,12 @@ def add_tram_screens(scene):
     panel["children"].insert(panel["children"].index(bottom), window)
     bottom["children"].append(purchase)
     # The town's colour themes, stepped from the top bar.
-    panel["children"].append(g.ui("Theme Row", g.rect((0.5, 1), None, (0, -250), (360, 100)), children=[
-        g.round_button("Theme Previous Button", -130, 0, P["secondary"], "icon_back", size=90,
+    panel["children"].append(g.ui("Theme Row", g.rect((0.5, 1), None, (0, -375), (400, 110)),
+                                  g.image(P["hudBar"], "pill", sliced=True), children=[
+        g.round_button("Theme Previous Button", -145, 0, P["secondary"], "icon_back", size=90,
                        calls=[call("Colour Themes", "PreviousColorCombo", component="MaterialColorChanger")]),
         g.label("Theme Caption", g.at(0, 0, 180, 60), "TOWN", 40, P["white"], "display"),
-        g.round_button("Theme Next Button", 130, 0, P["secondary"], "icon_next", size=90,
+        g.round_button("Theme Next Button", 145, 0, P["secondary"], "icon_next", size=90,
                        calls=[call("Colour Themes", "NextColorCombo", component="MaterialColorChanger")]),
     ]))
 
@@ -431,9 +432,12 @@ def add_tram_screens(scene):
     ])
     # The stage far from the town where display models stand.
     pos = [565, 123, -66]
-    cam_at = (11.5, 4.2, 13.0)
+    # Seen from ahead and to the right, far enough back for the longest tram;
+    # aimed a little low so the model sits in the band between the screen's
+    # top and bottom bars, above the middle of the screen.
+    cam_at = (17.0, 7.0, 22.0)
     yaw = math.degrees(math.atan2(-cam_at[0], -cam_at[2]))
-    pitch = math.degrees(math.atan2(cam_at[1] - 1.4, math.hypot(cam_at[0], cam_at[2])))
+    pitch = math.degrees(math.atan2(cam_at[1] - 1.8, math.hypot(cam_at[0], cam_at[2]))) + 6.8
 
     def stage_obj(name, camera_name, extra):
         return obj(name, children=[
@@ -463,8 +467,8 @@ def add_tram_screens(scene):
     try_cam["transform"]["position"] = [pos[0] + cam_at[0], pos[1] + cam_at[1], pos[2] + cam_at[2]]
     try_cam["active"] = False
     for o in (stage_root, try_stage):
-        o["children"][0]["transform"]["scale"] = [22, 0.1, 22]
-        o["children"][1]["transform"]["scale"] = [23, 0.1, 23]
+        o["children"][0]["transform"]["scale"] = [24, 0.1, 24]
+        o["children"][1]["transform"]["scale"] = [25.5, 0.1, 25.5]
     offer_obj = obj("TryTramManager", [
         {"type": "TryTramManager", "fields": {
             "_trams": displays, "_tramsIcon": [g.sprite("icon_trams")] * n,

@@ -169,14 +169,15 @@ def front_parts(index, t):
         parts.append(part("Front", "Cube", front, (0, 1.3, half + 0.25), (WIDTH, 1.1, 0.5)))
         parts.append(part("Windscreen", "Cube", GLASS, (0, 2.45, half + 0.2), (WIDTH - 0.25, 1.15, 0.12), (-18, 0, 0)))
     elif kind == "nose":
-        parts.append(part("Front", "Sphere", front, (0, 1.55, half + 0.1), (WIDTH, 1.7, 1.6)))
-        parts.append(part("Windscreen", "Cube", GLASS, (0, 2.5, half + 0.35), (WIDTH - 0.4, 0.9, 0.12), (-28, 0, 0)))
+        parts.append(part("Front", "Sphere", front, (0, 1.25, half), (WIDTH - 0.05, 1.1, 0.9)))
+        parts.append(part("Front Cap", "Cube", front, (0, 3.0, half + 0.02), (WIDTH - 0.1, 0.35, 0.25)))
+        parts.append(part("Windscreen", "Cube", GLASS, (0, 2.3, half + 0.12), (WIDTH - 0.3, 1.0, 0.12), (-15, 0, 0)))
     else:  # bullet
         parts.append(part("Front", "Capsule", front, (0, 1.7, half + 0.2), (WIDTH, 0.9, 1.2), (90, 0, 0)))
         parts.append(part("Windscreen", "Cube", GLASS, (0, 2.55, half + 0.55), (WIDTH - 0.5, 0.7, 0.12), (-40, 0, 0)))
     for side in (-1, 1):
         parts.append(part("Headlight %s" % ("L" if side < 0 else "R"), "Sphere", "Materials/TramParts/Headlight",
-                          (side * 0.85, 1.05, half + 0.35 if kind != "flat" else half + 0.22), (0.34, 0.34, 0.12)))
+                          (side * 0.85, 1.05, {"flat": half + 0.22, "nose": half + 0.38}.get(kind, half + 0.35)), (0.34, 0.34, 0.12)))
         parts.append(part("Tail Light %s" % ("L" if side < 0 else "R"), "Cube", "Materials/TramParts/TailLight",
                           (side * 0.9, 1.1, -half - 0.03), (0.35, 0.2, 0.06)))
     parts.append(part("Destination Sign", "Cube", "Materials/TramParts/Sign", (0, WINDOW_TOP + 0.15, half + 0.08),
@@ -272,7 +273,7 @@ def make_tram_display(index, t):
     return obj("Tram %d Display" % (index + 1), tag="Tram", components=[
         {"type": "TramRotation", "fields": {
             "rotationRate": 0.4, "xRotation": True, "yRotation": False, "touchAnywhere": True,
-            "tramSelection": {"ref": "."}, "yAngle": 0.25}},
+            "tramSelection": {"ref": "."}, "yAngle": 0.1}},
     ], children=tram_model(index, t))
 
 
