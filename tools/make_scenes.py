@@ -372,7 +372,7 @@ def add_tram_screens(scene):
         g.ui("Try Bottom", g.rect((0, 0), (1, 0), (0, 260), (0, 520)), g.image(P["hudBar"]), children=[
             g.button("Try Tram Ad Button", g.at(0, 70, 600, 170), P["primary"], "icon_ad", "TRY IT",
                      calls=[offer("TryTramAdbtn")]),
-            g.button("Try Later Button", g.at(0, -120, 420, 120), P["muted"], caption="LATER", caption_size=48,
+            g.button("Try Later Button", g.at(0, -120, 420, 120), P["muted"], caption="Later", caption_size=48,
                      calls=[offer("Later"), offer("TryGPButtonOnGp")]),
         ]),
     ])

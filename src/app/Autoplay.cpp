@@ -1,4 +1,5 @@
 #include "app/Autoplay.h"
+#include "flow/TryTramManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +70,12 @@ void Autoplay::BeforeFrame() {
   auto* ref = level->GetComponent<LevelRefrence>();
   if (!follower || !ref) return;
   levelName_ = level->name;
+  // The try-tram offer halts play until the player answers it: decline.
+  if (auto* offer = TryTramManager::instance.get();
+      offer && offer->_popUpTramPanel && offer->_popUpTramPanel->activeInHierarchy()) {
+    offer->Later();
+    return;
+  }
   if (broadcasts_.count("OnLevelFail")) {
     // Crashed: this run is over and lost.
     Throttle(false);
