@@ -175,9 +175,18 @@ def coin_pill(name, r, text_name, value="0"):
     w, h = r["fields"]["sizeDelta"]
     return ui(name, r, image(P["hudBar"], "pill", sliced=True), children=[
         ui(name + " Coin", rect((0, 0.5), None, (h * 0.5, 0), (h * 1.05, h * 1.05)), image(P["coin"], "icon_coin")),
-        label(text_name, rect((0, 0), (1, 1), (h * 0.45, 0), (-h * 1.2, 0)), value, int(h * 0.52), P["white"],
+        label(text_name, rect((0, 0), (1, 1), (h * 0.6, 0), (-h * 1.5, 0)), value, int(h * 0.52), P["white"],
               "display"),
     ])
+
+
+def caption(name, r, value, size):
+    """White display text with a dark drop shadow, for words over the level."""
+    x, y = r["fields"]["anchoredPosition"]
+    w, h = r["fields"]["sizeDelta"]
+    return ui(name, r, children=[
+        label(name + " Shadow", at(3, -4, w, h), value, size, P["ink"] + "aa", "display"),
+        label(name + " Text", at(0, 0, w, h), value, size, P["white"], "display")])
 
 
 def shade(name="Shade"):
@@ -257,15 +266,15 @@ def main_menu():
         ]),
         ui("Left Buttons", rect((0, 0.5), None, (130, 80), (200, 420)), slide("Left Buttons", -360, 0.1), children=[
             round_button("Store Button", 0, 110, P["accent"], "icon_store", calls=[show("Store Panel")]),
-            label("Store Caption", at(0, 0, 220, 50), "STORE", 36, P["white"], "display"),
+            caption("Store Caption", at(0, 0, 240, 56), "STORE", 40),
             round_button("Trams Button", 0, -110, P["purple"], "icon_trams", calls=[show("Tram Selection Panel")]),
-            label("Trams Caption", at(0, -220, 220, 50), "TRAMS", 36, P["white"], "display"),
+            caption("Trams Caption", at(0, -220, 240, 56), "TRAMS", 40),
         ]),
         ui("Right Buttons", rect((1, 0.5), None, (-130, 80), (200, 420)), slide("Right Buttons", 360, 0.2),
            children=[
                round_button("Settings Button", 0, 110, P["secondary"], "icon_settings",
                             calls=[show("Settings Panel")]),
-               label("Settings Caption", at(0, 0, 240, 50), "SETTINGS", 36, P["white"], "display"),
+               caption("Settings Caption", at(0, 0, 260, 56), "SETTINGS", 40),
            ]),
         ui("Tap To Play", rect((0.5, 0), None, (0, 330), (760, 200)), pulse, children=[
             ui("Tap Plate", full(), image(P["hudBar"], "pill", sliced=True)),
@@ -280,8 +289,9 @@ def main_menu():
 
 
 def game_panel():
-    def power_up(name, y, icon, color, badge):
+    def power_up(name, y, icon, color, badge, ask):
         return button(name, rect((1, 0.5), None, (-120, y), (170, 170)), color, sprite_name="button_round",
+                      calls=[ask],
                       children=[
                           ui(name + " Face", at(0, 6, 96, 96), image(P["white"], icon)),
                           ui(badge, rect((1, 1), None, (-22, -22), (78, 78)), image(P["danger"], "circle"),
@@ -300,8 +310,10 @@ def game_panel():
                                                   "relative": True, "from": True, "duration": 0.5,
                                                   "ease": "OutBack", "id": "GamePlayButton", "autoKill": False}},
            children=[
-               power_up("Shield Button", 110, "icon_shield", P["secondary"], "Shield Ad Icon"),
-               power_up("Magnet Button", -110, "icon_magnet", P["danger"], "Magnet Ad Icon"),
+               power_up("Shield Button", 110, "icon_shield", P["secondary"], "Shield Ad Icon",
+                        call("@UI Manager", "SheildOnByAD", component="UiManager")),
+               power_up("Magnet Button", -110, "icon_magnet", P["danger"], "Magnet Ad Icon",
+                        call("@UI Manager", "MagnetOnByAd", component="UiManager")),
            ]),
     ], active=False)
 
@@ -377,18 +389,18 @@ def fail_panel():
 
 def win_panel():
     stars = [ui("Win Star %d" % i, at(x, y, s, s), image(P["coin"], "icon_star"))
-             for i, (x, y, s) in enumerate([(-220, 330, 170), (0, 370, 220), (220, 330, 170)])]
-    return panel("Level Complete Panel", 900, 1240, "LEVEL CLEAR!", stars + [
-        label("Level Complete Number", at(0, 200, 700, 100), "LEVEL 1", 80, P["ink"], "display"),
-        label("Earned Label", at(0, 100, 700, 60), "COINS EARNED", 40, P["muted"]),
+             for i, (x, y, s) in enumerate([(-210, 320, 150), (0, 350, 200), (210, 320, 150)])]
+    return panel("Level Complete Panel", 900, 1100, "LEVEL CLEAR!", stars + [
+        label("Level Complete Number", at(0, 190, 700, 100), "LEVEL 1", 80, P["ink"], "display"),
+        label("Earned Label", at(0, 95, 700, 60), "COINS EARNED", 40, P["muted"]),
         ui("Earned Plate", at(0, 0, 520, 130), image(P["hudBar"], "pill", sliced=True), children=[
             ui("Earned Coin", rect((0, 0.5), None, (70, 0), (120, 120)), image(P["coin"], "icon_coin")),
             label("Level Complete Coins Text", rect((0, 0), (1, 1), (50, 0), (-150, 0)), "0", 76, P["white"],
                   "display"),
         ]),
-        button("Double Reward Button", at(0, -190, 640, 160), P["accent"], "icon_ad", "x2 COINS",
+        button("Double Reward Button", at(0, -175, 640, 160), P["accent"], "icon_ad", "x2 COINS",
                calls=[call("@Store Manager", "DoubleReward", component="StoreManager")]),
-        button("Next Button", at(0, -370, 640, 150), P["primary"], "icon_next", "NEXT"),
+        button("Next Button", at(0, -355, 640, 150), P["primary"], "icon_next", "NEXT"),
     ], title_color=P["primary"], extra=[
         coin_pill("Win Coins", rect((1, 1), None, (-230, -110), (380, 110)), "Win Coins Text"),
     ])
@@ -397,17 +409,17 @@ def win_panel():
 def store_panel():
     return panel("Store Panel", 920, 1280, "COIN STORE", [
         coin_pill("Store Coins", at(0, 450, 420, 120), "Store Coins Text"),
-        ui("Free Coins Card", at(0, 60, 760, 560), image(P["secondary"] + "22", "panel", sliced=True), children=[
-            ui("Free Coins Gift", at(0, 150, 230, 230), image(P["accent"], "icon_gift")),
-            ui("Free Coins Amount", at(0, -20, 460, 110), children=[
+        ui("Free Coins Card", at(0, 40, 760, 620), image(P["secondary"] + "22", "panel", sliced=True), children=[
+            ui("Free Coins Gift", at(0, 180, 220, 220), image(P["accent"], "icon_gift")),
+            ui("Free Coins Amount", at(0, 20, 460, 110), children=[
                 ui("Free Coins Coin", rect((0, 0.5), None, (60, 0), (110, 110)), image(P["coin"], "icon_coin")),
                 label("Free Coins Value", rect((0, 0), (1, 1), (60, 0), (-120, 0)), "+1000", 90, P["accentDark"],
                       "display")]),
-            label("Free Coins Hint", at(0, -130, 700, 70), "Watch a short video for free coins", 40, P["ink"]),
-            button("Free Coins Button", at(0, -230, 560, 150), P["primary"], "icon_ad", "FREE COINS",
+            label("Free Coins Hint", at(0, -80, 700, 70), "Watch a short video for free coins", 40, P["ink"]),
+            button("Free Coins Button", at(0, -200, 560, 150), P["primary"], "icon_ad", "FREE COINS",
                    calls=[call("@Store Manager", "RewardedAdCoins", component="StoreManager")]),
         ]),
-        label("Store Note", at(0, -300, 760, 70), "Win levels to earn more coins!", 40, P["muted"]),
+        label("Store Note", at(0, -340, 760, 70), "Win levels to earn more coins!", 40, P["muted"]),
         button("Store Back Button", at(0, -480, 520, 140), P["accent"], "icon_back", "BACK", back=True,
                calls=[call("@Store Manager", "ShopBackInterstitial", component="StoreManager"),
                       show("Store Panel", False)]),
@@ -510,7 +522,7 @@ def managers():
         "vibrationOff": refs(["Vibration Icon Off", "Vibration Off Plate"], "Image"),
         "SheildButton": ref("Shield Button", "Button"), "MagnetButton": ref("Magnet Button", "Button"),
         "SheildButtonImg": ref("Shield Button", "Image"), "MagnetButtonImg": ref("Magnet Button", "Image"),
-        "_selectedImg": sprite("button_round"), "_unselectedImg": sprite("button_round"),
+        "_selectedImg": sprite("circle"), "_unselectedImg": sprite("button_round"),
         "SheildAdIcon": ref("Shield Ad Icon"), "MagnetAdIcon": ref("Magnet Ad Icon"),
         "AnimComponent": ref("Power Ups", "TweenAnimation"),
     }}])

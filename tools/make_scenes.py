@@ -152,12 +152,83 @@ def game_manager():
     return obj("Game Manager", [
         {"type": "GamePlay", "fields": {
             "mainCamera": {"ref": "Main Camera"}, "_FollowCamera": {"ref": "Cameras/FollowCam"},
+            "storeSlide": {"ref": "@Left Buttons", "component": "TweenAnimation"},
+            "setingsSlide": {"ref": "@Right Buttons", "component": "TweenAnimation"},
             "EventTimerVal": 3}},
         {"type": "LevelWin"},
         {"type": "LevelFail", "fields": {"duration": 1}},
         listener("OnLevelComplete", [{"target": gm, "op": "LevelIsComplete"}]),
         listener("OnLevelFail", [{"target": fail, "op": "OnTramHitCar"}]),
     ])
+
+
+SAVE_ME_SECONDS = 5
+
+
+def flow_controls():
+    """What the game-flow controls do, after their click sound and the
+    screens' own show and hide calls."""
+    flow = lambda op, arg=None: game_ui.call("@Game Manager", op, arg, "GamePlay")
+    reload = game_ui.call("LevelLoader", "LoadLevel", 1, "LevelLoader")
+    ad_click = flow("RVD_OnlineOffline_Events")
+    game_ui.CONTROL_CALLS.update({
+        "Pause Button": [flow("Pause")],
+        "Resume Button": [flow("Resume")],
+        "Pause Home Button": [flow("Home"), reload],
+        "Retry Button": [flow("Restart"), reload],
+        "Skip Level Button": [ad_click, flow("SkipLevel")],
+        "Revive Button": [ad_click, flow("SaveMebtn")],
+        "Revive Heart Button": [ad_click, flow("SaveMebtn")],
+        "No Thanks Button": [flow("SaveCircleOnAnim")],
+        "Next Button": [flow("Next"), reload],
+        "Double Reward Button": [ad_click],
+        "Free Coins Button": [ad_click],
+        "Store Button": [flow("StoreBtn")],
+        "Trams Button": [flow("StoreBtn")],
+        "Store Back Button": [flow("BackBtn")],
+        "Selection Back Button": [flow("OnTramSelectionBack"), flow("BackBtn")],
+        "Instruction Ok Button": [flow("ResumeTUT")],
+        "Rate Button": [flow("ReteUs")],
+    })
+
+
+def flow_scene_data(ui_objects):
+    """The flow's own pieces of the screens: the save-me countdown, the
+    level progress bar, and menu slides that can play back and forth."""
+    root = ui_objects[0]
+    save_me = game_ui._find(root, "Save Me Panel")
+    countdown = [{"time": float(t), "calls": [game_ui.call("@Countdown Text", "SetText", str(SAVE_ME_SECONDS - t),
+                                                           "Text")]} for t in range(1, SAVE_ME_SECONDS)]
+    countdown.append({"time": float(SAVE_ME_SECONDS), "calls": [
+        game_ui.call("@Save Me Panel", "LevelFailedCheck", component="ChanceGamePlay")]})
+    save_me["components"] += [
+        {"type": "ChanceGamePlay"},
+        # On game time, so the countdown holds while a rewarded ad plays.
+        {"type": "Animation", "fields": {"length": SAVE_ME_SECONDS, "tracks": [
+            {"path": "Save Me Panel Card/Countdown/Countdown Fill", "type": "Image", "property": "fillAmount",
+             "keys": [[0, 1], [SAVE_ME_SECONDS, 0]]}], "events": [
+            {"time": 0.0, "calls": [game_ui.call("@Countdown Text", "SetText", str(SAVE_ME_SECONDS), "Text")]}]
+            + countdown}},
+    ]
+    top = game_ui._find(root, "Top Bar")
+    P = game_ui.P
+    top["children"].append(game_ui.ui("Level Progress Bar", game_ui.rect((0.5, 0.5), None, (0, -110), (560, 34)),
+                                      game_ui.image(P["track"], "pill", sliced=True), children=[
+        game_ui.ui("Level Progress Fill", game_ui.full(4),
+                   game_ui.image(P["primary"], "pill", type="Filled", fillMethod="Horizontal", fillAmount=0)),
+        game_ui.label("Progress Current Level", game_ui.rect((0, 0.5), None, (-50, 0), (90, 70)), "1", 44,
+                      P["white"], "display"),
+        game_ui.label("Progress Next Level", game_ui.rect((1, 0.5), None, (50, 0), (90, 70)), "2", 44,
+                      P["white"], "display"),
+    ]))
+    top["components"].append({"type": "LevelProgressBar", "fields": {
+        "uiFillImage": {"ref": "@Level Progress Fill", "component": "Image"},
+        "currentLevel": {"ref": "@Progress Current Level", "component": "Text"},
+        "nextLevel": {"ref": "@Progress Next Level", "component": "Text"}}})
+    for name in ("Left Buttons", "Right Buttons"):
+        for c in game_ui._find(root, name)["components"]:
+            if c["type"] == "TweenAnimation":
+                c["fields"]["autoKill"] = False
 
 
 def world_objects():
@@ -219,8 +290,12 @@ def game_scene():
         listener("CamOfCurve", [{"target": {"ref": "Cameras/FollowCam/CurveCam"}, "op": "SetActive", "arg": False}]),
     ])
     follow_cam["tag"] = "FollowCamera"
+    flow_controls()
+    ui_objects = game_ui.game_ui_objects()
+    flow_scene_data(ui_objects)
+    flow_and_ui = game_ui.resolve([game_manager()] + ui_objects)
     return {"objects": [
-        game_manager(),
+        flow_and_ui[0],
         obj("LevelManager", [{"type": "LevelManager"}]),
         obj("TramPlayerManager", [{"type": "TramPlayerManager", "fields": {"Trams": trams}}]),
         obj("FallbackAdsManager", [{"type": "FallbackAdsManager"}]),
@@ -243,7 +318,7 @@ def game_scene():
             "fog": False, "fogColor": SKY, "fogMode": 0, "fogStartDistance": 90, "fogEndDistance": 420,
             "ambientLight": "#8c9bb0", "skyboxColor": SKY}}]),
         obj("EventSystem", [{"type": "EventSystem"}]),
-    ] + game_ui.resolve(game_ui.game_ui_objects()) + [
+    ] + flow_and_ui[1:] + [
         loading,
         obj("LevelLoader", [{"type": "LevelLoader", "fields": {
             "loadingScreen": {"ref": "Loading Screen"},

@@ -1,15 +1,29 @@
 #include "app/AppOptions.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
+#include <type_traits>
 
 namespace app {
 namespace {
+
 template <class T>
 bool ParseNumber(const std::string& s, T& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
 }
+
 }  // namespace
+
+const char* StrategyName(AutoplayStrategy s) {
+  switch (s) {
+    case AutoplayStrategy::Win: return "win";
+    case AutoplayStrategy::Crash: return "crash";
+    case AutoplayStrategy::Random: return "random";
+  }
+  return "win";
+}
 
 std::string UsageText() {
   return "Usage: tramline [options]\n"
@@ -21,20 +35,27 @@ std::string UsageText() {
          "  --help                 show this text and exit\n"
          "  --version              print the version and exit\n"
          "  --headless             run without a window or sound (virtual clock)\n"
-         "  --autoplay             let the built-in driver play (with --headless: prints a report)\n"
-         "  --levels N             levels the autoplay driver plays (default 3)\n"
+         "  --autoplay[=STRATEGY]  let the built-in player play: win (default) plays each level\n"
+         "                         to its end, crash drives into the first obstacle, random\n"
+         "                         makes random choices (seeded by --seed) for soak runs\n"
+         "  --levels N             levels the built-in player plays in a row (1-1000, default 1)\n"
+         "  --script FILE          play the input script FILE (see docs/scripts.md)\n"
+         "  --report FILE          write a JSON report of the run to FILE at exit\n"
          "  --frames N             stop after N frames\n"
-         "  --step SECONDS         length of one headless frame (default 1/60)\n"
+         "  --step SECONDS         length of one headless frame (0.001-1, default 1/60)\n"
          "  --data-dir PATH        where progress and settings are saved\n"
          "                         (default $XDG_DATA_HOME/tramline)\n"
          "  --content PATH         the content folder to read\n"
          "  --memory-mb N          pretend the device has N MB of memory\n"
          "  --width N --height N   window size (default 540 x 960)\n"
          "  --fullscreen           start in full screen\n"
-         "  --seed N               seed for the game's random choices in headless runs\n"
+         "  --seed N               seed for the game's random choices and the random player\n"
          "  --screenshot FILE      save a PNG of frame --screenshot-frame (default 120) and quit\n"
          "  --screenshot-frame N\n"
-         "  --quiet                do not echo the log to the terminal\n";
+         "  --quiet                do not echo the log to the terminal\n"
+         "\n"
+         "A run with --script or --autoplay exits with status 1 when a script step fails or the\n"
+         "player misses its goal, and 2 for bad options or a script that does not parse.\n";
 }
 
 AppOptions ParseOptions(int argc, char** argv) {
@@ -46,50 +67,65 @@ AppOptions ParseOptions(int argc, char** argv) {
     }
     return std::string(argv[++i]);
   };
-  auto number = [&](int& i, const std::string& flag, auto& out) {
-    if (auto v = need(i, flag))
-      if (!ParseNumber(*v, out)) o.errors.push_back(flag + " needs a number, not \"" + *v + "\"");
+  // A whole number in [lo, hi]; the message names the flag and the range.
+  auto integer = [&](int& i, const std::string& flag, auto& out, long long lo, long long hi, const char* what) {
+    auto v = need(i, flag);
+    if (!v) return;
+    long long n = 0;
+    if (!ParseNumber(*v, n) || n < lo || n > hi) {
+      o.errors.push_back(flag + " expects " + what + ", not \"" + *v + "\"");
+      return;
+    }
+    out = static_cast<std::remove_reference_t<decltype(out)>>(n);
   };
+  auto path = [&](int& i, const std::string& flag, std::string& out, const char* what) {
+    auto v = need(i, flag);
+    if (!v) return;
+    if (v->empty()) o.errors.push_back(flag + " expects " + what + ", not an empty text");
+    else out = *v;
+  };
+  constexpr long long kIntMax = std::numeric_limits<int>::max();
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;
     else if (a == "--headless") o.headless = true;
     else if (a == "--autoplay") o.autoplay = true;
-    else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a.rfind("--autoplay=", 0) == 0) {
+      o.autoplay = true;
+      const std::string s = a.substr(11);
+      if (s == "win") o.autoplayStrategy = AutoplayStrategy::Win;
+      else if (s == "crash") o.autoplayStrategy = AutoplayStrategy::Crash;
+      else if (s == "random") o.autoplayStrategy = AutoplayStrategy::Random;
+      else o.errors.push_back("--autoplay expects win, crash or random, not \"" + s + "\"");
+    } else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--quiet") o.quiet = true;
-    else if (a == "--frames") number(i, a, o.frames);
-    else if (a == "--levels") number(i, a, o.autoplayLevels);
-    else if (a == "--width") number(i, a, o.width);
-    else if (a == "--height") number(i, a, o.height);
-    else if (a == "--seed") number(i, a, o.seed);
-    else if (a == "--screenshot-frame") number(i, a, o.screenshotFrame);
-    else if (a == "--step") {
-      if (auto v = need(i, a)) {
-        try {
-          o.fixedStep = std::stod(*v);
-        } catch (...) {
-          o.errors.push_back("--step needs a number of seconds");
-        }
-        if (!(o.fixedStep > 0 && o.fixedStep <= 1)) o.errors.push_back("--step must be between 0 and 1 second");
-      }
-    } else if (a == "--memory-mb") {
+    else if (a == "--frames") integer(i, a, o.frames, 0, kIntMax, "a number of frames (0 for no limit)");
+    else if (a == "--levels") integer(i, a, o.autoplayLevels, 1, kMaxLevels, "a number of levels from 1 to 1000");
+    else if (a == "--width") integer(i, a, o.width, 100, 16384, "a width in pixels from 100 to 16384");
+    else if (a == "--height") integer(i, a, o.height, 100, 16384, "a height in pixels from 100 to 16384");
+    else if (a == "--seed") integer(i, a, o.seed, 0, std::numeric_limits<unsigned>::max(), "a whole number from 0 to 4294967295");
+    else if (a == "--screenshot-frame") integer(i, a, o.screenshotFrame, 1, kIntMax, "a frame number of at least 1");
+    else if (a == "--memory-mb") {
       int mb = 0;
-      number(i, a, mb);
+      integer(i, a, mb, 1, 1 << 24, "a positive number of megabytes");
       if (mb > 0) o.memoryMb = mb;
-      else o.errors.push_back("--memory-mb must be a positive number");
-    } else if (a == "--data-dir") {
-      if (auto v = need(i, a)) o.dataDir = *v;
-    } else if (a == "--content") {
-      if (auto v = need(i, a)) o.contentDir = *v;
-    } else if (a == "--screenshot") {
-      if (auto v = need(i, a)) o.screenshot = *v;
-    } else {
+    } else if (a == "--step") {
+      if (auto v = need(i, a)) {
+        double s = 0;
+        if (!ParseNumber(*v, s) || !std::isfinite(s) || s < kMinStep || s > kMaxStep)
+          o.errors.push_back("--step expects seconds from 0.001 to 1, not \"" + *v + "\"");
+        else o.fixedStep = s;
+      }
+    } else if (a == "--data-dir") path(i, a, o.dataDir, "a folder");
+    else if (a == "--content") path(i, a, o.contentDir, "a folder");
+    else if (a == "--screenshot") path(i, a, o.screenshot, "a file name");
+    else if (a == "--script") path(i, a, o.script, "a script file");
+    else if (a == "--report") path(i, a, o.report, "a file name");
+    else {
       o.errors.push_back("unknown option \"" + a + "\" (see --help)");
     }
   }
-  if (o.frames < 0) o.errors.push_back("--frames must not be negative");
-  if (o.width < 100 || o.height < 100) o.errors.push_back("the window must be at least 100 x 100");
   return o;
 }
 

@@ -1,158 +1,150 @@
 #include "app/Autoplay.h"
-#include "flow/TryTramManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
-#include <sstream>
 
-#include "flow/LevelManager.h"
-#include "flow/LevelRefrence.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/SceneManager.h"
+#include "app/PlayerInput.h"
+#include "app/RunRecorder.h"
+#include "app/TrafficSensor.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
-#include "platform/engine/input/InputFeed.h"
-#include "platform/spline/TrackFollower.h"
-#include "services/FirebaseManager.h"
-#include "services/GameEventsManager.h"
-#include "tram/TramPlayerManager.h"
-#include "tram/TramTrackFollower.h"
-#include "world/AICarSpwaner.h"
+#include "platform/engine/ui/UiControlQuery.h"
 
 namespace app {
-using Vantoro::BroadcastSystem::Action;
-using Vantoro::BroadcastSystem::GameEventsManager;
+namespace {
 
-Autoplay::Autoplay(const AppOptions& options) : options_(options) {
-  Vantoro::Firebase::FirebaseManager::SetEventObserver([this](const std::string& name) { ++analytics_[name]; });
-}
+// Seconds of game clock one level may take before the run counts as stuck.
+constexpr double kSecondsPerLevel = 150;
+// Random play drives about half the time.
+constexpr double kRandomSecondsPerLevel = 400;
+// Real seconds the player waits for the next level after one has ended.
+constexpr double kNextLevelTimeout = 20;
+// The table is looked at every few frames, and one control is not pressed
+// again sooner than this many real seconds.
+constexpr int kLookEveryFrames = 6;
+constexpr double kRepressSeconds = 1;
+constexpr int kRandomChoiceFrames = 20;
+// Seconds of game time the win player waits for traffic on the track ahead
+// to clear before it drives on regardless (a car parked by the track).
+constexpr double kMaxYieldSeconds = 6;
 
-Autoplay::~Autoplay() {
-  Vantoro::Firebase::FirebaseManager::SetEventObserver(nullptr);
-  if (auto* events = GameEventsManager::gameEventsCollection())
-    for (auto& e : *events) e->Unsubscribe(Action(this, e->name, nullptr));
-}
+}  // namespace
+
+Autoplay::Autoplay(const AppOptions& options, PlayerInput& input, RunRecorder& recorder)
+    : options_(options),
+      strategy_(options.autoplayStrategy),
+      input_(input),
+      recorder_(recorder),
+      random_(options.seed) {}
 
 int Autoplay::frameBudget() const {
-  return int(150.0 / options_.fixedStep) * std::max(1, options_.autoplayLevels);
+  const double perLevel = strategy_ == AutoplayStrategy::Random ? kRandomSecondsPerLevel : kSecondsPerLevel;
+  const double frames = std::ceil(perLevel / options_.fixedStep) * std::max(1, options_.autoplayLevels);
+  return frames >= double(INT_MAX) ? INT_MAX : int(frames);
 }
 
-void Autoplay::Subscribe() {
-  GameEventsManager::PopulateEvents();
-  if (auto* events = GameEventsManager::gameEventsCollection())
-    for (auto& e : *events) {
-      std::string name = e->name;
-      e->Subscribe(Action(this, name, [this, name] {
-        ++broadcasts_[name];
-        timeline_.push_back(name + " at " + std::to_string(engine::Time::time).substr(0, 5) + " s");
-      }));
+double Autoplay::Now() const { return engine::Time::unscaledTimeAsDouble; }
+
+void Autoplay::Finish(const std::string& failure) {
+  input_.ReleaseThrottle();
+  finished_ = true;
+  failure_ = failure;
+}
+
+void Autoplay::Stop(const std::string& why) {
+  if (!finished_) Finish(why);
+}
+
+bool Autoplay::TryPress(engine::GameObject* control) {
+  if (!control) return false;
+  if (lastPressed_.get() == control && Now() - lastPressAt_ < kRepressSeconds) return false;
+  if (!input_.Press(control).empty()) return false;
+  recorder_.NotePress(control->Path());
+  lastPressed_ = control;
+  lastPressAt_ = Now();
+  gapFrames_ = 1;  // the release goes in the frame after the press
+  return true;
+}
+
+bool Autoplay::PressTableControl() {
+  const unsigned bit = StrategyBit(strategy_);
+  for (const AutoplayControl& c : AutoplayControls()) {
+    if (!(c.strategies & bit)) continue;
+    if (c.byLabel) {
+      for (engine::GameObject* control : engine::UiControlQuery::FindByLabel(c.target))
+        if (TryPress(control)) return true;
+    } else if (TryPress(engine::UiControlQuery::ControlOf(engine::UiControlQuery::FindObject(c.target)))) {
+      return true;
     }
-  subscribed_ = true;
+  }
+  return false;
 }
 
-void Autoplay::Throttle(bool on) {
-  if (on == holding_) return;
-  holding_ = on;
-  if (on)
-    engine::InputFeed::PressKey(engine::KeyCode::Space);
-  else
-    engine::InputFeed::ReleaseKey(engine::KeyCode::Space);
+bool Autoplay::PressRandomControl() {
+  auto controls = engine::UiControlQuery::PressableControls();
+  if (controls.empty()) return false;
+  return TryPress(controls[random_() % controls.size()]);
 }
 
 void Autoplay::BeforeFrame() {
   if (finished_) return;
-  if (!subscribed_) Subscribe();
-  auto* mgr = TramPlayerManager::Instance.get();
-  auto* levels = LevelManager::Instance.get();
-  engine::GameObject* tram = mgr ? mgr->MainTramPlayer.get() : nullptr;
-  engine::GameObject* level = levels ? levels->_currentLevel.get() : nullptr;
-  if (!tram || !level) return;  // still loading
-  auto* follower = tram->GetComponent<platform::spline::TrackFollower>();
-  auto* ref = level->GetComponent<LevelRefrence>();
-  if (!follower || !ref) return;
-  levelName_ = level->name;
-  // The try-tram offer halts play until the player answers it: decline.
-  if (auto* offer = TryTramManager::instance.get();
-      offer && offer->_popUpTramPanel && offer->_popUpTramPanel->activeInHierarchy()) {
-    offer->Later();
+  if (gapFrames_ > 0) {
+    --gapFrames_;
     return;
   }
-  if (broadcasts_.count("OnLevelFail")) {
-    // Crashed: this run is over and lost.
-    Throttle(false);
-    finished_ = true;
+  const auto& levels = recorder_.levels();
+  const RunRecorder::Level* level = recorder_.currentLevel();
+  const bool ended = level && !level->outcome.empty();
+  if (ended && levels.size() > processed_) {
+    // A level just ended: did it end the way this player wanted?
+    processed_ = levels.size();
+    ++counted_;
+    input_.ReleaseThrottle();
+    const std::string& outcome = level->outcome;
+    const std::string which = level->templateName + " (level " + std::to_string(level->shownNumber) + ")";
+    if (strategy_ == AutoplayStrategy::Win && outcome == "failed")
+      return Finish(which + " failed instead of being won");
+    if (strategy_ == AutoplayStrategy::Crash && outcome != "failed")
+      return Finish(which + ": the tram reached the level's end without a crash");
+    if (counted_ >= options_.autoplayLevels) return Finish("");
+    waitingSince_ = Now();
+  }
+
+  const int frame = engine::Time::frameCount;
+  if (frame % kLookEveryFrames == 0 && PressTableControl()) return;
+  if (strategy_ == AutoplayStrategy::Random && frame % kRandomChoiceFrames == 0) {
+    const unsigned roll = random_() % 100;
+    if (roll < 55)
+      input_.HoldThrottle();
+    else if (roll < 75)
+      input_.ReleaseThrottle();
+    else if (PressRandomControl())
+      return;
+  }
+
+  if (!level || ended) {
+    input_.ReleaseThrottle();
+    if (waitingSince_ >= 0 && Now() - waitingSince_ > kNextLevelTimeout)
+      Finish("after " + std::to_string(counted_) + " of " + std::to_string(options_.autoplayLevels) +
+             " levels the game showed no way on to the next one (no control of the autoplay table within " +
+             std::to_string(int(kNextLevelTimeout)) + " s)");
     return;
   }
-  if (broadcasts_.count("OnLevelComplete") || follower->GetPercent() >= ref->EndTriggerValue) {
-    // The tram reached the level's end.
-    Throttle(false);
-    ++levelsFinished_;
-    finished_ = true;
-    succeeded_ = true;
-    return;
-  }
-  Throttle(TrackAheadIsClear(*follower));
-}
-
-namespace {
-
-// Where the tram's middle will be `seconds` from now, from `distance` at
-// `speed`, holding the throttle (`drive`) or coasting, as the drive rule moves it.
-double Ahead(double distance, float speed, float top, float accel, bool drive, float seconds) {
-  float v = drive ? std::min(top, speed + accel * seconds) : std::max(0.f, speed - accel * seconds);
-  float avg = (speed + v) / 2;
-  if (drive && speed + accel * seconds > top) {
-    float tUp = (top - speed) / accel;
-    return distance + (speed + top) / 2 * tUp + top * (seconds - tUp);
-  }
-  if (!drive && speed - accel * seconds < 0) return distance + speed * speed / (2 * accel);
-  return distance + avg * seconds;
-}
-
-}  // namespace
-
-// Drives on unless traffic would meet the tram's body on the track in the
-// next few seconds; then coasts if that keeps it clear, and otherwise takes
-// whichever choice meets the traffic later.
-bool Autoplay::TrackAheadIsClear(const platform::spline::TrackFollower& follower) const {
-  auto* drive = dynamic_cast<const TramTrackFollower*>(&follower);
-  const platform::spline::TrackSpline* spline = follower.spline.get();
-  if (!drive || !spline || !follower.follow) return true;
-  const double length = spline->length();
-  const double here = follower.GetDistance();
-  const float top = std::fabs(follower.followSpeed), accel = std::max(0.1f, drive->acceleration);
-  constexpr float kHalfLength = 9.f, kReach = 2.6f, kHorizon = 4.f, kStep = 0.2f;
-  auto firstMeeting = [&](bool drive_on) {
-    for (float t = 0; t <= kHorizon; t += kStep) {
-      double mid = Ahead(here, drive->tempSpeed, top, accel, drive_on, t);
-      for (double d = mid - kHalfLength; d <= mid + kHalfLength + 1e-6; d += 2.0) {
-        if (d < 0 || d > length) continue;
-        if (AICarSpwaner::IsTrafficComing(spline->GetPoint(d / length), kReach, t, t)) return t;
-      }
+  waitingSince_ = -1;
+  if (strategy_ == AutoplayStrategy::Random) return;
+  if (strategy_ == AutoplayStrategy::Win && TrafficSensor::TrafficAhead()) {
+    // Ease off and let it cross, as a player would.
+    const double now = engine::Time::timeAsDouble;
+    if (yieldingSince_ < 0) yieldingSince_ = now;
+    if (now - yieldingSince_ < kMaxYieldSeconds) {
+      input_.ReleaseThrottle();
+      return;
     }
-    return kHorizon + 1;
-  };
-  float go = firstMeeting(true);
-  if (go > kHorizon) return true;
-  float coast = firstMeeting(false);
-  return coast <= kHorizon && go >= coast;
-}
-
-std::string Autoplay::Report(int framesRun) const {
-  std::ostringstream out;
-  out << "Autoplay report\n"
-      << "  frames run: " << framesRun << " (" << engine::Time::unscaledTime << " s of game clock)\n"
-      << "  scene: " << engine::SceneManager::GetActiveScene().name << "\n"
-      << "  level: " << (levelName_.empty() ? "(none)" : levelName_) << "\n"
-      << "  levels finished: " << levelsFinished_ << (succeeded_ ? "" : "  (did not reach the level's end)") << "\n"
-      << "  broadcast events raised:\n";
-  if (broadcasts_.empty()) out << "    (none)\n";
-  for (auto& [name, n] : broadcasts_) out << "    " << name << " x" << n << "\n";
-  out << "  in order:\n";
-  for (auto& t : timeline_) out << "    " << t << "\n";
-  out << "  analytics events logged:\n";
-  if (analytics_.empty()) out << "    (none)\n";
-  for (auto& [name, n] : analytics_) out << "    " << name << " x" << n << "\n";
-  return out.str();
+  } else {
+    yieldingSince_ = -1;
+  }
+  if (!input_.holdingThrottle()) input_.HoldThrottle();
 }
 
 }  // namespace app

@@ -1,55 +1,70 @@
 #pragma once
-#include <map>
-#include <memory>
+#include <cstdint>
+#include <random>
 #include <string>
-#include <vector>
 
 #include "app/AppOptions.h"
+#include "app/AutoplayControls.h"
+#include "platform/engine/Object.h"
 
-namespace platform::spline {
-class TrackFollower;
+namespace engine {
+class GameObject;
 }
 
 namespace app {
 
-// The built-in player of headless runs: drives the game through the same
-// input a player gives (it holds the throttle key), watches the tram's
-// progress along the level's track, and reports what happened: levels
-// finished, the broadcast events raised and the analytics events logged.
+class PlayerInput;
+class RunRecorder;
+
+// The built-in player. It plays through PlayerInput, as a player would, and
+// reads how levels end from the recorder:
+//   win     holds the throttle through each level, easing off while traffic
+//           is on the track ahead, and presses the controls of the autoplay
+//           table (next, decline offers, close ads);
+//   crash   holds the throttle and never eases off, so the tram runs into
+//           the first obstacle in its way; its goal is a failed level;
+//   random  holds, lets go and presses any control on screen at random,
+//           seeded by --seed, for soak runs.
+// It plays --levels levels in a row, each through the game's own flow to
+// the next one.
 class Autoplay {
  public:
-  explicit Autoplay(const AppOptions& options);
-  ~Autoplay();
-  Autoplay(const Autoplay&) = delete;
-  Autoplay& operator=(const Autoplay&) = delete;
+  Autoplay(const AppOptions& options, PlayerInput& input, RunRecorder& recorder);
 
   // Frames the run may take at most before it counts as stuck.
   int frameBudget() const;
-  // Called before each frame: looks at the game and feeds input.
+  // Call before every frame.
   void BeforeFrame();
   bool Finished() const { return finished_; }
-  bool Succeeded() const { return succeeded_; }
-  std::string Report(int framesRun) const;
-
-  const std::map<std::string, int>& broadcasts() const { return broadcasts_; }
-  const std::map<std::string, int>& analyticsEvents() const { return analytics_; }
-  int levelsFinished() const { return levelsFinished_; }
+  bool Succeeded() const { return finished_ && failure_.empty(); }
+  // Why the goal was missed; empty while playing or after a success.
+  const std::string& failure() const { return failure_; }
+  // Called when the run ends before the player is done.
+  void Stop(const std::string& why);
+  int levelsFinished() const { return counted_; }
+  AutoplayStrategy strategy() const { return strategy_; }
 
  private:
-  void Subscribe();
-  void Throttle(bool on);
-  bool TrackAheadIsClear(const platform::spline::TrackFollower& follower) const;
+  bool PressTableControl();
+  bool PressRandomControl();
+  bool TryPress(engine::GameObject* control);
+  void Finish(const std::string& failure);
+  double Now() const;
 
   AppOptions options_;
+  AutoplayStrategy strategy_;
+  PlayerInput& input_;
+  RunRecorder& recorder_;
+  std::mt19937 random_;
   bool finished_ = false;
-  bool succeeded_ = false;
-  bool subscribed_ = false;
-  bool holding_ = false;
-  int levelsFinished_ = 0;
-  std::string levelName_;
-  std::vector<std::string> timeline_;
-  std::map<std::string, int> broadcasts_;
-  std::map<std::string, int> analytics_;
+  std::string failure_;
+  size_t processed_ = 0;  // levels of the recorder looked at
+  int counted_ = 0;       // levels that ended with an outcome
+  int gapFrames_ = 0;
+  double waitingSince_ = -1;   // real seconds: since a level ended, waiting for the next
+  double yieldingSince_ = -1;  // game seconds: since traffic ahead made the win player ease off
+  engine::Ref<engine::GameObject> lastPressed_;
+  double lastPressAt_ = -1e9;
 };
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/Boot.h"
 
 #include "app/GameTypes.h"
+#include "app/WatchedPrefsStore.h"
 #include "platform/ads_sdk/HouseNetwork.h"
 #include "platform/ads_sdk/HouseNetworkSettings.h"
 #include "platform/analytics_sdk/Service.h"
@@ -39,7 +40,7 @@ void ConfigureAnalytics() {
 
 std::unique_ptr<engine::World> Boot(const AppOptions& options, std::unique_ptr<engine::Clock> clock) {
   ApplyOptions(options);
-  engine::PlayerPrefs::OpenDefault(engine::Application::persistentDataPath());
+  OpenWatchedPrefs(engine::Application::persistentDataPath());
   RegisterAllTypes();
   ConfigureAnalytics();
   if (auto layers = engine::Settings::GetSection("physics.layers"); !layers.is_null()) engine::LayerMask::LoadNames(layers);

@@ -2,12 +2,12 @@
 
 #include <iostream>
 
-#include "app/Autoplay.h"
 #include "app/Boot.h"
+#include "app/PlaySession.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
-#include "platform/engine/Screen.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Screen.h"
 
 namespace app {
 
@@ -17,30 +17,33 @@ int RunHeadless(const AppOptions& options) {
   engine::Screen::SetSize(options.width, options.height);
   auto world = Boot(options, std::move(clock));
 
-  std::unique_ptr<Autoplay> driver;
-  if (options.autoplay) driver = std::make_unique<Autoplay>(options);
+  std::string errors;
+  auto session = PlaySession::Create(options, errors);
+  if (!session) {
+    std::cerr << errors;
+    Shutdown(world);
+    return 2;
+  }
 
-  // Without a frame limit, an autoplay run ends when the driver is done; a
+  // Without a frame limit a driven run ends when its drivers are done; a
   // plain headless run needs a limit so it cannot spin for ever.
-  int limit = options.frames > 0 ? options.frames : (driver ? driver->frameBudget() : 600);
+  const int limit = options.frames > 0 ? options.frames : session->frameBudget();
   int frame = 0;
-  for (; frame < limit && !engine::Application::quitRequested(); ++frame) {
+  while (frame < limit && !engine::Application::quitRequested() && !session->Finished()) {
     vclock->Advance(options.fixedStep);
-    if (driver) driver->BeforeFrame();
+    session->BeforeFrame();
     world->Step();
-    if (driver && driver->Finished()) {
-      ++frame;
-      break;
-    }
+    session->AfterFrame();
+    ++frame;
   }
   int status = 0;
-  if (driver) {
-    std::cout << driver->Report(frame);
-    status = driver->Succeeded() ? 0 : 1;
+  if (session->Drives() || !options.report.empty()) {
+    status = session->End(frame, !session->Finished());
   } else {
     std::cout << "Ran " << frame << " frames headless; scene \"" << engine::SceneManager::GetActiveScene().name
               << "\"\n";
   }
+  session.reset();
   Shutdown(world);
   return status;
 }

@@ -39,15 +39,18 @@ int main(int argc, char** argv) {
 #ifdef TRAMLINE_RUN_DESKTOP
   if (!options.headless) {
     if (HasDisplay()) return app::RunDesktop(options);
-    std::cerr << "tramline: no display found; running the headless autoplay instead\n";
+    // A script still plays as written; without one the built-in player plays.
+    if (options.script.empty()) options.autoplay = true;
+    std::cerr << "tramline: no display found; running "
+              << (options.script.empty() ? "the headless autoplay" : "the script headless") << " instead\n";
     options.headless = true;
-    options.autoplay = true;
   }
 #else
   if (!options.headless) {
-    std::cerr << "tramline: this build has no window; running the headless autoplay instead\n";
+    if (options.script.empty()) options.autoplay = true;
+    std::cerr << "tramline: this build has no window; running "
+              << (options.script.empty() ? "the headless autoplay" : "the script headless") << " instead\n";
     options.headless = true;
-    options.autoplay = true;
   }
   (void)HasDisplay;
 #endif

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Autoplay.h"
+#include "app/PlayerInput.h"
+#include "app/RunRecorder.h"
 #include "flow/LevelManager.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "support/GameFixture.h"
@@ -32,21 +34,32 @@ TEST_P(AutoplayLevelTest, DriverReachesTheEndOfTheLevel) {
   }
   app::AppOptions options;
   options.fixedStep = 1.0 / 30.0;
-  app::Autoplay driver(options);
+  app::RunRecorder recorder;
+  app::PlayerInput input;
+  app::Autoplay driver(options, input, recorder);
   LoadScene(1, 1);
   ASSERT_TRUE(LevelManager::Instance);
   int frames = 0;
   while (!driver.Finished() && frames < driver.frameBudget()) {
     driver.BeforeFrame();
     Frames(1, options.fixedStep);
+    recorder.AfterFrame();
     ++frames;
   }
-  ASSERT_TRUE(driver.Succeeded()) << "stuck after " << frames << " frames";
+  ASSERT_TRUE(driver.Succeeded()) << "stuck after " << frames << " frames: " << driver.failure();
   ASSERT_TRUE(LevelManager::Instance->_currentLevel);
   std::string expected = std::string(c.bonus ? "BLevel " : "Level ") + std::to_string(c.number) + "(Clone)";
   EXPECT_EQ(LevelManager::Instance->_currentLevel->name, expected);
-  EXPECT_EQ(driver.broadcasts().count("OnPassengerPick") ? driver.broadcasts().at("OnPassengerPick") : 0, 1);
-  EXPECT_EQ(driver.broadcasts().count("OnPassengerDrop") ? driver.broadcasts().at("OnPassengerDrop") : 0, 1);
+  auto count = [&](const std::string& name) {
+    return std::count_if(recorder.broadcasts().begin(), recorder.broadcasts().end(),
+                         [&](const auto& e) { return e.name == name; });
+  };
+  EXPECT_EQ(count("OnPassengerPick"), 1);
+  EXPECT_EQ(count("OnPassengerDrop"), 1);
+  ASSERT_EQ(recorder.levels().size(), 1u);
+  EXPECT_EQ(recorder.levels()[0].templateName,
+            std::string(c.bonus ? "BONUSLEVELS/" : "LEVEL/") + expected.substr(0, expected.size() - 7));
+  EXPECT_EQ(recorder.levels()[0].outcome, "reachedEnd");
   // Level 1 runs about half a minute, the longest about a minute and a half.
   double seconds = frames * options.fixedStep;
   EXPECT_GT(seconds, 20.0);

@@ -16,6 +16,7 @@
 #include "platform/engine/Settings.h"
 #include "platform/engine/input/InputFeed.h"
 #include "platform/engine/physics/Collider.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/render/RenderSettings.h"
 #include "services/CustomQualitySettings.h"
 #include "services/FirebaseManager.h"
@@ -58,38 +59,9 @@ class GameFlowTest : public GameTest {
     Time::timeScale = 1;
     GamePlay::IsIntersitalTimerStart = false;
   }
-  // Loads the game scene. Until the scene carries the screens' panels, a
-  // plain set of them stands in, wired as the scene wires them.
+  // Loads the game scene and runs its first frames.
   void Load() {
     LoadScene(1);
-    if (!UiManager::Instance) {
-      GameObject* root = GameObject::Create("UI");
-      root->SetActive(false);
-      auto* ui = root->AddComponent<UiManager>();
-      auto panel = [root](const char* name, bool active) {
-        GameObject* g = GameObject::Create(name);
-        g->transform()->SetParent(root->transform(), false);
-        g->SetActive(active);
-        return g;
-      };
-      ui->mainMenu = panel("Main Menu", true);
-      ui->GamePanel = panel("Game Panel", false);
-      ui->PausePanel = panel("Pause Panel", false);
-      ui->saveMePanel = panel("Save Me Panel", false);
-      ui->saveMePanel->AddComponent<Image>();
-      ui->LevelFailPanel = panel("Level Fail Panel", false);
-      ui->LevelFailPanel->AddComponent<Image>();
-      ui->LevelComplete = panel("Level Complete", false);
-      ui->LevelComplete->AddComponent<Image>();
-      ui->tramSelectionPanel = panel("Tram Selection", false);
-      ui->StorePanel = panel("Store", false);
-      ui->levelcompleteNo = panel("Win Label", true)->AddComponent<Text>();
-      ui->levelFailNo = panel("Fail Label", true)->AddComponent<Text>();
-      ui->pauseBtn = panel("Pause Button", true)->AddComponent<Button>();
-      ui->lifeBtn1 = panel("Revive Button", true)->AddComponent<Button>();
-      ui->lifeBtn2 = panel("Revive Button 2", true)->AddComponent<Button>();
-      root->SetActive(true);
-    }
     ui = UiManager::Instance.get();
     flow = GamePlay::instance.get();
     ASSERT_TRUE(ui && flow);
@@ -160,6 +132,17 @@ TEST_F(GameFlowTest, FirstDriveLeavesTheMenuAndPauseStopsScaledTime) {
   EXPECT_FALSE(flow->IsEventTimerDeactive);
 }
 
+TEST_F(GameFlowTest, KeysDriveAgainAfterAControlWasClicked) {
+  Drive(0.5);
+  // The shield button stays on screen, and selected, after its click.
+  ASSERT_TRUE(ui->SheildButton && ui->SheildButton->gameObject()->activeInHierarchy());
+  EventSystem::current()->SetSelectedGameObject(ui->SheildButton->gameObject());
+  double before = Follower()->GetDistance();
+  Drive(1);
+  EXPECT_GT(Follower()->GetDistance() - before, 1.0) << "Space still drives";
+  EXPECT_EQ(EventSystem::current()->currentSelectedGameObject(), ui->SheildButton->gameObject());
+}
+
 TEST_F(GameFlowTest, RestartLogsByThePanelShowingAndAlwaysRunsTimeAgain) {
   struct Case {
     const char* panel;
@@ -203,6 +186,21 @@ TEST_F(GameFlowTest, CrashOffersSaveMeAndTheCountdownEndLeadsToTheFailPanel) {
   EXPECT_FALSE(ui->saveMePanel->activeSelf());
   EXPECT_TRUE(ui->LevelFailPanel->activeSelf());
   EXPECT_EQ(LevelFail::instance->crashes(), 1);
+}
+
+TEST_F(GameFlowTest, TheSaveMeCountdownRunsOnGameTime) {
+  Drive(0.5);
+  CrashToSaveMe();
+  Seconds(3);
+  Time::timeScale = 0;  // a rewarded ad covers the game
+  Seconds(10);
+  EXPECT_EQ(flow->phase(), Phase::SaveMe) << "the countdown holds while game time stands";
+  Time::timeScale = 1;
+  Seconds(1.7);
+  EXPECT_EQ(flow->phase(), Phase::SaveMe);
+  Seconds(0.4);
+  EXPECT_EQ(flow->phase(), Phase::Fail) << "five seconds of game time in all";
+  EXPECT_TRUE(ui->LevelFailPanel->activeSelf());
 }
 
 TEST_F(GameFlowTest, ReviveMovesTheTramOnWithCollisionsOffUntilTheShieldEndsTwiceInALevel) {

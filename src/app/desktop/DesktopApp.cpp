@@ -7,8 +7,8 @@
 #include <iostream>
 #include <thread>
 
-#include "app/Autoplay.h"
 #include "app/Boot.h"
+#include "app/PlaySession.h"
 #include "app/desktop/DesktopEvents.h"
 #include "app/desktop/DesktopWindow.h"
 #include "app/desktop/GlRenderer.h"
@@ -103,13 +103,19 @@ int RunDesktop(const AppOptions& options) {
 
     auto world = Boot(options, std::make_unique<engine::RealClock>());
     engine::RenderSystem::Ensure();
-    // --autoplay in a window: the built-in player drives where you can watch.
-    std::unique_ptr<Autoplay> driver;
-    if (options.autoplay) driver = std::make_unique<Autoplay>(options);
+    // --autoplay and --script in a window: played where you can watch.
+    std::string errors;
+    auto session = PlaySession::Create(options, errors);
+    if (!session) {
+      std::cerr << errors;
+      Shutdown(world);
+      return 2;
+    }
 
     using SteadyClock = std::chrono::steady_clock;
     auto nextFrame = SteadyClock::now();
     int frame = 0;
+    bool ended = false;
     while (!events.closeRequested() && !engine::Application::quitRequested()) {
       events.Pump();
       if (events.closeRequested()) break;
@@ -117,13 +123,16 @@ int RunDesktop(const AppOptions& options) {
         window.SetFullscreen(engine::Screen::fullScreen());
         events.UpdateScreenSize();
       }
-      if (driver) driver->BeforeFrame();
+      session->BeforeFrame();
       world->Step();
+      session->AfterFrame();
       ++frame;
-      if (driver && driver->Finished()) {
-        std::cout << driver->Report(frame);
+      if (session->Drives() && session->Finished()) {
+        ended = true;
         break;
       }
+      if (frame >= (options.frames > 0 ? options.frames : session->frameBudget()) && session->Drives()) break;
+      if (options.frames > 0 && frame >= options.frames) break;
       if (!options.screenshot.empty() && frame >= options.screenshotFrame) {
         if (!SaveScreenshot(renderer, options.screenshot)) status = 1;
         break;
@@ -140,6 +149,11 @@ int RunDesktop(const AppOptions& options) {
         else nextFrame = now;
       }
     }
+    if (session->Drives() || !options.report.empty()) {
+      const int played = session->End(frame, !ended);
+      if (status == 0) status = played;
+    }
+    session.reset();
     engine::PlayerPrefs::Save();
     Shutdown(world);
   }

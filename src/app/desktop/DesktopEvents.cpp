@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ads_sdk/AppStateEventNotifier.h"
+#include "app/AppFocus.h"
 #include "platform/engine/Screen.h"
-#include "platform/engine/World.h"
 #include "platform/engine/input/InputFeed.h"
 #include "platform/engine/ui/BackButton.h"
 
@@ -63,12 +62,7 @@ void DesktopEvents::SetThrottle(ThrottleSource source, bool held) {
 void DesktopEvents::SetFocus(bool focused) {
   if (focused == focused_) return;
   focused_ = focused;
-  if (engine::World::Exists()) {
-    engine::World::Get().SendApplicationFocus(focused);
-    engine::World::Get().SendApplicationPause(!focused);
-  }
-  platform::ads::AppStateEventNotifier::NotifyAppState(focused ? platform::ads::AppState::Foreground
-                                                               : platform::ads::AppState::Background);
+  SendAppFocus(focused);
 }
 
 void DesktopEvents::Handle(const SDL_Event& e) {

@@ -1,0 +1,160 @@
+#include "app/PlaySession.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "app/Autoplay.h"
+#include "app/InputScript.h"
+#include "app/PlayerInput.h"
+#include "app/RunRecorder.h"
+#include "app/ScriptPlayer.h"
+#include "platform/engine/Time.h"
+
+namespace app {
+namespace {
+
+bool WriteAtomically(const std::string& path, const std::string& text, std::string& error) {
+  // Written beside the target and renamed over it, so a reader never sees half a report.
+  const std::string temp = path + ".part";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      error = "cannot create " + temp;
+      return false;
+    }
+    out << text;
+    out.flush();
+    if (!out) {
+      error = "cannot write " + temp;
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    error = "cannot move the report to " + path + ": " + ec.message();
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<PlaySession> PlaySession::Create(const AppOptions& options, std::string& errors) {
+  std::unique_ptr<PlaySession> s(new PlaySession());
+  s->options_ = options;
+  if (!options.script.empty()) {
+    ScriptParseResult parsed = LoadInputScript(options.script);
+    if (!parsed.errors.empty()) {
+      errors.clear();
+      for (auto& e : parsed.errors) errors += e + "\n";
+      return nullptr;
+    }
+    s->input_ = std::make_unique<PlayerInput>();
+    s->recorder_ = std::make_unique<RunRecorder>();
+    s->script_ = std::make_unique<ScriptPlayer>(std::move(parsed.script), *s->input_, *s->recorder_);
+  }
+  if (!s->input_) s->input_ = std::make_unique<PlayerInput>();
+  if (!s->recorder_) s->recorder_ = std::make_unique<RunRecorder>();
+  if (options.autoplay) s->autoplay_ = std::make_unique<Autoplay>(options, *s->input_, *s->recorder_);
+  return s;
+}
+
+PlaySession::~PlaySession() {
+  // The drivers use the input and the recorder; they go first.
+  autoplay_.reset();
+  script_.reset();
+  input_.reset();
+  recorder_.reset();
+}
+
+bool PlaySession::Drives() const { return script_ || autoplay_; }
+
+void PlaySession::BeforeFrame() {
+  if (script_ && !script_->Finished()) {
+    script_->BeforeFrame();
+    if (!script_->Finished() || script_->Failed()) return;
+  }
+  if (script_ && script_->Failed()) return;
+  if (autoplay_) autoplay_->BeforeFrame();
+}
+
+void PlaySession::AfterFrame() { recorder_->AfterFrame(); }
+
+bool PlaySession::Finished() const {
+  if (script_ && script_->Failed()) return true;
+  if (script_ && !script_->Finished()) return false;
+  if (autoplay_) return autoplay_->Finished();
+  return script_ != nullptr;
+}
+
+int PlaySession::frameBudget() const {
+  if (autoplay_) return autoplay_->frameBudget();
+  // Every wait of a script has its own time-out, so a script ends by itself.
+  return script_ ? INT_MAX : 600;
+}
+
+std::string PlaySession::Failure() const {
+  if (script_ && script_->Failed()) return script_->failure();
+  if (!cutShort_.empty()) return cutShort_;
+  if (autoplay_ && !autoplay_->failure().empty())
+    return "autoplay (" + std::string(StrategyName(autoplay_->strategy())) + "): " + autoplay_->failure();
+  return "";
+}
+
+int PlaySession::End(int framesRun, bool cutShort) {
+  if (cutShort && Drives() && !Finished()) {
+    if (script_ && !script_->Finished())
+      cutShort_ = script_->script().file + ":" + std::to_string(script_->currentLine()) + ": the run stopped after " +
+                  std::to_string(framesRun) + " frames, before the script ended";
+    else if (autoplay_)
+      autoplay_->Stop("the run stopped after " + std::to_string(framesRun) + " frames, before the goal was reached");
+  }
+  if (input_) input_->ReleaseThrottle();
+  const std::string failure = Failure();
+  const bool ok = failure.empty();
+
+  int status = Drives() && !ok ? 1 : 0;
+  if (!options_.report.empty()) {
+    nlohmann::ordered_json run;
+    run["headless"] = options_.headless;
+    run["script"] = options_.script.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(options_.script);
+    run["autoplay"] =
+        autoplay_ ? nlohmann::ordered_json(StrategyName(autoplay_->strategy())) : nlohmann::ordered_json();
+    run["levelsAsked"] = options_.autoplayLevels;
+    run["seed"] = options_.seed;
+    run["step"] = options_.fixedStep;
+    run["frames"] = framesRun;
+    run["gameTime"] = std::round(engine::Time::timeAsDouble * 10000.0) / 10000.0;
+    run["ok"] = ok;
+    run["failure"] = ok ? nlohmann::ordered_json() : nlohmann::ordered_json(failure);
+    nlohmann::ordered_json report;
+    report["run"] = run;
+    const nlohmann::ordered_json recorded = recorder_->ToJson();
+    for (auto& [key, value] : recorded.items()) report[key] = value;
+    std::string error;
+    if (!WriteAtomically(options_.report, report.dump(2) + "\n", error)) {
+      std::cerr << "tramline: the report was not written: " << error << "\n";
+      status = 1;
+    }
+  }
+
+  std::cout << "Run report\n"
+            << "  frames: " << framesRun << " (" << engine::Time::timeAsDouble << " s of game time)\n";
+  if (autoplay_)
+    std::cout << "  autoplay: " << StrategyName(autoplay_->strategy()) << ", " << autoplay_->levelsFinished() << " of "
+              << options_.autoplayLevels << " levels ended\n";
+  if (script_) std::cout << "  script: " << script_->script().file << "\n";
+  std::cout << recorder_->Summary();
+  if (Drives()) std::cout << "  result: " << (ok ? "ok" : failure) << "\n";
+  if (!ok) std::cerr << "tramline: " << failure << "\n";
+  if (!options_.report.empty() && status == 0) std::cout << "  report: " << options_.report << "\n";
+  return status;
+}
+
+}  // namespace app

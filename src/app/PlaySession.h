@@ -1,0 +1,52 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/AppOptions.h"
+
+namespace app {
+
+class Autoplay;
+class PlayerInput;
+class RunRecorder;
+class ScriptPlayer;
+
+// What drives and watches one run, the same in a window and headless: the
+// input script (first), then the built-in player, both acting through one
+// PlayerInput, and the recorder behind the reports.
+class PlaySession {
+ public:
+  // Null, with the reasons in `errors`, when the script does not parse.
+  // Create after Boot: the recorder subscribes to the game's events.
+  static std::unique_ptr<PlaySession> Create(const AppOptions& options, std::string& errors);
+  ~PlaySession();
+
+  void BeforeFrame();
+  void AfterFrame();
+  // The script has ended and the player is done (or something failed).
+  bool Finished() const;
+  // Whether anything drives this run (a script or the built-in player).
+  bool Drives() const;
+  // The most frames the run may take unless --frames says otherwise.
+  int frameBudget() const;
+
+  // Ends the run: writes --report, prints the short report, and returns the
+  // exit status (0, or 1 when a step failed or a goal was missed).
+  // `framesRun` and whether the frame limit cut it short are reported too.
+  int End(int framesRun, bool cutShort);
+
+  RunRecorder& recorder() { return *recorder_; }
+
+ private:
+  PlaySession() = default;
+  std::string Failure() const;
+
+  AppOptions options_;
+  std::unique_ptr<PlayerInput> input_;
+  std::unique_ptr<RunRecorder> recorder_;
+  std::unique_ptr<ScriptPlayer> script_;
+  std::unique_ptr<Autoplay> autoplay_;
+  std::string cutShort_;
+};
+
+}  // namespace app

@@ -1,0 +1,353 @@
+#include "app/RunRecorder.h"
+
+#include <climits>
+#include <cmath>
+#include <sstream>
+
+#include "ads/FallbackAdsManager.h"
+#include "app/WatchedPrefsStore.h"
+#include "flow/LevelManager.h"
+#include "flow/LevelRefrence.h"
+#include "platform/ads_sdk/AdOverlayHost.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/UiSystem.h"
+#include "platform/spline/TrackFollower.h"
+#include "services/FirebaseManager.h"
+#include "services/GameEventsManager.h"
+#include "tram/TramPlayerManager.h"
+
+namespace app {
+namespace {
+
+using Vantoro::BroadcastSystem::Action;
+using Vantoro::BroadcastSystem::GameEventsManager;
+
+constexpr const char* kCoinsKey = "coinsIndex";
+
+// The preference keys the game keeps, read back into the report whether or
+// not this run wrote them. Indexed keys are listed for the first indices.
+std::vector<std::string> KnownPrefKeys() {
+  std::vector<std::string> keys = {"LevelIndex",
+                                   "BonusLevelIndex",
+                                   "LevelCompleteFailNo",
+                                   "levelRandomCheck",
+                                   "levelBonusRandomCheck",
+                                   "TramIndex",
+                                   "coinsIndex",
+                                   "LevelCompleteCoins",
+                                   "CashCollect",
+                                   "CoinsCollect",
+                                   "VibrateCheck",
+                                   "sound",
+                                   "music",
+                                   "soundmuted",
+                                   "musicmuted",
+                                   "SessionCount",
+                                   "FirstSession",
+                                   "SESSION_COUNT",
+                                   "stars",
+                                   "InAppReview"};
+  for (int i = 0; i < 16; ++i)
+    for (const char* prefix : {"TramBuy", "MatBuy", "CustomMatBuy"}) keys.push_back(prefix + std::to_string(i));
+  return keys;
+}
+
+// Game time to the tenth of a millisecond: enough to order events, and the
+// same text on every run.
+double Rounded(double t) { return std::round(t * 10000.0) / 10000.0; }
+
+nlohmann::ordered_json TimedJson(const std::vector<RunRecorder::Timed>& list) {
+  auto out = nlohmann::ordered_json::array();
+  for (auto& t : list) out.push_back({{"time", Rounded(t.time)}, {"frame", t.frame}, {"name", t.name}});
+  return out;
+}
+
+nlohmann::ordered_json CoinsJson(const std::vector<RunRecorder::CoinChange>& list) {
+  auto out = nlohmann::ordered_json::array();
+  for (auto& c : list)
+    out.push_back({{"time", Rounded(c.time)},
+                   {"frame", c.frame},
+                   {"change", c.change},
+                   {"balance", c.balance},
+                   {"cause", c.cause}});
+  return out;
+}
+
+std::string TemplateName(const engine::GameObject* level, bool bonus) {
+  std::string name = level->name;
+  const std::string clone = "(Clone)";
+  if (name.size() > clone.size() && name.compare(name.size() - clone.size(), clone.size(), clone) == 0)
+    name.resize(name.size() - clone.size());
+  return std::string(bonus ? "BONUSLEVELS/" : "LEVEL/") + name;
+}
+
+}  // namespace
+
+RunRecorder::RunRecorder() {
+  balance_ = startBalance_ = engine::PlayerPrefs::GetInt(kCoinsKey, 0);
+  Vantoro::Firebase::FirebaseManager::SetEventObserver([this](const std::string& name) {
+    std::lock_guard lock(mutex_);
+    analytics_.push_back({engine::Time::timeAsDouble, engine::Time::frameCount, name});
+  });
+  WatchedPrefsStore::SetObserver([this](const std::string& key, const std::optional<engine::PrefValue>& value) {
+    std::lock_guard lock(mutex_);
+    prefWrites_.emplace_back(key, value);
+  });
+  GameEventsManager::PopulateEvents();
+  if (auto* events = GameEventsManager::gameEventsCollection())
+    for (auto& e : *events) {
+      std::string name = e->name;
+      e->Subscribe(Action(this, "RunRecorder " + name, [this, name] { OnBroadcast(name); }));
+      subscribed_.push_back(name);
+    }
+}
+
+RunRecorder::~RunRecorder() {
+  Vantoro::Firebase::FirebaseManager::SetEventObserver(nullptr);
+  WatchedPrefsStore::SetObserver(nullptr);
+  if (auto* events = GameEventsManager::gameEventsCollection())
+    for (auto& e : *events) e->Unsubscribe(Action(this, "RunRecorder " + e->name, nullptr));
+}
+
+void RunRecorder::OnBroadcast(const std::string& name) {
+  broadcasts_.push_back({engine::Time::timeAsDouble, engine::Time::frameCount, name});
+  if (name == "OnLevelComplete") SetOutcome("won");
+  if (name == "OnLevelFail") SetOutcome("failed");
+}
+
+void RunRecorder::SetOutcome(const std::string& outcome) {
+  if (!current_) return;
+  Level& l = levels_.back();
+  // A win or a fail says more than passing the end; a later one (a win after
+  // a revive) says more than an earlier one.
+  if (outcome == "reachedEnd" && !l.outcome.empty()) return;
+  l.outcome = outcome;
+  l.end = engine::Time::timeAsDouble;
+}
+
+void RunRecorder::NotePress(const std::string& what) {
+  framePress_ = what;
+  frame_ = engine::Time::frameCount;
+}
+
+std::vector<RunRecorder::Timed> RunRecorder::analytics() const {
+  std::lock_guard lock(mutex_);
+  return analytics_;
+}
+
+size_t RunRecorder::analyticsCount() const {
+  std::lock_guard lock(mutex_);
+  return analytics_.size();
+}
+
+void RunRecorder::AfterFrame() {
+  TakePrefWrites();
+  TrackLevel();
+  TrackPanels();
+  TrackAds();
+}
+
+std::string RunRecorder::CauseThisFrame() const {
+  const int frame = engine::Time::frameCount;
+  std::string cause;
+  auto add = [&](const std::vector<Timed>& list) {
+    for (auto it = list.rbegin(); it != list.rend() && it->frame == frame; ++it)
+      cause = it->name + (cause.empty() ? "" : ", " + cause);
+  };
+  add(analytics_);
+  add(broadcasts_);
+  // A press reaches the game two frames after it was fed (press, release).
+  if (cause.empty() && !framePress_.empty() && frame - frame_ <= 3) cause = "press " + framePress_;
+  return cause.empty() ? "unattributed" : cause;
+}
+
+void RunRecorder::TakePrefWrites() {
+  std::vector<std::pair<std::string, std::optional<engine::PrefValue>>> writes;
+  {
+    std::lock_guard lock(mutex_);
+    writes.swap(prefWrites_);
+    for (auto& [key, value] : writes)
+      if (!key.empty()) keysWritten_.insert(key);
+  }
+  for (auto& [key, value] : writes) {
+    if (!key.empty() && key != kCoinsKey) continue;
+    int balance = 0;  // deleted: reads as the default again
+    if (value) {
+      const int* i = std::get_if<int>(&*value);
+      if (!i) continue;  // written as another type: the game reads its default, as below
+      balance = *i;
+    }
+    if (balance == balance_) continue;
+    CoinChange c;
+    c.time = engine::Time::timeAsDouble;
+    c.frame = engine::Time::frameCount;
+    c.balance = balance;
+    c.change = int(std::clamp<long long>((long long)balance - balance_, INT_MIN, INT_MAX));
+    {
+      std::lock_guard lock(mutex_);
+      c.cause = CauseThisFrame();
+    }
+    balance_ = balance;
+    coins_.push_back(c);
+    if (current_) levels_.back().coins.push_back(c);
+  }
+}
+
+void RunRecorder::TrackLevel() {
+  LevelManager* manager = LevelManager::Instance.get();
+  engine::GameObject* level = manager ? manager->_currentLevel.get() : nullptr;
+  if (current_ && levelObject_.get() != level) {
+    Level& l = levels_.back();
+    if (l.outcome.empty()) {
+      l.outcome = "left";
+      l.end = engine::Time::timeAsDouble;
+    }
+    l.coinsEnd = balance_;
+    current_ = false;
+  }
+  if (!current_ && level) {
+    Level l;
+    l.bonus = manager->_isLevelBonus;
+    l.templateName = TemplateName(level, l.bonus);
+    l.shownNumber = engine::PlayerPrefs::GetInt("LevelCompleteFailNo", 0) + 1;
+    l.start = engine::Time::timeAsDouble;
+    l.coinsStart = l.coinsEnd = balance_;
+    levels_.push_back(std::move(l));
+    levelObject_ = level;
+    current_ = true;
+  }
+  if (!current_) return;
+  levels_.back().coinsEnd = balance_;
+  // Passing the level's end is read off the tram's place on the track.
+  auto* trams = TramPlayerManager::Instance.get();
+  engine::GameObject* tram = trams ? trams->MainTramPlayer.get() : nullptr;
+  auto* follower = tram ? tram->GetComponent<platform::spline::TrackFollower>() : nullptr;
+  auto* ref = level->GetComponent<LevelRefrence>();
+  if (follower && ref && follower->GetPercent() >= ref->EndTriggerValue) SetOutcome("reachedEnd");
+}
+
+void RunRecorder::TrackPanels() {
+  // A panel is a canvas on screen or a shown object right below one.
+  std::set<std::string> now;
+  if (auto* ui = engine::UiSystem::Find())
+    for (engine::Canvas* c : ui->RootCanvasesInDrawOrder()) {
+      engine::GameObject* root = c->gameObject();
+      now.insert(root->Path());
+      for (engine::GameObject* child : root->Children())
+        if (child->activeSelf() && !child->destroyPending()) now.insert(child->Path());
+    }
+  for (auto& path : now)
+    if (!shownPanels_.count(path)) panels_.push_back({engine::Time::timeAsDouble, engine::Time::frameCount, path});
+  shownPanels_ = std::move(now);
+}
+
+void RunRecorder::TrackAds() {
+  if (FallbackAdsManager* ads = FallbackAdsManager::Instance.get()) {
+    // Counts start again with each game scene.
+    if (ads->interstitialRequests() < interstitialsSeen_) interstitialsSeen_ = 0;
+    if (ads->rewardedRequests() < rewardedSeen_) rewardedSeen_ = 0;
+    for (; interstitialsSeen_ < ads->interstitialRequests(); ++interstitialsSeen_)
+      ads_.push_back({engine::Time::timeAsDouble, "interstitial", "pending"});
+    for (; rewardedSeen_ < ads->rewardedRequests(); ++rewardedSeen_)
+      ads_.push_back({engine::Time::timeAsDouble, "rewarded", "pending"});
+  } else {
+    interstitialsSeen_ = rewardedSeen_ = 0;
+  }
+  const bool showing = platform::ads::AdOverlayHost::IsShowing();
+  if (showing != overlayShowing_)
+    for (auto it = ads_.rbegin(); it != ads_.rend(); ++it) {
+      if (showing && it->outcome == "pending") {
+        it->outcome = "shown";
+        break;
+      }
+      if (!showing && it->outcome == "shown") {
+        it->outcome = "closed";
+        break;
+      }
+    }
+  overlayShowing_ = showing;
+}
+
+nlohmann::ordered_json RunRecorder::PrefsJson(const std::set<std::string>& extraKeys) {
+  std::set<std::string> keys(extraKeys);
+  for (auto& k : KnownPrefKeys()) keys.insert(k);
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  for (auto& k : keys) {
+    if (!engine::PlayerPrefs::HasKey(k)) continue;
+    // Each key holds one type; a read as another type gives the default back.
+    if (int a = engine::PlayerPrefs::GetInt(k, INT_MIN); a == engine::PlayerPrefs::GetInt(k, INT_MAX)) {
+      out[k] = a;
+    } else if (float f = engine::PlayerPrefs::GetFloat(k, NAN); !std::isnan(f)) {
+      out[k] = f;
+    } else {
+      out[k] = engine::PlayerPrefs::GetString(k, "");
+    }
+  }
+  return out;
+}
+
+nlohmann::ordered_json RunRecorder::ToJson() const {
+  nlohmann::ordered_json j;
+  auto levels = nlohmann::ordered_json::array();
+  for (size_t i = 0; i < levels_.size(); ++i) {
+    const Level& l = levels_[i];
+    const bool open = current_ && i + 1 == levels_.size();
+    levels.push_back({{"template", l.templateName},
+                      {"bonus", l.bonus},
+                      {"shownLevel", l.shownNumber},
+                      {"start", Rounded(l.start)},
+                      {"end", l.end < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(Rounded(l.end))},
+                      {"outcome", l.outcome.empty() && open ? std::string("unfinished") : l.outcome},
+                      {"coinsStart", l.coinsStart},
+                      {"coinsEnd", l.coinsEnd},
+                      {"coins", CoinsJson(l.coins)}});
+  }
+  j["levels"] = levels;
+  j["broadcastEvents"] = TimedJson(broadcasts_);
+  std::set<std::string> keys;
+  {
+    std::lock_guard lock(mutex_);
+    j["analyticsEvents"] = TimedJson(analytics_);
+    keys = keysWritten_;
+  }
+  j["panels"] = TimedJson(panels_);
+  auto ads = nlohmann::ordered_json::array();
+  for (auto& a : ads_)
+    ads.push_back({{"time", Rounded(a.time)},
+                   {"format", a.format},
+                   {"outcome", a.outcome == "pending" ? std::string("not shown") : a.outcome}});
+  j["ads"] = ads;
+  j["coins"] = {{"start", startBalance_}, {"end", balance_}, {"changes", CoinsJson(coins_)}};
+  j["prefs"] = PrefsJson(keys);
+  return j;
+}
+
+std::string RunRecorder::Summary() const {
+  std::ostringstream out;
+  out << "  levels played: " << levels_.size() << "\n";
+  for (size_t i = 0; i < levels_.size(); ++i) {
+    const Level& l = levels_[i];
+    std::string outcome = l.outcome.empty() ? "unfinished" : l.outcome;
+    out << "    " << l.templateName << " (shown as level " << l.shownNumber << "): " << outcome << ", coins "
+        << l.coinsStart << " -> " << l.coinsEnd << "\n";
+  }
+  std::map<std::string, int> counts;
+  for (auto& b : broadcasts_) ++counts[b.name];
+  out << "  broadcast events: " << broadcasts_.size();
+  std::string sep = " (";
+  for (auto& [name, n] : counts) {
+    out << sep << name << " x" << n;
+    sep = ", ";
+  }
+  out << (counts.empty() ? "" : ")") << "\n";
+  out << "  analytics events: " << analyticsCount() << ", panels shown: " << panels_.size()
+      << ", ads requested: " << ads_.size() << "\n";
+  out << "  coins: " << startBalance_ << " -> " << balance_ << " in " << coins_.size() << " changes\n";
+  return out.str();
+}
+
+}  // namespace app

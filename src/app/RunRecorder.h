@@ -1,0 +1,119 @@
+#pragma once
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/PrefsStore.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace app {
+
+// Watches a run of the game from outside and keeps what a tester reads back:
+// the levels played and how each ended, every broadcast and analytics event
+// in order, the panels shown, the ads asked for, and each change of the coin
+// balance with its cause. Only reads the game; never drives it. Times are
+// game time, so a headless run on the virtual clock reports the same values
+// every time.
+class RunRecorder {
+ public:
+  struct Timed {
+    double time = 0;  // seconds of game time
+    int frame = 0;
+    std::string name;
+  };
+  struct CoinChange {
+    double time = 0;
+    int frame = 0;
+    int balance = 0;
+    int change = 0;  // > 0 credit, < 0 spend
+    std::string cause;
+  };
+  struct AdRequest {
+    double time = 0;
+    std::string format;   // "interstitial", "rewarded"
+    std::string outcome;  // "pending", "shown", "closed", "not shown"
+  };
+  struct Level {
+    std::string templateName;  // resource path, e.g. "LEVEL/Level 3"
+    bool bonus = false;
+    int shownNumber = 0;  // the number the player sees
+    double start = 0;
+    double end = -1;  // game time of the outcome; -1 while there is none
+    // "won" (OnLevelComplete), "failed" (OnLevelFail), "reachedEnd" (the
+    // tram passed the level's end with neither), "left" (the level went away
+    // with none), "unfinished" (the run ended first).
+    std::string outcome;
+    int coinsStart = 0;
+    int coinsEnd = 0;
+    std::vector<CoinChange> coins;
+  };
+
+  RunRecorder();
+  ~RunRecorder();
+  RunRecorder(const RunRecorder&) = delete;
+  RunRecorder& operator=(const RunRecorder&) = delete;
+
+  // Call after every frame: picks up levels, panels, ads and coin changes.
+  void AfterFrame();
+  // A control the player pressed (names the cause of a coin change in the same frame).
+  void NotePress(const std::string& what);
+
+  const std::vector<Timed>& broadcasts() const { return broadcasts_; }
+  std::vector<Timed> analytics() const;
+  size_t analyticsCount() const;
+  const std::vector<Timed>& panels() const { return panels_; }
+  const std::vector<Level>& levels() const { return levels_; }
+  // The level being played, or null between levels.
+  const Level* currentLevel() const { return current_ ? &levels_.back() : nullptr; }
+  int coinBalance() const { return balance_; }
+
+  // The whole record as JSON; the level still on screen reads "unfinished"
+  // when it has no outcome yet.
+  nlohmann::ordered_json ToJson() const;
+  // A few lines for the terminal.
+  std::string Summary() const;
+
+ private:
+  void OnBroadcast(const std::string& name);
+  void TrackLevel();
+  void TrackPanels();
+  void TrackAds();
+  void TakePrefWrites();
+  void SetOutcome(const std::string& outcome);
+  std::string CauseThisFrame() const;
+  static nlohmann::ordered_json PrefsJson(const std::set<std::string>& extraKeys);
+
+  std::vector<Timed> broadcasts_;
+  std::vector<Timed> panels_;
+  std::vector<Level> levels_;
+  std::vector<CoinChange> coins_;
+  std::vector<AdRequest> ads_;
+  std::vector<std::string> subscribed_;
+  bool current_ = false;
+  engine::Ref<engine::GameObject> levelObject_;
+  std::set<std::string> shownPanels_;
+  int interstitialsSeen_ = 0;
+  int rewardedSeen_ = 0;
+  bool overlayShowing_ = false;
+  int balance_ = 0;
+  int startBalance_ = 0;
+  int frame_ = -1;  // the frame the notes below belong to
+  std::vector<std::string> frameCauses_;
+  std::string framePress_;
+
+  // Written from whichever thread logs an event or writes a preference.
+  mutable std::mutex mutex_;
+  std::vector<Timed> analytics_;
+  std::vector<std::pair<std::string, std::optional<engine::PrefValue>>> prefWrites_;
+  std::set<std::string> keysWritten_;
+};
+
+}  // namespace app

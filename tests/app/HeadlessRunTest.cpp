@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "app/AppOptions.h"
+#include "app/HeadlessRunner.h"
+#include "platform/engine/Debug.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Whole headless runs through the same entry point as `tramline --headless`:
+// boot, the loading scene, the game scene, the script or the player, the
+// report file and the exit status.
+class HeadlessRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Debug::SetEcho(false);
+    root = fs::temp_directory_path() / ("tramline-headless-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root);
+  }
+  void TearDown() override {
+    fs::remove_all(root);
+    engine::Debug::SetEcho(true);
+  }
+
+  std::string WriteScript(const std::string& name, const std::string& text) {
+    std::string path = (root / name).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  // Runs once in a fresh data folder; returns the exit status and fills `report`.
+  int Run(app::AppOptions o, std::string& report) {
+    static int runs = 0;
+    o.headless = true;
+    o.quiet = true;
+    o.dataDir = (root / ("data" + std::to_string(++runs))).string();
+    o.report = (root / "report.json").string();
+    fs::remove(o.report);
+    ::testing::internal::CaptureStdout();
+    int status = app::RunHeadless(o);
+    ::testing::internal::GetCapturedStdout();
+    std::ifstream in(o.report);
+    std::ostringstream text;
+    text << in.rdbuf();
+    report = text.str();
+    return status;
+  }
+  nlohmann::json RunJson(const app::AppOptions& o, int& status) {
+    std::string text;
+    status = Run(o, text);
+    return text.empty() ? nlohmann::json() : nlohmann::json::parse(text);
+  }
+
+  fs::path root;
+};
+
+bool HasEvent(const nlohmann::json& report, const char* list, const std::string& name) {
+  for (auto& e : report[list])
+    if (e["name"] == name) return true;
+  return false;
+}
+
+TEST_F(HeadlessRunTest, WaitsForAnEventUntilItComesOrItsTimeoutEnds) {
+  struct Case {
+    const char* script;
+    int status;
+    const char* failure;  // after "<file>:"
+  };
+  const Case cases[] = {
+      // Nobody drives: the pick-up never comes and the wait gives up in time.
+      {"wait event OnPassengerPick timeout 3 s\n", 1,
+       "1: timed out after 3 s of real time waiting for the broadcast event \"OnPassengerPick\""},
+      {"hold space\nwait event OnPassengerPick timeout 60 s\nrelease\n", 0, ""},
+      {"wait event OnPassengerPik\n", 1, "1: wait event \"OnPassengerPik\": there is no broadcast event of that name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    app::AppOptions o;
+    o.script = WriteScript("wait.script", c.script);
+    int status = 0;
+    auto report = RunJson(o, status);
+    EXPECT_EQ(status, c.status);
+    ASSERT_TRUE(report.is_object());
+    if (c.status == 0) {
+      EXPECT_TRUE(report["run"]["ok"].get<bool>());
+      EXPECT_TRUE(HasEvent(report, "broadcastEvents", "OnPassengerPick"));
+      ASSERT_EQ(report["levels"].size(), 1u);
+      EXPECT_EQ(report["levels"][0]["template"], "LEVEL/Level 1");
+    } else {
+      EXPECT_EQ(report["run"]["failure"], o.script + ":" + c.failure);
+      EXPECT_FALSE(HasEvent(report, "broadcastEvents", "OnPassengerPick"));
+    }
+  }
+  // The timed-out wait ended three seconds after it began, not later.
+  app::AppOptions o;
+  o.script = WriteScript("wait.script", cases[0].script);
+  int status = 0;
+  auto report = RunJson(o, status);
+  EXPECT_NEAR(report["run"]["gameTime"].get<double>(), 3.0, 0.05);
+}
+
+TEST_F(HeadlessRunTest, TheSameScriptAndSeedGiveTheSameReport) {
+  app::AppOptions scripted;
+  scripted.seed = 5;
+  // The example of the README and docs/scripts.md.
+  scripted.script = TRAMLINE_SOURCE_DIR "/tests/app/scripts/level1.script";
+  app::AppOptions random;
+  random.autoplay = true;
+  random.autoplayStrategy = app::AutoplayStrategy::Random;
+  random.seed = 9;
+  random.frames = 1500;
+  random.fixedStep = 1.0 / 30.0;
+  for (const app::AppOptions* o : {&scripted, &random}) {
+    std::string first, second;
+    const int a = Run(*o, first);
+    const int b = Run(*o, second);
+    EXPECT_EQ(a, b);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+  }
+  std::string text;
+  EXPECT_EQ(Run(scripted, text), 0);
+  auto report = nlohmann::json::parse(text);
+  EXPECT_TRUE(HasEvent(report, "broadcastEvents", "OnPassengerDrop"));
+}
+
+TEST_F(HeadlessRunTest, ThePlayerMissingItsGoalExitsWithAReason) {
+  struct Case {
+    app::AutoplayStrategy strategy;
+    int levels;
+    int status;
+    const char* failure;  // part of run.failure
+  };
+  const Case cases[] = {
+      {app::AutoplayStrategy::Win, 1, 0, ""},
+      // Nothing crosses the first level's track yet.
+      {app::AutoplayStrategy::Crash, 1, 1, "the tram reached the level's end without a crash"},
+      // The first level ends with no next control on screen.
+      {app::AutoplayStrategy::Win, 2, 1, "after 1 of 2 levels the game showed no way on to the next one"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(app::StrategyName(c.strategy) + std::string(" x") + std::to_string(c.levels));
+    app::AppOptions o;
+    o.autoplay = true;
+    o.autoplayStrategy = c.strategy;
+    o.autoplayLevels = c.levels;
+    o.fixedStep = 1.0 / 30.0;
+    int status = 0;
+    auto report = RunJson(o, status);
+    EXPECT_EQ(status, c.status);
+    ASSERT_TRUE(report.is_object());
+    ASSERT_GE(report["levels"].size(), 1u);
+    EXPECT_EQ(report["levels"][0]["outcome"], "reachedEnd");
+    if (c.status == 0)
+      EXPECT_TRUE(report["run"]["failure"].is_null());
+    else
+      EXPECT_NE(report["run"]["failure"].get<std::string>().find(c.failure), std::string::npos)
+          << report["run"]["failure"];
+  }
+}
+
+TEST_F(HeadlessRunTest, AScriptSetsTheSceneThenThePlayerTakesOver) {
+  app::AppOptions o;
+  o.autoplay = true;
+  o.fixedStep = 1.0 / 30.0;
+  // The player starts only once the script is done: offline, after a
+  // minute of waiting, so the whole level comes after that.
+  o.script = WriteScript("offline.script", "network off\nwait 60 s\n");
+  int status = 0;
+  auto report = RunJson(o, status);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(report["levels"].size(), 1u);
+  EXPECT_EQ(report["levels"][0]["outcome"], "reachedEnd");
+  ASSERT_FALSE(report["broadcastEvents"].empty());
+  EXPECT_GT(report["broadcastEvents"][0]["time"].get<double>(), 60.0);
+}
+
+TEST_F(HeadlessRunTest, AScriptThatDoesNotParseStopsBeforeTheRun) {
+  app::AppOptions o;
+  o.script = WriteScript("bad.script", "hold\nwait forever\n");
+  std::string report;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Run(o, report), 2);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find(o.script + ":2: wait needs a length that is a number"), std::string::npos) << err;
+  EXPECT_TRUE(report.empty());
+}
+
+}  // namespace
