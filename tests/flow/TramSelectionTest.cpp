@@ -6,6 +6,8 @@
 #include "flow/TramScreensFixture.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/audio/AudioBackend.h"
+#include "platform/engine/audio/RecordingAudioBackend.h"
 #include "tram/CameraFollow.h"
 #include "tram/TramTrackFollower.h"
 
@@ -98,12 +100,16 @@ TEST_F(TramSelectionTest, BuyingWithCoinsSpendsThePriceOnceAndOnlyWithEnoughCoin
 }
 
 TEST_F(TramSelectionTest, TheBuyButtonPaysTheTramsContentPriceAndOwnershipSurvivesAReload) {
+  auto speaker = std::make_shared<RecordingAudioBackend>();
+  Audio::SetBackend(speaker);
   LoadGame(3000);
   OpenSelection();
   Tap("Next Tram Button");
   ASSERT_TRUE(Tap("Buy Tram 1 Button"));
   EXPECT_EQ(Coins(), 0);
   ASSERT_TRUE(SelectionManager::IsTramOwned(1));
+  EXPECT_EQ(speaker->PlayCount("unlock"), 1) << "the purchase sound";
+  Audio::SetBackend(nullptr);
   Seconds(0.6);
   EXPECT_FLOAT_EQ(SelectionManager::instance->tramSelectionCam->fieldOfView, 45.f) << "zoomed in on the new tram";
 
