@@ -234,7 +234,8 @@ def make_tram(index, t):
     children += [
         obj("Col Left", (-1.4, 1.5, 0), components=[{"type": "BoxCollider", "fields": {"size": [0.4, 2.5, length - 0.6]}}],
             tag="Player Left C"),
-        obj("Col Front", (0, 1.5, half), components=[{"type": "BoxCollider", "fields": {"size": [2.7, 2.5, 0.6]}}],
+        obj("Col Front", (0, 1.5, half), components=[{"type": "BoxCollider", "fields": {"size": [2.7, 2.5, 0.6]}},
+                                                     {"type": "MissingCollision"}],
             tag="Player Front C"),
         obj("Col Right", (1.4, 1.5, 0), components=[{"type": "BoxCollider", "fields": {"size": [0.4, 2.5, length - 0.6]}}],
             tag="Player Right C"),

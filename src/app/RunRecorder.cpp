@@ -8,6 +8,8 @@
 #include "app/WatchedPrefsStore.h"
 #include "flow/LevelManager.h"
 #include "flow/LevelRefrence.h"
+#include "platform/ads_sdk/AdFormat.h"
+#include "platform/ads_sdk/AdOverlay.h"
 #include "platform/ads_sdk/AdOverlayHost.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -27,6 +29,8 @@ using Vantoro::BroadcastSystem::Action;
 using Vantoro::BroadcastSystem::GameEventsManager;
 
 constexpr const char* kCoinsKey = "coinsIndex";
+// Real seconds an ad request may take to come on screen (loading included).
+constexpr double kAdAnswerSeconds = 10;
 
 // The preference keys the game keeps, read back into the report whether or
 // not this run wrote them. Indexed keys are listed for the first indices.
@@ -250,25 +254,42 @@ void RunRecorder::TrackAds() {
     // Counts start again with each game scene.
     if (ads->interstitialRequests() < interstitialsSeen_) interstitialsSeen_ = 0;
     if (ads->rewardedRequests() < rewardedSeen_) rewardedSeen_ = 0;
+    const double now = engine::Time::unscaledTimeAsDouble;
     for (; interstitialsSeen_ < ads->interstitialRequests(); ++interstitialsSeen_)
-      ads_.push_back({engine::Time::timeAsDouble, "interstitial", "pending"});
+      ads_.push_back({engine::Time::timeAsDouble, "interstitial", "pending", true, false, now});
     for (; rewardedSeen_ < ads->rewardedRequests(); ++rewardedSeen_)
-      ads_.push_back({engine::Time::timeAsDouble, "rewarded", "pending"});
+      ads_.push_back({engine::Time::timeAsDouble, "rewarded", "pending", true, false, now});
   } else {
     interstitialsSeen_ = rewardedSeen_ = 0;
   }
-  const bool showing = platform::ads::AdOverlayHost::IsShowing();
-  if (showing != overlayShowing_)
-    for (auto it = ads_.rbegin(); it != ads_.rend(); ++it) {
-      if (showing && it->outcome == "pending") {
-        it->outcome = "shown";
-        break;
-      }
-      if (!showing && it->outcome == "shown") {
-        it->outcome = "closed";
-        break;
-      }
+  // A request that no ad answered within a while was not shown.
+  for (AdRequest& a : ads_)
+    if (a.outcome == "pending" && engine::Time::unscaledTimeAsDouble - a.askedAt > kAdAnswerSeconds)
+      a.outcome = "not shown";
+  // A full-screen ad on screen answers the latest open request of its kind,
+  // or was shown by the SDK unasked.
+  platform::ads::AdOverlay* overlay = platform::ads::AdOverlayHost::Current();
+  const bool showing = overlay != nullptr;
+  if (showing && !overlayShowing_) {
+    const std::string kind = platform::ads::IsRewardedFormat(overlay->format()) ? "rewarded" : "interstitial";
+    AdRequest* answered = nullptr;
+    for (auto it = ads_.rbegin(); it != ads_.rend() && !answered; ++it)
+      if (it->outcome == "pending" && it->format == kind) answered = &*it;
+    if (!answered) {
+      ads_.push_back({engine::Time::timeAsDouble, platform::ads::SettingsKey(overlay->format()), "pending", false,
+                      false, engine::Time::unscaledTimeAsDouble});
+      answered = &ads_.back();
     }
+    answered->outcome = "shown";
+  }
+  if (!ads_.empty()) {
+    for (auto it = ads_.rbegin(); it != ads_.rend(); ++it) {
+      if (it->outcome != "shown") continue;
+      if (showing && overlay->RewardGranted()) it->rewarded = true;
+      if (!showing) it->outcome = "closed";
+      break;
+    }
+  }
   overlayShowing_ = showing;
 }
 
@@ -319,7 +340,9 @@ nlohmann::ordered_json RunRecorder::ToJson() const {
   for (auto& a : ads_)
     ads.push_back({{"time", Rounded(a.time)},
                    {"format", a.format},
-                   {"outcome", a.outcome == "pending" ? std::string("not shown") : a.outcome}});
+                   {"asked", a.asked},
+                   {"outcome", a.outcome == "pending" ? std::string("not shown") : a.outcome},
+                   {"rewarded", a.rewarded}});
   j["ads"] = ads;
   j["coins"] = {{"start", startBalance_}, {"end", balance_}, {"changes", CoinsJson(coins_)}};
   j["prefs"] = PrefsJson(keys);

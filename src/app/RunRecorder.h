@@ -38,8 +38,13 @@ class RunRecorder {
   };
   struct AdRequest {
     double time = 0;
-    std::string format;   // "interstitial", "rewarded"
+    // "interstitial", "rewarded" as the game asked; an ad the SDK showed
+    // unasked (an app-open ad) carries the SDK's name of its format.
+    std::string format;
     std::string outcome;  // "pending", "shown", "closed", "not shown"
+    bool asked = true;
+    bool rewarded = false;  // the reward was granted
+    double askedAt = 0;     // real seconds, to give up on an answer
   };
   struct Level {
     std::string templateName;  // resource path, e.g. "LEVEL/Level 3"

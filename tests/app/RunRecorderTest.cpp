@@ -6,6 +6,9 @@
 #include "ads/FallbackAdsManager.h"
 #include "app/RunRecorder.h"
 #include "app/WatchedPrefsStore.h"
+#include "platform/ads_sdk/AdOverlay.h"
+#include "platform/ads_sdk/AdOverlayHost.h"
+#include "platform/ads_sdk/AdsFrameSystem.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "services/GameEventsManager.h"
 #include "support/GameFixture.h"
@@ -76,12 +79,33 @@ TEST_F(RunRecorderTest, AdsAskedForAreListedWithTheirOutcome) {
   Step();
   FallbackAdsManager::Instance->ShowInterstitial(0, true, nullptr, nullptr, nullptr, nullptr);
   Step();
+  // Nothing is ever ready yet: no ad comes.
+  Step(11 * 60);
   auto ads = recorder->ToJson()["ads"];
   ASSERT_EQ(ads.size(), 2u);
   EXPECT_EQ(ads[0]["format"], "rewarded");
   EXPECT_EQ(ads[1]["format"], "interstitial");
-  // Nothing is ever ready yet.
   EXPECT_EQ(ads[0]["outcome"], "not shown");
+  EXPECT_EQ(ads[1]["outcome"], "not shown");
+
+  // An ad the SDK puts up by itself, long after, is listed on its own, with its reward.
+  // The SDK's frame step counts the ad down, as once the SDK has started.
+  world->GetSystem<platform::ads::AdsFrameSystem>();
+  platform::ads::AdOverlayRules rules;
+  rules.rewarded = true;
+  rules.countdownSeconds = 1;
+  platform::ads::AdOverlayHost::Show(std::make_shared<platform::ads::AdOverlay>(
+      platform::ads::AdFormat::RewardedInterstitial, platform::ads::Promotion{"Tram day", "#ffaa00"}, rules,
+      platform::ads::AdOverlayHooks{}));
+  Step(90);
+  platform::ads::AdOverlayHost::CloseAll();
+  Step();
+  ads = recorder->ToJson()["ads"];
+  ASSERT_EQ(ads.size(), 3u);
+  EXPECT_EQ(ads[2]["format"], platform::ads::SettingsKey(platform::ads::AdFormat::RewardedInterstitial));
+  EXPECT_EQ(ads[2]["asked"], false);
+  EXPECT_EQ(ads[2]["outcome"], "closed");
+  EXPECT_EQ(ads[2]["rewarded"], true);
 }
 
 // The report's store watch sits between the game and its saved data; it

@@ -35,6 +35,27 @@ std::string_view Trim(std::string_view s) {
   return s.substr(b, s.find_last_not_of(blanks) - b + 1);
 }
 
+// An object made from a template is named "<template>(Clone)"; a path may
+// leave the suffix out.
+bool NameMatches(const std::string& name, std::string_view wanted) {
+  constexpr std::string_view kClone = "(Clone)";
+  if (name == wanted) return true;
+  return name.size() == wanted.size() + kClone.size() && name.compare(0, wanted.size(), wanted) == 0 &&
+         name.compare(wanted.size(), kClone.size(), kClone) == 0;
+}
+
+// Whether `go` sits at `path`, compared segment by segment from the object up to its root.
+bool PathMatches(const GameObject* go, std::string_view path) {
+  for (const GameObject* g = go; g; g = g->Parent()) {
+    const size_t slash = path.rfind('/');
+    const std::string_view segment = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (!NameMatches(g->name, segment)) return false;
+    if (slash == std::string_view::npos) return g->Parent() == nullptr;
+    path = path.substr(0, slash);
+  }
+  return false;
+}
+
 std::string Quoted(const GameObject* go) { return "\"" + (go ? go->Path() : std::string("?")) + "\""; }
 
 }  // namespace
@@ -46,7 +67,7 @@ GameObject* UiControlQuery::FindObject(std::string_view pathOrName) {
   GameObject* inactive = nullptr;
   for (GameObject* g : World::Get().AllObjects()) {
     if (g->destroyPending()) continue;
-    if (isPath ? g->Path() != pathOrName : g->name != pathOrName) continue;
+    if (isPath ? !PathMatches(g, pathOrName) : !NameMatches(g->name, pathOrName)) continue;
     if (g->activeInHierarchy()) return g;
     if (!inactive) inactive = g;
   }
