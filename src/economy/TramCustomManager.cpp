@@ -149,9 +149,16 @@ void TramCustomManager::TramMatByAd() {
   auto paid = std::make_shared<bool>(false);
   int material = _customMat;
   ads->ShowRewarded(
-      -1, true, [self] { if (self) self->LogEvent(self->EventName(self->_customMat, "showed")); },
-      [self] { if (self) self->LogEvent(self->EventName(self->_customMat, "closed")); },
-      [self] { if (self) self->LogEvent(self->EventName(self->_customMat, "failed")); },
+      -1, true,
+      [self] {
+        if (self) self->LogEvent(self->EventName(self->_customMat, "showed"));
+      },
+      [self] {
+        if (self) self->LogEvent(self->EventName(self->_customMat, "closed"));
+      },
+      [self] {
+        if (self) self->LogEvent(self->EventName(self->_customMat, "failed"));
+      },
       [self, paid, material] {
         if (!self || *paid) return;
         *paid = true;

@@ -202,9 +202,16 @@ void SelectionManager::UnlockTramAdbtn() {
   engine::Ref<SelectionManager> self = this;
   auto paid = std::make_shared<bool>(false);
   ads->ShowRewarded(
-      -1, true, [self, name] { if (self) self->LogEvent(name("showed")); },
-      [self, name] { if (self) self->LogEvent(name("closed")); },
-      [self, name] { if (self) self->LogEvent(name("failed")); },
+      -1, true,
+      [self, name] {
+        if (self) self->LogEvent(name("showed"));
+      },
+      [self, name] {
+        if (self) self->LogEvent(name("closed"));
+      },
+      [self, name] {
+        if (self) self->LogEvent(name("failed"));
+      },
       [self, name, paid, i] {
         // One request unlocks once, and the tram it was asked for.
         if (!self || *paid) return;

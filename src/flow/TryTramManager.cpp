@@ -104,9 +104,16 @@ void TryTramManager::AskForTrial(const std::string& prefix, bool fromGameplay) {
   }
   engine::Ref<TryTramManager> self = this;
   ads->ShowRewarded(
-      -1, true, [self, name] { if (self) self->LogEvent(name("showed")); },
-      [self, name] { if (self) self->LogEvent(name("closed")); },
-      [self, name] { if (self) self->LogEvent(name("failed")); },
+      -1, true,
+      [self, name] {
+        if (self) self->LogEvent(name("showed"));
+      },
+      [self, name] {
+        if (self) self->LogEvent(name("closed"));
+      },
+      [self, name] {
+        if (self) self->LogEvent(name("failed"));
+      },
       [self, name, fromGameplay] {
         // One trial per scene, however many rewards arrive.
         if (!self || self->IsTryTramGranted) return;

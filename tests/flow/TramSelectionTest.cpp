@@ -2,8 +2,8 @@
 
 #include "economy/TramCustomManager.h"
 #include "flow/LevelManager.h"
-#include "flow/TramSelection.h"
 #include "flow/TramScreensFixture.h"
+#include "flow/TramSelection.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/audio/AudioBackend.h"
