@@ -54,6 +54,14 @@ TEST(TramScriptTest, AScriptBuysChoosesAndDrivesATram) {
   for (auto& a : report["ads"])
     if (a["format"] == "rewarded") asked = true;
   EXPECT_TRUE(asked) << "the ad button asked for a rewarded ad";
+  auto logged = [&](const std::string& name) {
+    for (auto& e : report["analyticsEvents"])
+      if (e["name"] == name) return true;
+    return false;
+  };
+  EXPECT_TRUE(logged("tram_selection_tram 2 _checked")) << "browsing names the tram on show, counted from 1";
+  EXPECT_TRUE(logged("tram_selection_tram2_unlock_RVD_click"));
+  EXPECT_FALSE(logged("tram_selection_tram2_unlock_RVD_received"));
   bool picked = false;
   for (auto& e : report["broadcastEvents"])
     if (e["name"] == "OnPassengerPick") picked = true;
