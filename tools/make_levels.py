@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates the level templates, the tram templates and their materials.
+"""Generates the level templates and their materials; the trams come from make_trams.py.
 
     python3 tools/make_levels.py            # writes into content/Resources
 
@@ -13,6 +13,7 @@ import os
 import random
 import sys
 
+import make_trams
 from content_tree import node, write_json
 import world_content as wc
 
@@ -35,12 +36,6 @@ BASE_MATERIALS = {
     "Glass": "#9fc9e8", "Water": "#5fa8d3", "TramWindow": "#273043", "TramDark": "#1f2430",
     "Magnet": "#6ec1e4", "Zebra": "#f7f7f2", "Track": "#ffffff", "Barrier": "#e63946",
 }
-
-TRAM_LIVERIES = [  # body, stripe
-    ("#e63946", "#f1faee"), ("#2a9d8f", "#e9c46a"), ("#f4a261", "#264653"), ("#457b9d", "#f1faee"),
-    ("#9b5de5", "#fee440"),
-]
-
 
 def material(name, color, shader="Flat", extra=None):
     fields = {"shader": shader, "color": color}
@@ -66,9 +61,6 @@ def write_materials():
         write("Materials/World/%s.json" % name, material(name, color))
     name, color, shader = wc.SHIELD_MATERIAL
     write("Materials/World/%s.json" % name, material(name, color, shader))
-    for i, (body, stripe) in enumerate(TRAM_LIVERIES):
-        write("Materials/Tram%d/Body.json" % i, material("Body", body, extra={"_TintColor": body}))
-        write("Materials/Tram%d/Stripe.json" % i, material("Stripe", stripe))
 
 
 def mat(path):
@@ -512,78 +504,6 @@ def make_level(number, bonus=False):
     return root
 
 
-# --- trams --------------------------------------------------------------------
-
-
-def tram_body(index, length):
-    body = "Tram%d/Body" % index
-    stripe = "Tram%d/Stripe" % index
-    half = length / 2
-    parts = [
-        mesh_obj("Body", "Cube", body, (0, 1.75, 0), (2.6, 2.4, length)),
-        mesh_obj("Stripe", "Cube", stripe, (0, 1.15, 0), (2.64, 0.3, length - 0.4)),
-        mesh_obj("Windows", "Cube", "TramWindow", (0, 2.25, 0), (2.66, 0.9, length - 1.6)),
-        mesh_obj("Windscreen", "Cube", "TramWindow", (0, 2.1, half - 0.05), (2.2, 1.2, 0.12)),
-        mesh_obj("Roof", "Cube", stripe, (0, 3.05, 0), (2.3, 0.25, length - 0.6)),
-        mesh_obj("Pantograph", "Cube", "TramDark", (0, 3.6, 0), (0.1, 0.9, 1.6), (30, 0, 0)),
-        mesh_obj("Skirt", "Cube", "TramDark", (0, 0.45, 0), (2.4, 0.5, length - 0.2)),
-        mesh_obj("Light L", "Sphere", "LampGlow", (-0.8, 1.0, half + 0.02), (0.3, 0.3, 0.1)),
-        mesh_obj("Light R", "Sphere", "LampGlow", (0.8, 1.0, half + 0.02), (0.3, 0.3, 0.1)),
-    ]
-    for s in (-1, 1):
-        for k in range(3):
-            parts.append(mesh_obj("Wheel %d%s" % (k, "L" if s < 0 else "R"), "Cylinder", "TramDark",
-                                  (s * 1.0, 0.35, (k - 1) * (length / 3)), (0.6, 0.1, 0.6), (0, 0, 90)))
-    return parts
-
-
-def make_tram(index, length):
-    half = length / 2
-    children = [obj("Model", children=tram_body(index, length))]
-    children += [
-        obj("Col Left", (-1.35, 1.5, 0), components=[{"type": "BoxCollider", "fields": {"size": [0.4, 2.5, length - 0.6]}}],
-            tag="Player Left C"),
-        obj("Col Front", (0, 1.5, half), components=[{"type": "BoxCollider", "fields": {"size": [2.6, 2.5, 0.6]}},
-                                                     {"type": "MissingCollision"}],
-            tag="Player Front C"),
-        obj("Col Right", (1.35, 1.5, 0), components=[{"type": "BoxCollider", "fields": {"size": [0.4, 2.5, length - 0.6]}}],
-            tag="Player Right C"),
-        # What takes coins and big coins: the tram's whole body.
-        obj("Coin Catcher", (0, 1.5, 0), tag="Coins", components=[
-            {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [3.2, 3.2, length]}}]),
-        obj("Bonus Catcher", (0, 2.0, 0), tag="BonusCurrency", components=[
-            {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [3.2, 3.5, length]}}]),
-        obj("Magnet", (0, 1.2, 0), components=[
-            {"type": "SphereCollider", "enabled": False, "fields": {"isTrigger": True, "radius": 9}},
-            {"type": "MaganetEffect", "fields": {"target": {"ref": "Coin Catcher"}, "jumpFactor": 2,
-                                                 "Duration": 0.45}}]),
-        obj("Magnet Effect", (0, 0.1, 0), active=False, children=[
-            mesh_obj("Ring", "Cylinder", "Magnet", (0, 0, 0), (18, 0.02, 18)),
-        ]),
-    ]
-    return obj("Tram %d" % (index + 1), tag="Player", components=[
-        {"type": "TramTrackFollower", "fields": {
-            "follow": True, "followSpeed": 10, "acceleration": 5, "tempSpeed": 0, "levelEnd": False,
-            "followMode": "Uniform"}},
-        {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
-        # Hits and boosts shake the follow camera (handed to it in the scene).
-        {"type": "CameraShake"},
-        {"type": "TramColliderRef", "fields": {
-            "colliders": [{"ref": "Col Left", "component": "BoxCollider"},
-                          {"ref": "Col Front", "component": "BoxCollider"},
-                          {"ref": "Col Right", "component": "BoxCollider"}],
-            "magneticCollider": {"ref": "Magnet", "component": "SphereCollider"},
-            "magnetVfx": {"ref": "Magnet Effect"}}},
-    ], children=children)
-
-
-def make_tram_display(index, length):
-    return obj("Tram %d Display" % (index + 1), children=[obj("Model", children=tram_body(index, length))])
-
-
-TRAM_LENGTHS = [14, 16, 15, 18, 17]
-
-
 def main():
     write_materials()
     for n in range(1, 31):
@@ -601,10 +521,8 @@ def main():
     write("PICKUPS/Coin Row.json", wc.coin_row("Coin Row", (0, 0, 0), 0, 5))
     write("PICKUPS/Big Coin.json", wc.big_coin("Big Coin", (0, 1.6, 0), 0))
     write("PICKUPS/Gold Cart.json", wc.gold_cart("Gold Cart", (0, 0.6, 0), 0))
-    for i, length in enumerate(TRAM_LENGTHS):
-        write("TRAMS/Tram_%d.json" % i, make_tram(i, length))
-        write("TRAMDISPLAY/Tram_%d.json" % i, make_tram_display(i, length))
-    print("levels, trams and materials written to", os.path.normpath(ROOT))
+    make_trams.main()
+    print("levels and materials written to", os.path.normpath(ROOT))
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@ The scenes are plain data: objects, their components and the wiring between
 them (references, button and event reactions). Keeping them in one script
 keeps the UI layout consistent between panels.
 """
+import math
 import os
 
 from content_tree import node, write_json
@@ -323,9 +324,287 @@ def game_scene():
     ] + world_objects()}
 
 
+# --- trams: the selection screen, its material window and the try-tram offer ---
+
+def add_tram_screens(scene):
+    """Hangs the tram screens on the game scene: the selection screen's
+    managers and per-tram controls, the material window, the unlock panel, the
+    display stage with its camera, the try-tram pop-up and the in-game try
+    button. Works on the finished scene (references already paths)."""
+    import make_trams
+    g = game_ui
+    P = g.P
+    n = len(make_trams.TRAMS)
+    roots = scene["objects"]
+
+    def find(name, objs=roots, prefix=""):
+        for o in objs:
+            path = prefix + o["name"]
+            if o["name"] == name:
+                return o, path
+            hit = find(name, o.get("children", []), path + "/")
+            if hit:
+                return hit
+        return None
+
+    def path(name):
+        return find(name)[1]
+
+    def on_click(name, calls):
+        o, _ = find(name)
+        for c in o["components"]:
+            if c["type"] == "Button":
+                c["fields"]["onClick"].extend(calls)
+
+    def call(target, op, arg=None, component=None):
+        return g.call(target, op, arg, component)
+
+    sel = lambda op, arg=None: call("SelectionManager", op, arg, "SelectionManager")
+    custom = lambda op, arg=None: call("SelectionManager", op, arg, "TramCustomManager")
+    flow = lambda op, arg=None: call("Game Manager", op, arg, "GamePlay")
+    offer = lambda op, arg=None: call("TryTramManager", op, arg, "TryTramManager")
+
+    # The selection panel: one buy and one ad button per tram past the first,
+    # one name card per tram, the chosen mark, the refusal and the materials.
+    panel, panel_path = find("Tram Selection Panel")
+    bottom, _ = find("Selection Bottom")
+    bottom["children"] = [c for c in bottom["children"]
+                          if c["name"] not in ("Tram Name", "Buy Tram Button", "Unlock Tram Button")]
+    for i, t in enumerate(make_trams.TRAMS):
+        bottom["children"].append(g.ui("Tram Info %d" % i, g.at(0, 170, 900, 150), active=i == 0, children=[
+            g.label("Tram Info %d Name" % i, g.at(0, 20, 900, 90), t["name"].upper(), 64, P["white"], "display"),
+            g.label("Tram Info %d Facts" % i, g.at(0, -50, 900, 50), "%d m  ·  %s roof  ·  %s" % (
+                t["length"], {"flat": "flat", "round": "rounded", "cooling": "cooled"}[t["roof"]],
+                "two cars" if t["sections"] == 2 else "one car"), 36, P["cream"]),
+        ]))
+    for i in range(1, n):
+        price = make_trams.TRAMS[i]["price"]
+        bottom["children"].append(g.button("Buy Tram %d Button" % i, g.at(-220, -10, 400, 140), P["accent"],
+                                           "icon_coin", str(price),
+                                           icon_color=P["coin"], calls=[sel("TramBuy", price)]))
+        bottom["children"].append(g.button("Unlock Tram %d Button" % i, g.at(220, -10, 400, 140), P["purple"],
+                                           "icon_ad", "FREE", calls=[sel("UnlockTramAdbtn")]))
+        bottom["children"][-1]["active"] = False
+        bottom["children"][-2]["active"] = False
+    bottom["children"].append(g.ui("Selected Text", g.at(0, 30, 560, 150), g.image(P["primaryDark"], "button",
+                                                                                   sliced=True),
+                                   g.text("IN USE", Z_BUTTON, P["white"], "display"), active=False))
+    bottom["children"].append(g.ui("Not Enough Coins", g.at(0, -170, 900, 60),
+                                   g.text("Not enough coins yet: win more levels!", 40, P["danger"]),
+                                   active=False))
+    select, _ = find("Select Tram Button")
+    select["components"].append({"type": "TramSelection"})
+    # Move the select control to the row the buy buttons share.
+    select["components"][0]["fields"]["anchoredPosition"] = [0, -10]
+    find("Selected Text")[0]["components"][0]["fields"]["anchoredPosition"] = [0, -10]
+
+    tiles = []
+    for i, (name, color) in enumerate(make_trams.BODY_MATERIALS):
+        x = (i - (len(make_trams.BODY_MATERIALS) - 1) / 2) * 108
+        tiles.append(g.button("Material Tile %d" % i, g.at(x, -20, 92, 92), color, sprite_name="button_round",
+                              calls=[custom("TramCustomMat", i)], children=[
+                                  g.ui("Material Mark %d" % i, g.rect((0.5, 0), None, (0, -14), (70, 14)),
+                                       g.image(P["accent"], "pill", sliced=True), active=i == 0)]))
+    purchase = g.ui("Material Purchase", g.at(0, -10, 900, 150), active=False, children=[
+        g.button("Material Coin Button", g.at(-220, 0, 400, 140), P["accent"], "icon_coin", "1000",
+                 icon_color=P["coin"], calls=[custom("TramMatOnCash")]),
+        g.button("Material Ad Button", g.at(220, 0, 400, 140), P["purple"], "icon_ad", "FREE",
+                 calls=[custom("TramMatByAd")]),
+    ])
+    window = g.ui("Tram Custom Window", g.rect((0, 0), (1, 0), (0, 640), (0, 200)),
+                  g.image(P["hudBar"]), children=[
+                      g.label("Material Caption", g.rect((0.5, 1), None, (0, -30), (600, 50)), "BODY COLOUR", 36,
+                              P["cream"], "display")] + tiles)
+    panel["children"].insert(panel["children"].index(bottom), window)
+    bottom["children"].append(purchase)
+    # The town's colour themes, stepped from the top bar.
+    panel["children"].append(g.ui("Theme Row", g.rect((0.5, 1), None, (0, -375), (400, 110)),
+                                  g.image(P["hudBar"], "pill", sliced=True), children=[
+        g.round_button("Theme Previous Button", -145, 0, P["secondary"], "icon_back", size=90,
+                       calls=[call("Colour Themes", "PreviousColorCombo", component="MaterialColorChanger")]),
+        g.label("Theme Caption", g.at(0, 0, 180, 60), "TOWN", 40, P["white"], "display"),
+        g.round_button("Theme Next Button", 145, 0, P["secondary"], "icon_next", size=90,
+                       calls=[call("Colour Themes", "NextColorCombo", component="MaterialColorChanger")]),
+    ]))
+
+    ui_canvas_obj, ui_path = find("UI")
+    unlock = g.panel("Tram Unlock Panel", 860, 720, "NEW TRAM!", [
+        g.ui("Unlock Icon", g.at(0, 120, 220, 220), g.image(P["purple"], "icon_trams")),
+        g.label("Unlock Line", g.at(0, -40, 760, 80), "It's yours! Choose it to drive.", 46, P["ink"]),
+        g.button("Unlock Ok Button", g.at(0, -220, 440, 150), P["primary"], "icon_check", "GREAT", calls=[
+            sel("TramSelectionLateBtn"), sel("tramParticlesStop"), call(ui_path + "/Tram Unlock Panel",
+                                                                        "SetActive", False),
+            call(panel_path, "SetActive", True)]),
+    ], title_color=P["purple"])
+    unlock["children"][0]["components"][1]["fields"]["color"] = P["shade"][:7] + "66"
+    try_panel = g.ui("Try Tram Panel", g.full(), active=False, children=[
+        g.ui("Try Top", g.rect((0, 1), (1, 1), (0, -170), (0, 340)), g.image(P["hudBar"]), children=[
+            g.label("Try Title", g.at(0, 40, 900, 120), "TRY THIS TRAM!", P_TITLE, P["white"], "display"),
+            g.label("Try Line", g.at(0, -70, 900, 60), "Drive it on this level for free", 44, P["cream"]),
+        ]),
+        g.ui("Try Bottom", g.rect((0, 0), (1, 0), (0, 260), (0, 520)), g.image(P["hudBar"]), children=[
+            g.button("Try Tram Ad Button", g.at(0, 70, 600, 170), P["primary"], "icon_ad", "TRY IT",
+                     calls=[offer("TryTramAdbtn")]),
+            g.button("Try Later Button", g.at(0, -120, 420, 120), P["muted"], caption="Later", caption_size=48,
+                     calls=[offer("Later"), offer("TryGPButtonOnGp")]),
+        ]),
+    ])
+    try_button = g.button("Try Tram Offer Button", g.rect((1, 0.5), None, (-120, -330), (170, 170)), P["purple"],
+                          sprite_name="button_round", calls=[offer("TryTramAdbtnGameplay")], children=[
+                              g.ui("Try Tram Offer Icon", g.at(0, 12, 100, 100), g.image(P["white"], "icon_trams")),
+                              g.label("Try Tram Offer Caption", g.at(0, -62, 170, 40), "TRY", 32, P["white"],
+                                      "display"),
+                              g.ui("Try Tram Offer Badge", g.rect((1, 1), None, (-22, -22), (70, 70)),
+                                   g.image(P["danger"], "circle"), children=[
+                                       g.ui("Try Tram Offer Glyph", g.at(0, 0, 46, 46), g.image(P["white"], "icon_ad"))]),
+                          ])
+    try_button["active"] = False
+    try_button["components"].append({"type": "TweenAnimation", "fields": {
+        "animationType": "LocalMove", "endValue": [320, 0, 0], "relative": True, "from": True, "duration": 0.45,
+        "ease": "OutBack", "autoPlay": False, "autoKill": False, "id": "GamePlayTryButton"}})
+    ui_canvas_obj["children"] += [unlock, try_panel, try_button]
+
+    # The opening, browsing, leaving and choosing controls.
+    main_menu_path = path("Main Menu")
+    stage = "Tram Stage"
+    on_click("Trams Button", [flow("DotweenBackward"), flow("DestroyLevelTram"), call(stage, "SetActive", True),
+                              call(main_menu_path, "SetActive", False), sel("InstantiateTramSelection")])
+    on_click("Previous Tram Button", [sel("LeftButton")])
+    on_click("Next Tram Button", [sel("RightButton")])
+    on_click("Selection Back Button", [custom("SetSelectedMatOnBack"), flow("BackBtn"), flow("OnTramSelectionBack"),
+                                       call(stage, "SetActive", False), call(main_menu_path, "SetActive", True)])
+    on_click("Select Tram Button", [custom("SetSelectedMatOnBack"),
+                                    call(path("Select Tram Button"), "Select", component="TramSelection"),
+                                    call(panel_path, "SetActive", False), call(stage, "SetActive", False)])
+
+    btn = lambda name: {"ref": path(name), "component": "Button"}
+    txt = lambda name: {"ref": path(name), "component": "Text"}
+    displays = [{"asset": "TRAMDISPLAY/Tram_%d" % i} for i in range(n)]
+    materials = [{"asset": make_trams.body_material_path(i)} for i in range(len(make_trams.BODY_MATERIALS))]
+    selection = obj("SelectionManager", [
+        {"type": "SelectionManager", "fields": {
+            "tramSelectionIndex": 0, "TramsSelection": displays,
+            "LeftBtn": btn("Previous Tram Button"), "Rightbtn": btn("Next Tram Button"),
+            "tramsBtn": [btn("Buy Tram %d Button" % i) for i in range(1, n)],
+            "tramsAdBtn": [btn("Unlock Tram %d Button" % i) for i in range(1, n)],
+            "selectBtn": btn("Select Tram Button"), "selectedText": {"ref": path("Selected Text"), "component": "Text"},
+            "noEnoughCoins": txt("Not Enough Coins"), "TramUnlockPanel": {"ref": ui_path + "/Tram Unlock Panel"},
+            "tramBuyParticles": {"ref": stage + "/Unlock Sparkles", "component": "ParticleSystem"},
+            "glowParticles": {"ref": stage + "/Unlock Glow"},
+            "tramSelectionCam": {"ref": stage + "/Selection Camera", "component": "Camera"},
+            "tramInfo": [{"ref": path("Tram Info %d" % i)} for i in range(n)],
+            "levelNoMenu": txt("Menu Level Text"),
+            "mainMenu": {"ref": main_menu_path}, "gamePanel": {"ref": path("Game Panel")},
+            "customManager": {"ref": "SelectionManager", "component": "TramCustomManager"}}},
+        {"type": "TramCustomManager", "fields": {
+            "_tramCustomWindow": {"ref": path("Tram Custom Window")},
+            "_tramCustomPurBtn": {"ref": path("Material Purchase")},
+            "_tramMatSelectedImg": [{"ref": path("Material Mark %d" % i)} for i in range(len(materials))],
+            "TramCustomMaterials": materials,
+            "materialPriceText": txt("Material Coin Button Caption")}},
+    ])
+    # The stage far from the town where display models stand.
+    pos = [565, 123, -66]
+    # Seen from ahead and to the right, far enough back for the longest tram;
+    # aimed a little low so the model sits in the band between the screen's
+    # top and bottom bars, above the middle of the screen.
+    cam_at = (17.0, 7.0, 22.0)
+    yaw = math.degrees(math.atan2(-cam_at[0], -cam_at[2]))
+    pitch = math.degrees(math.atan2(cam_at[1] - 1.8, math.hypot(cam_at[0], cam_at[2]))) + 6.8
+
+    def stage_obj(name, camera_name, extra):
+        return obj(name, children=[
+            obj("Stage Floor", [{"type": "MeshFilter", "fields": {"primitive": "Cylinder"}},
+                                {"type": "MeshRenderer", "fields": {"materials": [{"asset": "Materials/Platform"}]}}],
+                pos=(0, -0.1, 0)),
+            obj("Stage Rim", [{"type": "MeshFilter", "fields": {"primitive": "Cylinder"}},
+                              {"type": "MeshRenderer", "fields": {"materials": [{"asset": "Materials/PlatformRoof"}]}}],
+                pos=(0, -0.3, 0)),
+            obj(camera_name, [{"type": "Camera", "fields": {
+                "fieldOfView": 55, "nearClipPlane": 0.3, "farClipPlane": 200, "depth": 5,
+                "clearFlags": "SolidColor", "backgroundColor": "#cfe9f7"}}], pos=cam_at, rot=(pitch, yaw, 0)),
+        ] + extra, pos=pos, active=False)
+
+    stage_root = stage_obj(stage, "Selection Camera", [
+        obj("Unlock Sparkles", [{"type": "ParticleSystem", "fields": {
+            "playOnAwake": False, "loop": False, "duration": 1.2, "startLifetime": 1.4, "startSpeed": 6,
+            "startSize": 0.5, "startColor": "#ffd23f", "rateOverTime": 0, "shape": "Sphere", "radius": 2,
+            "gravityModifier": 0.6, "bursts": [{"time": 0, "count": 80}]}}], pos=(0, 2, 0)),
+        obj("Unlock Glow", [{"type": "ParticleSystem", "fields": {
+            "startLifetime": 1.6, "startSpeed": 0.6, "startSize": 2.2, "startColor": "#fff3b0", "rateOverTime": 12,
+            "shape": "Sphere", "radius": 5}}], pos=(0, 2, 0), active=False),
+    ])
+    try_stage = stage_obj("Try Stage", "Try Camera", [])
+    # The offer's camera is switched on its own; the stage is its backdrop.
+    try_cam = try_stage["children"].pop(2)
+    try_cam["transform"]["position"] = [pos[0] + cam_at[0], pos[1] + cam_at[1], pos[2] + cam_at[2]]
+    try_cam["active"] = False
+    for o in (stage_root, try_stage):
+        o["children"][0]["transform"]["scale"] = [24, 0.1, 24]
+        o["children"][1]["transform"]["scale"] = [25.5, 0.1, 25.5]
+    offer_obj = obj("TryTramManager", [
+        {"type": "TryTramManager", "fields": {
+            "_trams": displays, "_tramsIcon": [g.sprite("icon_trams")] * n,
+            "_tramButtonIcon": {"ref": path_in(ui_path, try_button, "Try Tram Offer Icon"), "component": "Image"},
+            "_popUpTramPanel": {"ref": ui_path + "/Try Tram Panel"}, "_TryPopBg": {"ref": "Try Stage"},
+            "_TramPopCam": {"ref": "Try Camera"}, "_mainMenu": {"ref": main_menu_path},
+            "_TryPopIconButton": {"ref": ui_path + "/Try Tram Offer Button", "component": "TweenAnimation"}}},
+        # Passengers ride in the player's tram from the pick-up on: no trial after it.
+        listener("OnPassengerPick", [{"target": {"ref": "TryTramManager", "component": "TryTramManager"},
+                                      "op": "TryOnGp", "arg": True}]),
+    ])
+    themes = obj("Colour Themes", [{"type": "MaterialColorChanger", "fields": {
+        "colorCombos": [{"lightColor": l, "darkColor": d} for _, l, d in TOWN_THEMES], "currentCombo": 0,
+        "materials": materials, "skyMats": [], "lights": [],
+        "testColorCombo": {"lightColor": TOWN_THEMES[1][1], "darkColor": TOWN_THEMES[1][2]}}}])
+    roots += [selection, offer_obj, stage_root, try_stage, try_cam, themes]
+    gm, _ = find("Game Manager")
+    for c in gm["components"]:
+        if c["type"] == "GamePlay":
+            c["fields"]["tryTramManager"] = {"ref": "TryTramManager"}
+
+    # The pieces above were made with the screens' "@Name" references.
+    def fix(v):
+        if isinstance(v, dict):
+            if isinstance(v.get("ref"), str) and v["ref"].startswith("@"):
+                hit = find(v["ref"][1:])
+                if not hit:
+                    raise KeyError("reference to a missing object %r" % v["ref"])
+                v["ref"] = hit[1]
+            for x in v.values():
+                fix(x)
+        elif isinstance(v, list):
+            for x in v:
+                fix(x)
+    fix(roots)
+    return scene
+
+
+def path_in(parent_path, node_obj, name, prefix=None):
+    """The path of `name` inside `node_obj`, which sits under `parent_path`."""
+    prefix = prefix or parent_path + "/" + node_obj["name"]
+    for c in node_obj.get("children", []):
+        if c["name"] == name:
+            return prefix + "/" + name
+        hit = path_in(parent_path, c, name, prefix + "/" + c["name"])
+        if hit:
+            return hit
+    return None
+
+
+# The town's colour themes: name, light colour (sky, fog, background),
+# dark colour (rims). The first is the everyday look.
+TOWN_THEMES = [
+    ("Clear Sky", SKY, INK), ("Golden Hour", "#ffd9a8", "#7f4f24"), ("Lilac Dusk", "#cdb8e6", "#2b2d42"),
+    ("Mint Morning", "#c9f2d9", "#22577a"),
+]
+Z_BUTTON = 56
+P_TITLE = 88
+
+
 def main():
     write("Scenes/Loading.json", loading_scene())
-    write("Scenes/Game.json", game_scene())
+    write("Scenes/Game.json", add_tram_screens(game_scene()))
     write("Resources/UI/CoinFly.json", game_ui.resolve(game_ui.coin_fly_template()["objects"])[0])
     for path, doc in game_ui.fonts().items():
         write("Resources/" + path, doc)

@@ -10,6 +10,10 @@
 #include "flow/LevelRefrence.h"
 #include "flow/LevelWin.h"
 #include "flow/UiManager.h"
+#include "flow/GameManager.h"
+#include "flow/SelectionManager.h"
+#include "flow/TramSelection.h"
+#include "flow/TryTramManager.h"
 
 void RegisterFlowTypes() {
   engine::RegisterType<LevelRefrence>("LevelRefrence");
@@ -22,4 +26,8 @@ void RegisterFlowTypes() {
   engine::RegisterType<ChanceGamePlay>("ChanceGamePlay");
   engine::RegisterType<LevelProgressBar>("LevelProgressBar");
   engine::RegisterType<LevelComplete>("LevelComplete");
+  engine::RegisterType<SelectionManager>("SelectionManager");
+  engine::RegisterType<TramSelection>("TramSelection");
+  engine::RegisterType<GameManager>("GameManager");
+  engine::RegisterType<TryTramManager>("TryTramManager");
 }

@@ -1,0 +1,52 @@
+#include "economy/MaterialColorChanger.h"
+
+#include <algorithm>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/RenderSettings.h"
+
+void MaterialColorChanger::Awake() { instance = this; }
+void MaterialColorChanger::Start() { UpdateColors(); }
+void MaterialColorChanger::OnDestroy() {
+  if (instance.get() == this) instance = nullptr;
+}
+
+void MaterialColorChanger::SetColorCombo(int comboIndex) {
+  if (colorCombos.empty()) return;
+  currentCombo = std::clamp(comboIndex, 0, int(colorCombos.size()) - 1);
+  UpdateColors();
+}
+
+// The ends stop the steps: there is no wrapping round.
+void MaterialColorChanger::PreviousColorCombo() { SetColorCombo(currentCombo - 1); }
+void MaterialColorChanger::NextColorCombo() { SetColorCombo(currentCombo + 1); }
+
+void MaterialColorChanger::UpdateColors() {
+  if (currentCombo < 0 || currentCombo >= int(colorCombos.size())) {
+    engine::Debug::LogWarning("No colour theme " + std::to_string(currentCombo));
+    return;
+  }
+  const ColorCombo& theme = colorCombos[size_t(currentCombo)];
+  for (auto& m : materials)
+    if (m) m->SetColor("_RimColor", theme.darkColor);
+  for (auto& m : skyMats)
+    if (m) m->SetColor("_Tint", theme.lightColor);
+  for (auto& l : lights)
+    if (l) l->color = theme.lightColor;
+  engine::RenderSettings::fogColor = theme.lightColor;
+  if (auto* cam = engine::Camera::main()) cam->backgroundColor = theme.lightColor;
+}
+
+void MaterialColorChanger::Reflect(engine::TypeBuilder<MaterialColorChanger>& t) {
+  t.field("colorCombos", &MaterialColorChanger::colorCombos)
+      .field("currentCombo", &MaterialColorChanger::currentCombo)
+      .field("materials", &MaterialColorChanger::materials)
+      .field("skyMats", &MaterialColorChanger::skyMats)
+      .field("lights", &MaterialColorChanger::lights)
+      .field("testColorCombo", &MaterialColorChanger::testColorCombo)
+      .op("SetColorCombo", &MaterialColorChanger::SetColorCombo)
+      .op("PreviousColorCombo", &MaterialColorChanger::PreviousColorCombo)
+      .op("NextColorCombo", &MaterialColorChanger::NextColorCombo)
+      .op("UpdateColors", &MaterialColorChanger::UpdateColors);
+}

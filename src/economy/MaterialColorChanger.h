@@ -1,0 +1,35 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "economy/ColorCombo.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Reflection.h"
+#include "platform/engine/render/Light.h"
+#include "platform/engine/render/Material.h"
+
+// Recolours the environment from a list of colour themes: the "_RimColor" of
+// scene materials, the "_Tint" of sky materials, the lights, the fog and the
+// main camera's background.
+class MaterialColorChanger : public engine::Component {
+ public:
+  static inline engine::Ref<MaterialColorChanger> instance;
+
+  std::vector<ColorCombo> colorCombos;
+  int currentCombo = 0;
+  std::vector<std::shared_ptr<engine::Material>> materials;
+  std::vector<std::shared_ptr<engine::Material>> skyMats;
+  std::vector<engine::Ref<engine::Light>> lights;
+  // A preview theme for authoring; the running game never applies it.
+  ColorCombo testColorCombo;
+
+  void SetColorCombo(int comboIndex);
+  void PreviousColorCombo();
+  void NextColorCombo();
+  void UpdateColors();
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  static void Reflect(engine::TypeBuilder<MaterialColorChanger>& t);
+};
