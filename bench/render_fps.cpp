@@ -1,11 +1,24 @@
-// Frames per second of the desktop renderer on a level-sized scene (a few
-// hundred meshes of about ten kinds, a HUD canvas) at 540 x 960 under Mesa's
-// software GL with two threads, and the draw calls one frame costs.
+// Frame time of the desktop renderer on a level-sized scene (a few hundred
+// meshes of about ten kinds, a HUD canvas) at 540 x 960 under Mesa's
+// software GL with two threads, against a bare frame (clear and swap) timed
+// in the same run: the two take turns, repetition by repetition, so a busy
+// machine slows both alike. Then the resident memory of the game itself,
+// run in a window for a while. Results are printed as
+//   ROW <name> <value> <unit> target <target>
 // Starts its own virtual X display when Xvfb is installed, else needs DISPLAY.
-#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/desktop/DesktopEvents.h"
 #include "app/desktop/DesktopWindow.h"
@@ -130,7 +143,50 @@ void BuildHud() {
   label(box("Hint", {0.5f, 0}, {0, 160}, {900, 120}, {0.1f, 0.3f, 0.2f, 0.6f}), "Hold to drive, let go to coast", 44);
 }
 
-void BM_RenderLevelFrame(benchmark::State& state) {
+
+using SteadyClock = std::chrono::steady_clock;
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void Row(const char* name, double value, const char* unit, const char* target) {
+  std::printf("ROW %s %.3g %s target %s\n", name, value, unit, target);
+  std::fflush(stdout);
+}
+
+// Peak resident memory of the game driving its first level in a window on
+// the same display, in MB; negative when it could not be run.
+double GameResidentMb(const std::filesystem::path& game) {
+  std::error_code ec;
+  if (!std::filesystem::exists(game, ec)) return -1;
+  char dir[] = "/tmp/tramline-bench-XXXXXX";
+  if (!mkdtemp(dir)) return -1;
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    int devnull = open("/dev/null", O_WRONLY);
+    if (devnull >= 0) {
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+    }
+    execl(game.c_str(), game.c_str(), "--autoplay", "--levels", "1", "--frames", "900", "--quiet", "--data-dir", dir,
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  std::filesystem::remove_all(dir, ec);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return double(usage.ru_maxrss) / 1024.0;
+}
+
+}  // namespace
+
+int main(int, char** argv) {
   setenv("LP_NUM_THREADS", "2", 1);
   Debug::SetEcho(false);
   std::unique_ptr<app::VirtualDisplay> display;
@@ -138,24 +194,28 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     display = std::make_unique<app::VirtualDisplay>();
     std::string error;
     if (!display->Start(error)) {
-      state.SkipWithError(("Xvfb: " + error).c_str());
-      return;
+      std::fprintf(stderr, "render bench skipped: Xvfb: %s\n", error.c_str());
+      return 0;
     }
   } else if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("needs Xvfb (apt-get install xvfb) or a DISPLAY");
-    return;
+    std::fprintf(stderr, "render bench skipped: needs Xvfb (apt-get install xvfb) or a DISPLAY\n");
+    return 0;
   }
   app::DesktopWindow window;
   std::string error;
   if (!window.Open({}, error)) {
-    state.SkipWithError(error.c_str());
-    return;
+    std::fprintf(stderr, "render bench skipped: %s\n", error.c_str());
+    return 0;
   }
   // Vsync would measure the display, not the renderer.
   SDL_GL_SetSwapInterval(0);
-  int meshes = 0;
+  constexpr int kRepetitions = 15;
+  constexpr int kFrames = 60;  // per repetition and kind
+  std::vector<double> bare, game, ratio;
+  int meshes = 0, drawCalls = 0, width = 0, height = 0;
   {
     app::GlRenderer renderer;
+    renderer.SetPresent([&window] { window.Swap(); });
     app::DesktopEvents events(window);
     platform::RegisterPlatformTypes();
     auto world = std::make_unique<World>(std::make_unique<VirtualClock>());
@@ -173,29 +233,64 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     sun->AddComponent<Light>();
 
     float z = -6;
-    world->RunFrames(2);
-    for (auto _ : state) {
+    auto gameFrame = [&] {
       // Drive along the street so every frame sees a different view.
       z = z > 200 ? -6 : z + 0.15f;
       cam->transform()->SetPosition({0, 6, z});
       cam->transform()->LookAt({0, 2, z + 20});
       events.Pump();
       world->RunFrames(1);
+    };
+    auto bareFrame = [&] {
+      glClearColor(0.5f, 0.7f, 0.9f, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       window.Swap();
+    };
+    for (int i = 0; i < 30; ++i) gameFrame();  // meshes uploaded, glyphs rasterised
+    renderer.Present();
+    for (int i = 0; i < 10; ++i) bareFrame();
+    auto timed = [&](auto&& frame, bool presentAfter) {
+      const auto t0 = SteadyClock::now();
+      for (int i = 0; i < kFrames; ++i) frame();
+      if (presentAfter) renderer.Present();
+      return std::chrono::duration<double, std::milli>(SteadyClock::now() - t0).count() / kFrames;
+    };
+    for (int r = 0; r < kRepetitions; ++r) {
+      // Alternate which kind goes first so neither always follows the other.
+      double b, g;
+      if (r % 2) {
+        b = timed(bareFrame, false);
+        g = timed(gameFrame, true);
+      } else {
+        g = timed(gameFrame, true);
+        b = timed(bareFrame, false);
+      }
+      bare.push_back(b);
+      game.push_back(g);
+      ratio.push_back(g / b);
     }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["draw_calls"] = renderer.drawCalls();
-    state.counters["meshes"] = meshes;
-    state.counters["width"] = Screen::width();
-    state.counters["height"] = Screen::height();
+    drawCalls = renderer.drawCalls();
+    width = Screen::width();
+    height = Screen::height();
     RenderSystem::SetRenderer(nullptr);
     world.reset();
     RenderSettings::Reset();
   }
+  const double gameMs = Median(game);
+  std::printf("render: %d meshes, %d draw calls, %dx%d, %d repetitions of %d frames each\n", meshes, drawCalls, width,
+              height, kRepetitions, kFrames);
+  std::printf("render: game frame median %.2f ms (%.2f..%.2f), bare frame median %.2f ms (%.2f..%.2f)\n", gameMs,
+              *std::min_element(game.begin(), game.end()), *std::max_element(game.begin(), game.end()),
+              Median(bare), *std::min_element(bare.begin(), bare.end()),
+              *std::max_element(bare.begin(), bare.end()));
+  Row("render_frame_ms", gameMs, "ms", "-");
+  Row("render_frame_spread_ms", *std::max_element(game.begin(), game.end()) - *std::min_element(game.begin(), game.end()),
+      "ms", "-");
+  Row("render_fps", 1000.0 / gameMs, "fps", ">=130");
+  Row("render_frame_vs_bare", Median(ratio), "x", "<=6.5");
+
+  const double mb = GameResidentMb(std::filesystem::path(argv[0]).parent_path() / "tramline");
+  if (mb < 0) std::printf("render: the game binary beside this benchmark did not run; no memory figure\n");
+  else Row("desktop_resident_mb", mb, "MB", "<=120");
+  return 0;
 }
-BENCHMARK(BM_RenderLevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-
-}  // namespace
-
-BENCHMARK_MAIN();
