@@ -157,6 +157,12 @@ void Row(const char* name, double value, const char* unit, const char* target) {
   std::fflush(stdout);
 }
 
+double ProcessCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 // Peak resident memory of the game driving its first level in a window on
 // the same display, in MB; negative when it could not be run.
 double GameResidentMb(const std::filesystem::path& game) {
@@ -186,7 +192,7 @@ double GameResidentMb(const std::filesystem::path& game) {
 
 }  // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
   setenv("LP_NUM_THREADS", "2", 1);
   Debug::SetEcho(false);
   std::unique_ptr<app::VirtualDisplay> display;
@@ -211,7 +217,7 @@ int main(int, char** argv) {
   SDL_GL_SetSwapInterval(0);
   constexpr int kRepetitions = 15;
   constexpr int kFrames = 60;  // per repetition and kind
-  std::vector<double> bare, game, ratio;
+  std::vector<double> bare, game, ratio, bareCpu, gameCpu;
   int meshes = 0, drawCalls = 0, width = 0, height = 0;
   {
     app::GlRenderer renderer;
@@ -249,21 +255,25 @@ int main(int, char** argv) {
     for (int i = 0; i < 30; ++i) gameFrame();  // meshes uploaded, glyphs rasterised
     renderer.Present();
     for (int i = 0; i < 10; ++i) bareFrame();
-    auto timed = [&](auto&& frame, bool presentAfter) {
+    auto timed = [&](auto&& frame, bool presentAfter, std::vector<double>& cpu) {
+      const double c0 = ProcessCpuMs();
       const auto t0 = SteadyClock::now();
       for (int i = 0; i < kFrames; ++i) frame();
       if (presentAfter) renderer.Present();
-      return std::chrono::duration<double, std::milli>(SteadyClock::now() - t0).count() / kFrames;
+      glFinish();
+      const double ms = std::chrono::duration<double, std::milli>(SteadyClock::now() - t0).count() / kFrames;
+      cpu.push_back((ProcessCpuMs() - c0) / kFrames);
+      return ms;
     };
     for (int r = 0; r < kRepetitions; ++r) {
       // Alternate which kind goes first so neither always follows the other.
       double b, g;
       if (r % 2) {
-        b = timed(bareFrame, false);
-        g = timed(gameFrame, true);
+        b = timed(bareFrame, false, bareCpu);
+        g = timed(gameFrame, true, gameCpu);
       } else {
-        g = timed(gameFrame, true);
-        b = timed(bareFrame, false);
+        g = timed(gameFrame, true, gameCpu);
+        b = timed(bareFrame, false, bareCpu);
       }
       bare.push_back(b);
       game.push_back(g);
@@ -283,12 +293,18 @@ int main(int, char** argv) {
               *std::min_element(game.begin(), game.end()), *std::max_element(game.begin(), game.end()),
               Median(bare), *std::min_element(bare.begin(), bare.end()),
               *std::max_element(bare.begin(), bare.end()));
+  // Processor time of every thread of this process (the rasterisers too),
+  // which a busy machine disturbs less than the clock.
+  std::printf("render: processor time per frame, all threads: game %.2f ms, bare %.2f ms\n", Median(gameCpu),
+              Median(bareCpu));
   Row("render_frame_ms", gameMs, "ms", "-");
   Row("render_frame_spread_ms", *std::max_element(game.begin(), game.end()) - *std::min_element(game.begin(), game.end()),
       "ms", "-");
   Row("render_fps", 1000.0 / gameMs, "fps", ">=130");
   Row("render_frame_vs_bare", Median(ratio), "x", "<=6.5");
 
+  // --no-memory: the frame figures only, for a quick look.
+  if (argc > 1 && std::string(argv[1]) == "--no-memory") return 0;
   const double mb = GameResidentMb(std::filesystem::path(argv[0]).parent_path() / "tramline");
   if (mb < 0) std::printf("render: the game binary beside this benchmark did not run; no memory figure\n");
   else Row("desktop_resident_mb", mb, "MB", "<=120");
