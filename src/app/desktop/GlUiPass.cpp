@@ -4,82 +4,10 @@
 #include <cmath>
 #include <cstddef>
 
+#include "app/desktop/GlShaders.h"
+
 namespace app {
 namespace {
-
-const char* kUiVs = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aLocal;
-layout(location = 4) in vec3 aShape;
-layout(location = 5) in vec4 aFill0;
-layout(location = 6) in vec4 aFill1;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-out vec2 vLocal;
-out vec3 vShape;
-out vec4 vFill0;
-out vec4 vFill1;
-void main() {
-  vUv = aUv;
-  vColor = aColor;
-  vLocal = aLocal;
-  vShape = aShape;
-  vFill0 = aFill0;
-  vFill1 = aFill1;
-  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-// One source, built in the variants an item needs: plain fills neither
-// sample a texture nor work out corners, so most of the screen's UI pixels
-// cost almost nothing.
-const char* kUiFs = R"(
-in vec2 vUv;
-in vec4 vColor;
-in vec2 vLocal;
-in vec3 vShape;
-in vec4 vFill0;
-in vec4 vFill1;
-uniform sampler2D uTex;
-out vec4 fragColor;
-void main() {
-#if TEXTURED
-  vec4 c = texture(uTex, vUv) * vColor;
-#else
-  vec4 c = vColor;
-#endif
-#if ROUNDED
-  vec2 size = vShape.xy;
-  vec2 q = abs((vLocal - 0.5) * size) - (size * 0.5 - vec2(vShape.z));
-  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-  c.a *= clamp(0.5 - d, 0.0, 1.0);
-#endif
-#if FILLED
-  int method = int(vFill1.w + 0.5);
-  if (method == 1) {
-    float x = vFill1.z > 0.5 ? 1.0 - vLocal.x : vLocal.x;
-    if (x > vFill1.y) discard;
-  } else if (method == 2) {
-    float y = vFill1.z > 0.5 ? 1.0 - vLocal.y : vLocal.y;
-    if (y > vFill1.y) discard;
-  } else if (method == 3) {
-    vec2 v = vLocal - vFill0.xy;
-    vec2 s = vFill0.zw;
-    float ccw = atan(s.x * v.y - s.y * v.x, dot(s, v));
-    float a = vFill1.z > 0.0 ? -ccw : ccw;
-    if (a < 0.0) a += 6.2831853;
-    if (dot(v, v) > 1e-10 && a > vFill1.x * vFill1.y + 1e-4) discard;
-  }
-#endif
-#if TEXTURED || ROUNDED || FILLED
-  if (c.a <= 0.0) discard;
-#endif
-  fragColor = c;
-}
-)";
 
 using engine::FillMethod;
 using engine::ImageType;
@@ -138,8 +66,8 @@ GlUiPass::GlUiPass() {
   for (int v = 0; v < kVariants; ++v) {
     const std::string fs = std::string("#version 330 core\n#define TEXTURED ") + ((v & kTextured) ? "1" : "0") +
                            "\n#define ROUNDED " + ((v & kRounded) ? "1" : "0") + "\n#define FILLED " +
-                           ((v & kFilled) ? "1" : "0") + "\n" + kUiFs;
-    ok = programs_[v].Build("ui " + std::to_string(v), kUiVs, fs.c_str()) && ok;
+                           ((v & kFilled) ? "1" : "0") + "\n" + shaders::kUiFs;
+    ok = programs_[v].Build("ui " + std::to_string(v), shaders::kUiVs, fs.c_str()) && ok;
   }
   ready_ = ok;
   glGenVertexArrays(1, &vao_);
