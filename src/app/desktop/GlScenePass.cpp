@@ -18,6 +18,16 @@ void SetMatrix(GlProgram& p, const char* name, const engine::Matrix4x4& m) {
 
 bool LayerVisible(int layer, int mask) { return layer < 0 || layer > 31 || (mask & (1 << layer)) != 0; }
 
+// The sky darkens a little below the horizon and is one colour from this
+// far down (the sky's vertex shader says the same).
+constexpr float kFlatBelow = -0.25f;
+constexpr float kBelowHorizon = 0.92f;
+
+// The horizon takes the fog colour so distant things melt into the sky.
+engine::Color SkyHorizon(const engine::RenderScene& scene) {
+  return scene.fog.enabled ? scene.fog.color : engine::Color::Lerp(scene.sky, engine::Color::white(), 0.45f);
+}
+
 }  // namespace
 
 GlScenePass::GlScenePass() {
@@ -35,13 +45,6 @@ GlScenePass::GlScenePass() {
   for (int y = 0; y <= kSkyRows; ++y)
     for (int x = 0; x <= kSkyColumns; ++x)
       grid.insert(grid.end(), {-1.f + 2.f * float(x) / kSkyColumns, -1.f + 2.f * float(y) / kSkyRows});
-  std::vector<GLushort> cells;
-  for (int y = 0; y < kSkyRows; ++y)
-    for (int x = 0; x < kSkyColumns; ++x) {
-      const auto at = [](int cx, int cy) { return GLushort(cy * (kSkyColumns + 1) + cx); };
-      cells.insert(cells.end(), {at(x, y), at(x, y + 1), at(x + 1, y + 1), at(x, y), at(x + 1, y + 1), at(x + 1, y)});
-    }
-  skyIndices_ = GLsizei(cells.size());
   glGenVertexArrays(1, &skyVao_);
   glGenBuffers(1, &skyVbo_);
   glGenBuffers(1, &skyEbo_);
@@ -49,7 +52,6 @@ GlScenePass::GlScenePass() {
   glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(grid.size() * sizeof(float)), grid.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyEbo_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(cells.size() * sizeof(GLushort)), cells.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
   glBindVertexArray(0);
@@ -135,11 +137,14 @@ void GlScenePass::SetSceneUniforms(const engine::RenderScene& scene, const engin
 void GlScenePass::DrawCamera(const engine::RenderScene& scene, const engine::CameraView& cam, int height) {
   glDepthMask(GL_TRUE);
   switch (cam.clearFlags) {
-    case engine::CameraClearFlags::Skybox:
-      // The sky goes in after the opaque meshes, only where they left the
-      // far plane showing, so no pixel is shaded twice.
-      glClear(GL_DEPTH_BUFFER_BIT);
+    case engine::CameraClearFlags::Skybox: {
+      // Well below the horizon the sky is one colour: the clear gives it,
+      // and the sky's grid is drawn only where its colour changes.
+      const engine::Color below = SkyHorizon(scene) * kBelowHorizon;
+      glClearColor(below.r, below.g, below.b, 1.f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
+    }
     case engine::CameraClearFlags::SolidColor:
       glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1.f);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -184,12 +189,30 @@ void GlScenePass::DrawCamera(const engine::RenderScene& scene, const engine::Cam
 }
 
 void GlScenePass::DrawSky(const engine::RenderScene& scene, const engine::CameraView& cam) {
+  // How far up each grid point looks, as the sky's vertex shader works it
+  // out; cells that lie wholly where the sky has the clear's colour are left out.
+  float up[kSkyRows + 1][kSkyColumns + 1];
+  const float px = cam.projection.at(0, 0), py = cam.projection.at(1, 1);
+  for (int y = 0; y <= kSkyRows; ++y)
+    for (int x = 0; x <= kSkyColumns; ++x) {
+      const engine::Vector3 v{(-1.f + 2.f * float(x) / kSkyColumns) / px, (-1.f + 2.f * float(y) / kSkyRows) / py, 1.f};
+      const float dy = cam.view.at(0, 1) * v.x + cam.view.at(1, 1) * v.y + cam.view.at(2, 1) * v.z;
+      up[y][x] = dy / std::max(v.magnitude(), 1e-6f);
+    }
+  skyCells_.clear();
+  for (int y = 0; y < kSkyRows; ++y)
+    for (int x = 0; x < kSkyColumns; ++x) {
+      if (std::max({up[y][x], up[y][x + 1], up[y + 1][x], up[y + 1][x + 1]}) <= kFlatBelow) continue;
+      const auto at = [](int cx, int cy) { return GLushort(cy * (kSkyColumns + 1) + cx); };
+      skyCells_.insert(skyCells_.end(), {at(x, y), at(x, y + 1), at(x + 1, y + 1), at(x, y), at(x + 1, y + 1), at(x + 1, y)});
+    }
+  if (skyCells_.empty()) return;
+
   skyProgram_.Use();
   SetMatrix(skyProgram_, "uView", cam.view);
   SetMatrix(skyProgram_, "uProj", cam.projection);
-  engine::Color sky = scene.sky;
-  // The horizon takes the fog colour so distant things melt into the sky.
-  engine::Color horizon = scene.fog.enabled ? scene.fog.color : engine::Color::Lerp(sky, engine::Color::white(), 0.45f);
+  const engine::Color sky = scene.sky;
+  const engine::Color horizon = SkyHorizon(scene);
   glUniform3f(skyProgram_.Uniform("uSky"), sky.r, sky.g, sky.b);
   glUniform3f(skyProgram_.Uniform("uHorizon"), horizon.r, horizon.g, horizon.b);
   glEnable(GL_DEPTH_TEST);
@@ -198,7 +221,9 @@ void GlScenePass::DrawSky(const engine::RenderScene& scene, const engine::Camera
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(skyVao_);
-  glDrawElements(GL_TRIANGLES, skyIndices_, GL_UNSIGNED_SHORT, nullptr);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(skyCells_.size() * sizeof(GLushort)), skyCells_.data(),
+               GL_STREAM_DRAW);
+  glDrawElements(GL_TRIANGLES, GLsizei(skyCells_.size()), GL_UNSIGNED_SHORT, nullptr);
   ++drawCalls_;
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);

@@ -53,7 +53,7 @@ class GlScenePass {
   MeshUniforms mu_{};
   GLuint instanceVbo_ = 0;
   GLuint skyVao_ = 0, skyVbo_ = 0, skyEbo_ = 0;
-  GLsizei skyIndices_ = 0;
+  std::vector<GLushort> skyCells_;  // indices of the grid cells drawn this frame
   GLuint quadVao_ = 0, quadVbo_ = 0, particleVbo_ = 0;
   GpuMeshCache meshes_;
   DrawBatcher batcher_;
