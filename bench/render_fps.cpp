@@ -22,6 +22,7 @@
 
 #include "app/desktop/DesktopEvents.h"
 #include "app/desktop/DesktopWindow.h"
+#include "app/desktop/GlProgram.h"
 #include "app/desktop/GlRenderer.h"
 #include "app/desktop/VirtualDisplay.h"
 #include "platform/PlatformTypes.h"
@@ -163,13 +164,37 @@ double ProcessCpuMs() {
   return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
-// Peak resident memory of the game driving its first level in a window on
-// the same display, in MB; negative when it could not be run.
-double GameResidentMb(const std::filesystem::path& game) {
+// A GL window with one shader and nothing else, drawn for a second: the
+// floor under the game's resident memory.
+int BareWindow() {
+  app::DesktopWindow window;
+  std::string error;
+  if (!window.Open({}, error)) return 1;
+  app::GlProgram program;
+  const char* vs = "#version 330 core\nvoid main() { gl_Position = vec4(0.0, 0.0, 0.0, 1.0); }\n";
+  const char* fs = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+  if (!program.Build("bare", vs, fs)) return 1;
+  GLuint vao = 0;
+  glGenVertexArrays(1, &vao);
+  for (int i = 0; i < 60; ++i) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    program.Use();
+    glBindVertexArray(vao);
+    glDrawArrays(GL_POINTS, 0, 1);
+    window.Swap();
+  }
+  return 0;
+}
+
+// Peak resident memory of a child process run with these arguments, in MB;
+// negative when it could not be run.
+double ResidentMb(const std::filesystem::path& exe, std::vector<std::string> args) {
   std::error_code ec;
-  if (!std::filesystem::exists(game, ec)) return -1;
+  if (!std::filesystem::exists(exe, ec)) return -1;
   char dir[] = "/tmp/tramline-bench-XXXXXX";
   if (!mkdtemp(dir)) return -1;
+  for (auto& a : args)
+    if (a == "{dir}") a = dir;
   const pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
@@ -178,8 +203,10 @@ double GameResidentMb(const std::filesystem::path& game) {
       dup2(devnull, 1);
       dup2(devnull, 2);
     }
-    execl(game.c_str(), game.c_str(), "--autoplay", "--levels", "1", "--frames", "900", "--quiet", "--data-dir", dir,
-          static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(exe.c_str(), argv.data());
     _exit(127);
   }
   int status = 0;
@@ -194,6 +221,7 @@ double GameResidentMb(const std::filesystem::path& game) {
 
 int main(int argc, char** argv) {
   setenv("LP_NUM_THREADS", "2", 1);
+  if (argc > 1 && std::string(argv[1]) == "--bare-window") return BareWindow();
   Debug::SetEcho(false);
   std::unique_ptr<app::VirtualDisplay> display;
   if (app::VirtualDisplay::Available()) {
@@ -305,7 +333,13 @@ int main(int argc, char** argv) {
 
   // --no-memory: the frame figures only, for a quick look.
   if (argc > 1 && std::string(argv[1]) == "--no-memory") return 0;
-  const double mb = GameResidentMb(std::filesystem::path(argv[0]).parent_path() / "tramline");
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+  const double floor = ResidentMb(self, {"--bare-window"});
+  if (floor > 0) Row("desktop_resident_bare_window_mb", floor, "MB", "-");
+  // The game drives its first level; on a machine with a network it also
+  // makes its first connection check, so the web libraries are loaded.
+  const double mb = ResidentMb(self.parent_path() / "tramline",
+                               {"--autoplay", "--levels", "1", "--frames", "900", "--quiet", "--data-dir", "{dir}"});
   if (mb < 0) std::printf("render: the game binary beside this benchmark did not run; no memory figure\n");
   else Row("desktop_resident_mb", mb, "MB", "<=120");
   return 0;
