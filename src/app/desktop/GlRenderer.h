@@ -34,6 +34,7 @@ class GlRenderer : public engine::Renderer {
   // Draw calls of the last frame, 3D and UI together.
   int drawCalls() const { return scene_->drawCalls() + ui_->drawCalls(); }
   const GlScenePass& scenePass() const { return *scene_; }
+  const GlUiPass& uiPass() const { return *ui_; }
 
  private:
   std::unique_ptr<GlScenePass> scene_;

@@ -30,6 +30,7 @@ class GlUiPass {
   // rounded corners (the controls).
   void Draw(const engine::UiDrawList& list, const std::unordered_set<uint64_t>& rounded, int width, int height);
   int drawCalls() const { return drawCalls_; }
+  const GlyphAtlas& atlas() const { return atlas_; }
 
  private:
   struct Vertex {

@@ -101,6 +101,71 @@ TEST_F(DesktopTest, DrawCallsFollowKindsOfThingsNotTheirNumberAndMeshesUploadOnc
   EXPECT_EQ(renderer->scenePass().uploads(), afterFirst + 1);
 }
 
+// A level's track is one mesh hundreds of metres long: the part behind the
+// camera is left out chunk by chunk while the part ahead is drawn.
+TEST_F(DesktopTest, ALongMeshIsDrawnOnlyWhereTheCameraLooks) {
+  const Color bed{0.8f, 0.4f, 0.1f};
+  Camera* cam = MakeCamera(kSky);
+  cam->transform()->SetPosition({0, 3, 130});
+  cam->transform()->LookAt({0, 0, 140});
+  auto mesh = std::make_shared<Mesh>();
+  MeshBuilder b(*mesh);
+  for (int i = 0; i < 270; ++i)
+    b.Box(Matrix4x4::TRS({0, 0, float(i) + 0.5f}, Quaternion::identity(), {1, 1, 1}), {3, 0.2f, 1}, bed);
+  mesh->MarkChanged();
+  auto* track = GameObject::Create("Track");
+  track->AddComponent<MeshFilter>()->mesh = mesh;
+  auto* r = track->AddComponent<MeshRenderer>();
+  auto unlit = std::make_shared<Material>();
+  unlit->shader = "Unlit";
+  r->SetSharedMaterial(unlit);
+
+  Run(2);
+  EXPECT_GT(renderer->scenePass().culled(), 3) << "the chunks behind the camera are left out";
+  Frame f = Capture();
+  for (float z : {135.f, 145.f, 170.f}) {
+    SCOPED_TRACE(z);
+    const Vector3 p = cam->WorldToScreenPoint({0, 0.1f, z});
+    ASSERT_GT(p.z, 0.f);
+    EXPECT_TRUE(Near(f.At(int(p.x), int(p.y)), bed)) << "the track ahead is drawn";
+  }
+  EXPECT_TRUE(Near(f.At(2, kHeight - 2), kSky));
+}
+
+// Texts in many sizes outgrow the atlas's first texture; what was drawn
+// before it grew still reads.
+TEST_F(DesktopTest, TextsKeepTheirGlyphsWhenTheAtlasGrows) {
+  MakeCamera(Color::black());
+  Canvas* canvas = MakeCanvas("Hud");
+  auto label = [&](const std::string& s, Rect rect, int size) {
+    auto* rt = RectTransform::Create(s, canvas->transform());
+    rt->SetLayout({0, 0}, {0, 0}, {0, 0}, {rect.x, rect.y}, {rect.width, rect.height});
+    auto* t = rt->gameObject()->AddComponent<Text>();
+    t->text = s;
+    t->fontSize = size;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->color = Color::white();
+    return rt;
+  };
+  RectTransform* first = label("Tramline", {40, 1500, 1000, 300}, 120);
+  Run(1);
+  auto whiteIn = [&](const Frame& f, Rect r) {
+    int n = 0;
+    for (int y = int(r.y); y < int(r.yMax()); ++y)
+      for (int x = int(r.x); x < int(r.xMax()); ++x) n += Near(f.At(x, y), Color::white(), 0.1f) ? 1 : 0;
+    return n;
+  };
+  const int before = whiteIn(Capture(), first->worldRect());
+  ASSERT_GT(before, 100);
+  const int startSize = renderer->uiPass().atlas().size();
+
+  for (int i = 0; i < 16; ++i)
+    label("The quick brown fox jumps over the lazy dog 0123456789", {0, float(i) * 80, 1080, 80}, 30 + i * 4);
+  Run(2);
+  EXPECT_GT(renderer->uiPass().atlas().size(), startSize) << "the atlas grew";
+  EXPECT_NEAR(whiteIn(Capture(), first->worldRect()), before, before / 20) << "the first text looks as it did";
+}
+
 // Filled images show only their filled part; probes in 0..1 of the rect.
 TEST_F(DesktopTest, FilledImagesShowTheirFilledPart) {
   MakeCamera(Color::black());
