@@ -247,9 +247,16 @@ int main(int argc, char** argv) {
   constexpr int kFrames = 60;  // per repetition and kind
   std::vector<double> bare, game, ratio, bareCpu, gameCpu;
   int meshes = 0, drawCalls = 0, width = 0, height = 0;
+  int64_t triangles = 0;
+  double shaded = 0;
   {
     app::GlRenderer renderer;
-    renderer.SetPresent([&window] { window.Swap(); });
+    double swapMs = 0;
+    renderer.SetPresent([&window, &swapMs] {
+      const auto t0 = SteadyClock::now();
+      window.Swap();
+      swapMs += std::chrono::duration<double, std::milli>(SteadyClock::now() - t0).count();
+    });
     app::DesktopEvents events(window);
     platform::RegisterPlatformTypes();
     auto world = std::make_unique<World>(std::make_unique<VirtualClock>());
@@ -307,7 +314,21 @@ int main(int argc, char** argv) {
       game.push_back(g);
       ratio.push_back(g / b);
     }
+    // Pixels shaded per screen pixel (what passed the depth test, UI
+    // included): the overdraw, which the machine's load does not disturb.
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    for (int i = 0; i < kFrames; ++i) gameFrame();
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint64 samples = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &samples);
+    glDeleteQueries(1, &query);
+    shaded = double(samples) / double(kFrames) / double(std::max(1, Screen::width() * Screen::height()));
+    std::printf("render: waiting for the frame to be shown %.2f ms of each frame\n",
+                swapMs / double(kRepetitions * kFrames + 31));
     drawCalls = renderer.drawCalls();
+    triangles = renderer.scenePass().triangles();
     width = Screen::width();
     height = Screen::height();
     RenderSystem::SetRenderer(nullptr);
@@ -315,8 +336,8 @@ int main(int argc, char** argv) {
     RenderSettings::Reset();
   }
   const double gameMs = Median(game);
-  std::printf("render: %d meshes, %d draw calls, %dx%d, %d repetitions of %d frames each\n", meshes, drawCalls, width,
-              height, kRepetitions, kFrames);
+  std::printf("render: %d meshes, %d draw calls, %lld triangles, %dx%d, %d repetitions of %d frames each\n", meshes,
+              drawCalls, static_cast<long long>(triangles), width, height, kRepetitions, kFrames);
   std::printf("render: game frame median %.2f ms (%.2f..%.2f), bare frame median %.2f ms (%.2f..%.2f)\n", gameMs,
               *std::min_element(game.begin(), game.end()), *std::max_element(game.begin(), game.end()),
               Median(bare), *std::min_element(bare.begin(), bare.end()),
@@ -325,6 +346,7 @@ int main(int argc, char** argv) {
   // which a busy machine disturbs less than the clock.
   std::printf("render: processor time per frame, all threads: game %.2f ms, bare %.2f ms\n", Median(gameCpu),
               Median(bareCpu));
+  Row("render_shaded_per_pixel", shaded, "x", "-");
   Row("render_frame_ms", gameMs, "ms", "-");
   Row("render_frame_spread_ms", *std::max_element(game.begin(), game.end()) - *std::min_element(game.begin(), game.end()),
       "ms", "-");

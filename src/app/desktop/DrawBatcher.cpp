@@ -70,9 +70,13 @@ void DrawBatcher::Build(const engine::RenderScene& scene, const engine::CameraVi
     Blend blend = Blend::Opaque;
     if (s == engine::ShaderStyle::Additive) blend = Blend::Additive;
     else if (d.look.transparent) blend = Blend::Alpha;
+    // Opaque things sort by their far side: small things close by go
+    // first, and the big flat layers of a level last, the topmost first
+    // (the track over the road over the ground), so each hides the next.
+    const float key = blend == Blend::Opaque ? depth + sphere.radius : depth;
     const bool unlit = s == engine::ShaderStyle::Unlit || s == engine::ShaderStyle::Sky || s == engine::ShaderStyle::Additive;
     const uint8_t style = uint8_t(uint8_t(blend) | (unlit ? kUnlit : 0) | (s == engine::ShaderStyle::Sky ? kFogless : 0));
-    const Entry e{&d, g, drawn, ranges ? uint32_t(i + 1) : 0u, style, depth, ranges};
+    const Entry e{&d, g, drawn, ranges ? uint32_t(i + 1) : 0u, style, key, ranges};
     (blend == Blend::Opaque ? opaqueEntries_ : blendedEntries_).push_back(e);
   }
 

@@ -12,9 +12,10 @@ namespace app {
 // Turns a frame's mesh draws into the instanced draw calls one camera
 // makes: what the camera cannot see is left out, round primitives seen
 // small swap to coarser versions, and draws that share a mesh and a drawing
-// style become one instanced call. Opaque calls go near to far so the depth
-// test throws hidden pixels away before they are shaded; blended ones far
-// to near. Each draw's depth is worked out once and sorted on.
+// style become one instanced call. Opaque calls go near to far (by the far
+// side of each draw's bounds) so the depth test throws hidden pixels away
+// before they are shaded; blended ones far to near by their centres. Each
+// draw's sort key is worked out once.
 class DrawBatcher {
  public:
   static constexpr int kInstanceFloats = 24;  // matrix, colour, rim colour
@@ -50,7 +51,7 @@ class DrawBatcher {
     const void* mesh;  // the mesh drawn (a coarser stand-in or the draw's own)
     uint32_t own;      // non-zero: drawn alone (a chunked mesh)
     uint8_t style;     // blend, unlit and fogless bits
-    float depth;       // along the view, of the bounding sphere's centre
+    float depth;       // sort key along the view, worked out once
     std::vector<Range>* ranges;
   };
   void Group(std::vector<Entry>& entries, bool nearFirst, std::vector<Call>& out);

@@ -28,6 +28,8 @@ void GlRenderer::Present() {
 void GlRenderer::DrawScene(const engine::RenderScene& scene) {
   Present();
   scene_->Draw(scene, width_, height_);
+  // The rasterisers start on the 3D part while the UI is laid out.
+  glFlush();
 }
 
 void GlRenderer::EndFrame() {

@@ -89,6 +89,7 @@ GlScenePass::~GlScenePass() {
 void GlScenePass::Draw(const engine::RenderScene& scene, int width, int height) {
   ++frame_;
   drawCalls_ = 0;
+  triangles_ = 0;
   culled_ = 0;
   glViewport(0, 0, width, height);
   // The first camera's own clear (or the sky) covers the whole screen; only
@@ -247,11 +248,13 @@ void GlScenePass::DrawCalls(const std::vector<DrawBatcher::Call>& calls) {
     if (c.ranges.empty()) {
       glDrawElementsInstanced(GL_TRIANGLES, c.gpu->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(c.instances));
       ++drawCalls_;
+      triangles_ += int64_t(c.gpu->indexCount / 3) * int64_t(c.instances);
     } else {
       for (const DrawBatcher::Range& r : c.ranges) {
         glDrawElementsInstanced(GL_TRIANGLES, r.count, GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(size_t(r.first) * sizeof(GLuint)), GLsizei(c.instances));
         ++drawCalls_;
+        triangles_ += int64_t(r.count / 3) * int64_t(c.instances);
       }
     }
   }

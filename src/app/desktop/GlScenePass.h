@@ -28,6 +28,8 @@ class GlScenePass {
   void Draw(const engine::RenderScene& scene, int width, int height);
 
   int drawCalls() const { return drawCalls_; }
+  // Triangles sent to the driver in the last frame (before it drops back faces).
+  int64_t triangles() const { return triangles_; }
   // Meshes (and chunks of large meshes) left out of the last frame for
   // lying outside every camera's view.
   int culled() const { return culled_; }
@@ -60,6 +62,7 @@ class GlScenePass {
   std::vector<float> particleData_;
   uint64_t frame_ = 0;
   int drawCalls_ = 0;
+  int64_t triangles_ = 0;
   int culled_ = 0;
   int fogMode_ = 0;  // 0 off, 1 linear, 2 exponential, 3 exponential squared
 };
