@@ -274,6 +274,7 @@ int main(int argc, char** argv) {
     sun->AddComponent<Light>();
 
     float z = -6;
+    int64_t trianglesTotal = 0, framesTotal = 0;
     auto gameFrame = [&] {
       // Drive along the street so every frame sees a different view.
       z = z > 200 ? -6 : z + 0.15f;
@@ -281,6 +282,8 @@ int main(int argc, char** argv) {
       cam->transform()->LookAt({0, 2, z + 20});
       events.Pump();
       world->RunFrames(1);
+      trianglesTotal += renderer.scenePass().triangles();
+      ++framesTotal;
     };
     auto bareFrame = [&] {
       glClearColor(0.5f, 0.7f, 0.9f, 1);
@@ -328,7 +331,7 @@ int main(int argc, char** argv) {
     std::printf("render: waiting for the frame to be shown %.2f ms of each frame\n",
                 swapMs / double(kRepetitions * kFrames + 31));
     drawCalls = renderer.drawCalls();
-    triangles = renderer.scenePass().triangles();
+    triangles = trianglesTotal / std::max<int64_t>(framesTotal, 1);
     width = Screen::width();
     height = Screen::height();
     RenderSystem::SetRenderer(nullptr);
@@ -336,7 +339,7 @@ int main(int argc, char** argv) {
     RenderSettings::Reset();
   }
   const double gameMs = Median(game);
-  std::printf("render: %d meshes, %d draw calls, %lld triangles, %dx%d, %d repetitions of %d frames each\n", meshes,
+  std::printf("render: %d meshes, %d draw calls, %lld triangles a frame, %dx%d, %d repetitions of %d frames each\n", meshes,
               drawCalls, static_cast<long long>(triangles), width, height, kRepetitions, kFrames);
   std::printf("render: game frame median %.2f ms (%.2f..%.2f), bare frame median %.2f ms (%.2f..%.2f)\n", gameMs,
               *std::min_element(game.begin(), game.end()), *std::max_element(game.begin(), game.end()),
