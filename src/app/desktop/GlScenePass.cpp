@@ -9,6 +9,7 @@ namespace app {
 namespace {
 
 constexpr int kParticleFloats = 8;  // position, size, colour
+constexpr int64_t kTrianglesPerFlush = 1000;
 // The sky grid: columns and rows of cells over the screen.
 constexpr int kSkyColumns = 4, kSkyRows = 16;
 
@@ -233,6 +234,7 @@ void GlScenePass::DrawSky(const engine::RenderScene& scene, const engine::Camera
 
 void GlScenePass::DrawCalls(const std::vector<DrawBatcher::Call>& calls) {
   const GLsizei stride = DrawBatcher::kInstanceFloats * sizeof(float);
+  int64_t sinceFlush = 0;
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   int unlit = -1, fog = -1;
   for (const DrawBatcher::Call& c : calls) {
@@ -256,6 +258,13 @@ void GlScenePass::DrawCalls(const std::vector<DrawBatcher::Call>& calls) {
         ++drawCalls_;
         triangles_ += int64_t(r.count / 3) * int64_t(c.instances);
       }
+    }
+    // Software GL rasterises only what was flushed: handing over the frame
+    // in parts keeps the rasterisers busy while the rest is still being sent.
+    sinceFlush += int64_t(c.gpu->indexCount / 3) * int64_t(c.instances);
+    if (sinceFlush >= kTrianglesPerFlush) {
+      glFlush();
+      sinceFlush = 0;
     }
   }
   glBindVertexArray(0);
