@@ -2,6 +2,8 @@
 #include <set>
 
 #include "DesktopFixture.h"
+#include "app/desktop/DrawBatcher.h"
+#include "app/desktop/GpuMeshCache.h"
 #include "platform/ads_sdk/AppStateEventNotifier.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/render/RenderSettings.h"
@@ -130,6 +132,39 @@ TEST_F(DesktopTest, ALongMeshIsDrawnOnlyWhereTheCameraLooks) {
     EXPECT_TRUE(Near(f.At(int(p.x), int(p.y)), bed)) << "the track ahead is drawn";
   }
   EXPECT_TRUE(Near(f.At(2, kHeight - 2), kSky));
+}
+
+// Opaque draws go near to far by the far side of their bounds (a wide
+// ground goes after the small things standing on it); blended ones far to
+// near so nearer glass covers what is behind it.
+TEST_F(DesktopTest, OpaqueDrawsGoNearToFarAndBlendedOnesFarToNear) {
+  MakeCamera(kSky);
+  for (float z : {10.f, 30.f, 20.f}) MakeMesh("Cube", {0, 0, z}, Color::white());
+  MakeMesh("Plane", {0, -1, 5}, Color::white())->transform()->SetLocalScale({8, 1, 8});
+  for (float z : {12.f, 25.f}) {
+    auto* glass = MakeMesh("Cube", {2, 0, z}, {1, 1, 1, 0.5f});
+    glass->sharedMaterial()->shader = "Transparent";
+  }
+  Run(1);
+  const RenderScene scene = RenderScene::Collect();
+  ASSERT_FALSE(scene.cameras.empty());
+  app::GpuMeshCache cache;
+  app::DrawBatcher batcher;
+  batcher.Build(scene, scene.cameras.front(), kHeight, cache, 1);
+  const std::vector<float>& data = batcher.instanceData();
+  auto zOf = [&](size_t instance) { return data[instance * app::DrawBatcher::kInstanceFloats + 14]; };
+  auto zs = [&](const app::DrawBatcher::Call& c) {
+    std::vector<float> out;
+    for (size_t i = 0; i < c.instances; ++i) out.push_back(zOf(c.firstInstance + i));
+    return out;
+  };
+
+  ASSERT_EQ(batcher.opaque().size(), 2u);
+  EXPECT_EQ(zs(batcher.opaque()[0]), (std::vector<float>{10, 20, 30})) << "the cubes first, nearest first";
+  EXPECT_EQ(zs(batcher.opaque()[1]), (std::vector<float>{5})) << "the wide ground after them";
+  ASSERT_EQ(batcher.blended().size(), 1u);
+  EXPECT_EQ(zs(batcher.blended()[0]), (std::vector<float>{25, 12}));
+  EXPECT_EQ(batcher.blended()[0].blend, app::DrawBatcher::Blend::Alpha);
 }
 
 // Texts in many sizes outgrow the atlas's first texture; what was drawn
