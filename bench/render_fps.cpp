@@ -252,10 +252,12 @@ int main(int argc, char** argv) {
   {
     app::GlRenderer renderer;
     double swapMs = 0;
-    renderer.SetPresent([&window, &swapMs] {
+    int swaps = 0;
+    renderer.SetPresent([&window, &swapMs, &swaps] {
       const auto t0 = SteadyClock::now();
       window.Swap();
       swapMs += std::chrono::duration<double, std::milli>(SteadyClock::now() - t0).count();
+      ++swaps;
     });
     app::DesktopEvents events(window);
     platform::RegisterPlatformTypes();
@@ -329,7 +331,7 @@ int main(int argc, char** argv) {
     glDeleteQueries(1, &query);
     shaded = double(samples) / double(kFrames) / double(std::max(1, Screen::width() * Screen::height()));
     std::printf("render: waiting for the frame to be shown %.2f ms of each frame\n",
-                swapMs / double(kRepetitions * kFrames + 31));
+                swapMs / double(std::max(swaps, 1)));
     drawCalls = renderer.drawCalls();
     triangles = trianglesTotal / std::max<int64_t>(framesTotal, 1);
     width = Screen::width();
