@@ -1,14 +1,28 @@
-// Frames per second of the desktop renderer on a level-sized scene (a few
-// hundred meshes of about ten kinds, a HUD canvas) at 540 x 960 under Mesa's
-// software GL with two threads, and the draw calls one frame costs.
+// Frame time of the desktop renderer on a level-sized scene (a few hundred
+// meshes of about ten kinds, a HUD canvas) at 540 x 960 under Mesa's
+// software GL with two threads, against a bare frame (clear and swap) timed
+// in the same run: the two take turns, repetition by repetition, so a busy
+// machine slows both alike. Then the resident memory of the game itself,
+// run in a window for a while. Results are printed as
+//   ROW <name> <value> <unit> target <target>
 // Starts its own virtual X display when Xvfb is installed, else needs DISPLAY.
-#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/desktop/DesktopEvents.h"
 #include "app/desktop/DesktopWindow.h"
+#include "app/desktop/GlProgram.h"
 #include "app/desktop/GlRenderer.h"
 #include "app/desktop/VirtualDisplay.h"
 #include "platform/PlatformTypes.h"
@@ -130,32 +144,121 @@ void BuildHud() {
   label(box("Hint", {0.5f, 0}, {0, 160}, {900, 120}, {0.1f, 0.3f, 0.2f, 0.6f}), "Hold to drive, let go to coast", 44);
 }
 
-void BM_RenderLevelFrame(benchmark::State& state) {
+
+using SteadyClock = std::chrono::steady_clock;
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void Row(const char* name, double value, const char* unit, const char* target) {
+  std::printf("ROW %s %.3g %s target %s\n", name, value, unit, target);
+  std::fflush(stdout);
+}
+
+double ProcessCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// A GL window with one shader and nothing else, drawn for a second: the
+// floor under the game's resident memory.
+int BareWindow() {
+  app::DesktopWindow window;
+  std::string error;
+  if (!window.Open({}, error)) return 1;
+  app::GlProgram program;
+  const char* vs = "#version 330 core\nvoid main() { gl_Position = vec4(0.0, 0.0, 0.0, 1.0); }\n";
+  const char* fs = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+  if (!program.Build("bare", vs, fs)) return 1;
+  GLuint vao = 0;
+  glGenVertexArrays(1, &vao);
+  for (int i = 0; i < 60; ++i) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    program.Use();
+    glBindVertexArray(vao);
+    glDrawArrays(GL_POINTS, 0, 1);
+    window.Swap();
+  }
+  return 0;
+}
+
+// Peak resident memory of a child process run with these arguments, in MB;
+// negative when it could not be run.
+double ResidentMb(const std::filesystem::path& exe, std::vector<std::string> args) {
+  std::error_code ec;
+  if (!std::filesystem::exists(exe, ec)) return -1;
+  char dir[] = "/tmp/tramline-bench-XXXXXX";
+  if (!mkdtemp(dir)) return -1;
+  for (auto& a : args)
+    if (a == "{dir}") a = dir;
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    int devnull = open("/dev/null", O_WRONLY);
+    if (devnull >= 0) {
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+    }
+    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(exe.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  std::filesystem::remove_all(dir, ec);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return double(usage.ru_maxrss) / 1024.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   setenv("LP_NUM_THREADS", "2", 1);
+  if (argc > 1 && std::string(argv[1]) == "--bare-window") return BareWindow();
   Debug::SetEcho(false);
   std::unique_ptr<app::VirtualDisplay> display;
   if (app::VirtualDisplay::Available()) {
     display = std::make_unique<app::VirtualDisplay>();
     std::string error;
     if (!display->Start(error)) {
-      state.SkipWithError(("Xvfb: " + error).c_str());
-      return;
+      std::fprintf(stderr, "render bench skipped: Xvfb: %s\n", error.c_str());
+      return 0;
     }
   } else if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("needs Xvfb (apt-get install xvfb) or a DISPLAY");
-    return;
+    std::fprintf(stderr, "render bench skipped: needs Xvfb (apt-get install xvfb) or a DISPLAY\n");
+    return 0;
   }
   app::DesktopWindow window;
   std::string error;
   if (!window.Open({}, error)) {
-    state.SkipWithError(error.c_str());
-    return;
+    std::fprintf(stderr, "render bench skipped: %s\n", error.c_str());
+    return 0;
   }
   // Vsync would measure the display, not the renderer.
   SDL_GL_SetSwapInterval(0);
-  int meshes = 0;
+  constexpr int kRepetitions = 15;
+  constexpr int kFrames = 60;  // per repetition and kind
+  std::vector<double> bare, game, ratio, bareCpu, gameCpu;
+  int meshes = 0, drawCalls = 0, width = 0, height = 0;
+  int64_t triangles = 0;
+  double shaded = 0;
   {
     app::GlRenderer renderer;
+    double swapMs = 0;
+    int swaps = 0;
+    renderer.SetPresent([&window, &swapMs, &swaps] {
+      const auto t0 = SteadyClock::now();
+      window.Swap();
+      swapMs += std::chrono::duration<double, std::milli>(SteadyClock::now() - t0).count();
+      ++swaps;
+    });
     app::DesktopEvents events(window);
     platform::RegisterPlatformTypes();
     auto world = std::make_unique<World>(std::make_unique<VirtualClock>());
@@ -173,29 +276,98 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     sun->AddComponent<Light>();
 
     float z = -6;
-    world->RunFrames(2);
-    for (auto _ : state) {
+    int64_t trianglesTotal = 0, framesTotal = 0;
+    auto gameFrame = [&] {
       // Drive along the street so every frame sees a different view.
       z = z > 200 ? -6 : z + 0.15f;
       cam->transform()->SetPosition({0, 6, z});
       cam->transform()->LookAt({0, 2, z + 20});
       events.Pump();
       world->RunFrames(1);
+      trianglesTotal += renderer.scenePass().triangles();
+      ++framesTotal;
+    };
+    auto bareFrame = [&] {
+      glClearColor(0.5f, 0.7f, 0.9f, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       window.Swap();
+    };
+    for (int i = 0; i < 30; ++i) gameFrame();  // meshes uploaded, glyphs rasterised
+    renderer.Present();
+    for (int i = 0; i < 10; ++i) bareFrame();
+    auto timed = [&](auto&& frame, bool presentAfter, std::vector<double>& cpu) {
+      const double c0 = ProcessCpuMs();
+      const auto t0 = SteadyClock::now();
+      for (int i = 0; i < kFrames; ++i) frame();
+      if (presentAfter) renderer.Present();
+      glFinish();
+      const double ms = std::chrono::duration<double, std::milli>(SteadyClock::now() - t0).count() / kFrames;
+      cpu.push_back((ProcessCpuMs() - c0) / kFrames);
+      return ms;
+    };
+    for (int r = 0; r < kRepetitions; ++r) {
+      // Alternate which kind goes first so neither always follows the other.
+      double b, g;
+      if (r % 2) {
+        b = timed(bareFrame, false, bareCpu);
+        g = timed(gameFrame, true, gameCpu);
+      } else {
+        g = timed(gameFrame, true, gameCpu);
+        b = timed(bareFrame, false, bareCpu);
+      }
+      bare.push_back(b);
+      game.push_back(g);
+      ratio.push_back(g / b);
     }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["draw_calls"] = renderer.drawCalls();
-    state.counters["meshes"] = meshes;
-    state.counters["width"] = Screen::width();
-    state.counters["height"] = Screen::height();
+    // Pixels shaded per screen pixel (what passed the depth test, UI
+    // included): the overdraw, which the machine's load does not disturb.
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    for (int i = 0; i < kFrames; ++i) gameFrame();
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint64 samples = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &samples);
+    glDeleteQueries(1, &query);
+    shaded = double(samples) / double(kFrames) / double(std::max(1, Screen::width() * Screen::height()));
+    std::printf("render: waiting for the frame to be shown %.2f ms of each frame\n",
+                swapMs / double(std::max(swaps, 1)));
+    drawCalls = renderer.drawCalls();
+    triangles = trianglesTotal / std::max<int64_t>(framesTotal, 1);
+    width = Screen::width();
+    height = Screen::height();
     RenderSystem::SetRenderer(nullptr);
     world.reset();
     RenderSettings::Reset();
   }
+  const double gameMs = Median(game);
+  std::printf("render: %d meshes, %d draw calls, %lld triangles a frame, %dx%d, %d repetitions of %d frames each\n", meshes,
+              drawCalls, static_cast<long long>(triangles), width, height, kRepetitions, kFrames);
+  std::printf("render: game frame median %.2f ms (%.2f..%.2f), bare frame median %.2f ms (%.2f..%.2f)\n", gameMs,
+              *std::min_element(game.begin(), game.end()), *std::max_element(game.begin(), game.end()),
+              Median(bare), *std::min_element(bare.begin(), bare.end()),
+              *std::max_element(bare.begin(), bare.end()));
+  // Processor time of every thread of this process (the rasterisers too),
+  // which a busy machine disturbs less than the clock.
+  std::printf("render: processor time per frame, all threads: game %.2f ms, bare %.2f ms\n", Median(gameCpu),
+              Median(bareCpu));
+  Row("render_shaded_per_pixel", shaded, "x", "-");
+  Row("render_frame_ms", gameMs, "ms", "-");
+  Row("render_frame_spread_ms", *std::max_element(game.begin(), game.end()) - *std::min_element(game.begin(), game.end()),
+      "ms", "-");
+  Row("render_fps", 1000.0 / gameMs, "fps", ">=130");
+  Row("render_frame_vs_bare", Median(ratio), "x", "<=6.5");
+
+  // --no-memory: the frame figures only, for a quick look.
+  if (argc > 1 && std::string(argv[1]) == "--no-memory") return 0;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+  const double floor = ResidentMb(self, {"--bare-window"});
+  if (floor > 0) Row("desktop_resident_bare_window_mb", floor, "MB", "-");
+  // The game drives its first level; on a machine with a network it also
+  // makes its first connection check, so the web libraries are loaded.
+  const double mb = ResidentMb(self.parent_path() / "tramline",
+                               {"--autoplay", "--levels", "1", "--frames", "900", "--quiet", "--data-dir", "{dir}"});
+  if (mb < 0) std::printf("render: the game binary beside this benchmark did not run; no memory figure\n");
+  else Row("desktop_resident_mb", mb, "MB", "<=120");
+  return 0;
 }
-BENCHMARK(BM_RenderLevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-
-}  // namespace
-
-BENCHMARK_MAIN();

@@ -100,6 +100,7 @@ int RunDesktop(const AppOptions& options) {
     DesktopEvents events(window);
     events.UpdateScreenSize();
     Bridges bridges(events, renderer);
+    renderer.SetPresent([&window] { window.Swap(); });
 
     auto world = Boot(options, std::make_unique<engine::RealClock>());
     engine::RenderSystem::Ensure();
@@ -137,7 +138,8 @@ int RunDesktop(const AppOptions& options) {
         if (!SaveScreenshot(renderer, options.screenshot)) status = 1;
         break;
       }
-      window.Swap();
+      if (options.frames > 0 && frame >= options.frames) break;
+      // The renderer shows this frame when the next one is ready to draw.
       // Vsync paces the loop on a real display; without it (or with a
       // frame rate asked for) the clock does.
       const int fps = engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate()

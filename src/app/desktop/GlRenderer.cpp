@@ -19,7 +19,18 @@ void GlRenderer::BeginFrame(int width, int height) {
   glViewport(0, 0, width_, height_);
 }
 
-void GlRenderer::DrawScene(const engine::RenderScene& scene) { scene_->Draw(scene, width_, height_); }
+void GlRenderer::Present() {
+  if (!pending_) return;
+  pending_ = false;
+  if (present_) present_();
+}
+
+void GlRenderer::DrawScene(const engine::RenderScene& scene) {
+  Present();
+  scene_->Draw(scene, width_, height_);
+  // The rasterisers start on the 3D part while the UI is laid out.
+  glFlush();
+}
 
 void GlRenderer::EndFrame() {
   // Controls get rounded corners: the look of a button, not of a panel.
@@ -30,6 +41,9 @@ void GlRenderer::EndFrame() {
       if (auto* g = s->targetGraphic.get()) rounded_.insert(g->gameObject()->GetInstanceID());
     }
   ui_->Draw(engine::BuildUiDrawList(width_, height_), rounded_, width_, height_);
+  // The rasterisers start on this frame now, not when it is shown.
+  glFlush();
+  pending_ = true;
 }
 
 bool GlRenderer::CaptureScreen(int& width, int& height, std::vector<uint8_t>& rgba) {

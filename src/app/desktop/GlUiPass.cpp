@@ -4,71 +4,10 @@
 #include <cmath>
 #include <cstddef>
 
+#include "app/desktop/GlShaders.h"
+
 namespace app {
 namespace {
-
-const char* kUiVs = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aLocal;
-layout(location = 4) in vec3 aShape;
-layout(location = 5) in vec4 aFill0;
-layout(location = 6) in vec4 aFill1;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-out vec2 vLocal;
-out vec3 vShape;
-out vec4 vFill0;
-out vec4 vFill1;
-void main() {
-  vUv = aUv;
-  vColor = aColor;
-  vLocal = aLocal;
-  vShape = aShape;
-  vFill0 = aFill0;
-  vFill1 = aFill1;
-  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* kUiFs = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-in vec2 vLocal;
-in vec3 vShape;
-in vec4 vFill0;
-in vec4 vFill1;
-uniform sampler2D uTex;
-out vec4 fragColor;
-void main() {
-  vec4 c = texture(uTex, vUv) * vColor;
-  if (vShape.z > 0.0) {
-    vec2 size = vShape.xy;
-    vec2 q = abs((vLocal - 0.5) * size) - (size * 0.5 - vec2(vShape.z));
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-    c.a *= clamp(0.5 - d, 0.0, 1.0);
-  }
-  int method = int(vFill1.w + 0.5);
-  if (method == 1) {
-    float x = vFill1.z > 0.5 ? 1.0 - vLocal.x : vLocal.x;
-    if (x > vFill1.y) discard;
-  } else if (method == 2) {
-    float y = vFill1.z > 0.5 ? 1.0 - vLocal.y : vLocal.y;
-    if (y > vFill1.y) discard;
-  } else if (method == 3) {
-    vec2 v = vLocal - vFill0.xy;
-    vec2 s = vFill0.zw;
-    float ccw = atan(s.x * v.y - s.y * v.x, dot(s, v));
-    float a = vFill1.z > 0.0 ? -ccw : ccw;
-    if (a < 0.0) a += 6.2831853;
-    if (dot(v, v) > 1e-10 && a > vFill1.x * vFill1.y + 1e-4) discard;
-  }
-  if (c.a <= 0.0) discard;
-  fragColor = c;
-}
-)";
 
 using engine::FillMethod;
 using engine::ImageType;
@@ -123,7 +62,14 @@ struct Line {
 }  // namespace
 
 GlUiPass::GlUiPass() {
-  program_.Build("ui", kUiVs, kUiFs);
+  bool ok = true;
+  for (int v = 0; v < kVariants; ++v) {
+    const std::string fs = std::string("#version 330 core\n#define TEXTURED ") + ((v & kTextured) ? "1" : "0") +
+                           "\n#define ROUNDED " + ((v & kRounded) ? "1" : "0") + "\n#define FILLED " +
+                           ((v & kFilled) ? "1" : "0") + "\n" + shaders::kUiFs;
+    ok = programs_[v].Build("ui " + std::to_string(v), shaders::kUiVs, fs.c_str()) && ok;
+  }
+  ready_ = ok;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -150,22 +96,28 @@ GlUiPass::~GlUiPass() {
   glDeleteVertexArrays(1, &vao_);
 }
 
-void GlUiPass::Use(GLuint texture) {
-  if (texture == current_) return;
+void GlUiPass::Use(int variant, GLuint texture) {
+  // Untextured variants draw with whatever texture is bound.
+  if (!(variant & kTextured)) texture = current_;
+  if (texture == current_ && variant == variant_) return;
   Flush();
   current_ = texture;
+  variant_ = variant;
 }
 
 void GlUiPass::Flush() {
-  if (verts_.empty() || !program_.valid()) {
+  if (verts_.empty() || !ready_) {
     verts_.clear();
     return;
   }
-  program_.Use();
-  glUniform2f(program_.Uniform("uScreen"), float(width_), float(height_));
-  glUniform1i(program_.Uniform("uTex"), 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, current_);
+  GlProgram& program = programs_[variant_];
+  program.Use();
+  glUniform2f(program.Uniform("uScreen"), float(width_), float(height_));
+  if (variant_ & kTextured) {
+    glUniform1i(program.Uniform("uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, current_);
+  }
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * sizeof(Vertex)), verts_.data(), GL_STREAM_DRAW);
@@ -180,13 +132,14 @@ void GlUiPass::Draw(const engine::UiDrawList& list, const std::unordered_set<uin
   drawCalls_ = 0;
   width_ = width;
   height_ = height;
-  if (!program_.valid() || list.items.empty()) return;
+  if (!ready_ || list.items.empty()) return;
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   current_ = atlas_.texture();
+  variant_ = kTextured;
   for (const UiDrawItem& item : list.items) {
     if (item.kind == UiDrawItem::Kind::Text) EmitText(item);
     else EmitImage(item, rounded.count(item.objectId) > 0);
@@ -234,9 +187,6 @@ void GlUiPass::EmitImage(const UiDrawItem& item, bool rounded) {
     v1 = tr.yMax() / float(tex->height);
     texW = tr.width;
     texH = tr.height;
-    Use(tex->id);
-  } else {
-    Use(atlas_.texture());
   }
 
   float none[4] = {0, 0, 0, 0};
@@ -266,6 +216,7 @@ void GlUiPass::EmitImage(const UiDrawItem& item, bool rounded) {
     }
   }
 
+  const int filled = item.imageType == ImageType::Filled ? kFilled : 0;
   const engine::Vector4 b = item.border;  // left, bottom, right, top in texture pixels
   const bool sliced = item.imageType == ImageType::Sliced && tex && (b.x > 0 || b.y > 0 || b.z > 0 || b.w > 0) &&
                       item.rect.width > 0 && item.rect.height > 0;
@@ -275,10 +226,12 @@ void GlUiPass::EmitImage(const UiDrawItem& item, bool rounded) {
       const float side = std::min(item.rect.width, item.rect.height);
       radius = std::min(side * 0.3f, float(height_) * 0.035f);
     }
+    Use((tex ? kTextured : 0) | (radius > 0 ? kRounded : 0) | filled, tex ? tex->id : 0);
     EmitRegion(item, whole, radius, item.imageType == ImageType::Filled ? fill0 : none,
                item.imageType == ImageType::Filled ? fill1 : none);
     return;
   }
+  Use(kTextured | filled, tex->id);
   // Nine parts: the corners keep their size, the edges and middle stretch.
   const float du = (u1 - u0) / texW, dv = (v1 - v0) / texH;
   const float shrink = std::min({1.f, item.rect.width / std::max(b.x + b.z, 1.f), item.rect.height / std::max(b.y + b.w, 1.f)});
@@ -296,7 +249,7 @@ void GlUiPass::EmitImage(const UiDrawItem& item, bool rounded) {
 void GlUiPass::EmitText(const UiDrawItem& item) {
   const GlyphAtlas::Face* face = atlas_.FaceFor(item.fontFile, item.fontStyle, int(std::lround(item.fontSize)));
   if (!face) return;
-  Use(atlas_.texture());
+  Use(kTextured, atlas_.texture());
 
   auto measure = [&](const std::u32string& s) {
     float w = 0;

@@ -13,8 +13,10 @@
 namespace app {
 
 // Draws the UI draw list over the 3D view: images (flat, textured, sliced,
-// filled horizontally, vertically or radially), texts from the glyph atlas,
-// and rounded corners on buttons. Consecutive items that use the same
+// filled horizontally, vertically or radially), texts from the glyph atlas
+// (any number of fonts and sizes share it), and rounded corners on buttons.
+// Each item is drawn by the cheapest shader variant that can draw it (plain
+// fills sample no texture); consecutive items with the same variant and
 // texture go out in one draw call.
 class GlUiPass {
  public:
@@ -23,11 +25,12 @@ class GlUiPass {
   GlUiPass(const GlUiPass&) = delete;
   GlUiPass& operator=(const GlUiPass&) = delete;
 
-  bool ready() const { return program_.valid(); }
+  bool ready() const { return ready_; }
   // `rounded` holds the instance ids of objects whose untextured images get
   // rounded corners (the controls).
   void Draw(const engine::UiDrawList& list, const std::unordered_set<uint64_t>& rounded, int width, int height);
   int drawCalls() const { return drawCalls_; }
+  const GlyphAtlas& atlas() const { return atlas_; }
 
  private:
   struct Vertex {
@@ -43,14 +46,19 @@ class GlUiPass {
     float u0, v0, u1, v1;
   };
 
-  void Use(GLuint texture);
+  // Shader variants: bits of what the fragment shader does.
+  static constexpr int kTextured = 1, kRounded = 2, kFilled = 4, kVariants = 8;
+
+  void Use(int variant, GLuint texture);
   void Flush();
   void EmitImage(const engine::UiDrawItem& item, bool rounded);
   void EmitText(const engine::UiDrawItem& item);
   void EmitRegion(const engine::UiDrawItem& item, const Region& r, float radius, const float* fill0,
                   const float* fill1);
 
-  GlProgram program_;
+  GlProgram programs_[kVariants];
+  bool ready_ = false;
+  int variant_ = kTextured;
   GLuint vao_ = 0, vbo_ = 0;
   GlyphAtlas atlas_;
   TextureCache textures_;

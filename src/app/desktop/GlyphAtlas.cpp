@@ -48,7 +48,9 @@ GlyphAtlas::GlyphAtlas() {
     engine::Debug::LogWarning(std::string("Texts are not drawn: SDL_ttf does not start: ") + TTF_GetError());
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // One byte of coverage per texel, seen by the shaders as (1, 1, 1, coverage).
+  const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -64,17 +66,42 @@ GlyphAtlas::~GlyphAtlas() {
 
 void GlyphAtlas::Reset() {
   if (beforeReset) beforeReset();
-  std::vector<uint8_t> clear(size_t(kSize) * 4 * 4, 0);
+  // Back to the starting size: the texts on screen now fit again.
+  size_ = kStartSize;
+  std::vector<uint8_t> texels(size_t(size_) * size_t(size_), 0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) texels[size_t(y) * size_t(size_) + size_t(x)] = 255;
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  for (int y = 0; y < kSize; y += 4)
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, kSize, 4, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
-  std::vector<uint8_t> white(4 * 4 * 4, 255);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size_, size_, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
   glyphs_.clear();
   penX_ = 4 + kPad;
   penY_ = 0;
   rowHeight_ = 4;
+}
+
+bool GlyphAtlas::Grow() {
+  if (size_ >= kMaxSize) return false;
+  if (beforeReset) beforeReset();
+  const int old = size_;
+  std::vector<uint8_t> was(size_t(old) * size_t(old));
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, was.data());
+  size_ = old * 2;
+  std::vector<uint8_t> texels(size_t(size_) * size_t(size_), 0);
+  for (int y = 0; y < old; ++y)
+    std::copy_n(was.data() + size_t(y) * size_t(old), old, texels.data() + size_t(y) * size_t(size_));
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size_, size_, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+  // Glyphs keep their texels; their coordinates halve.
+  for (auto& [_, g] : glyphs_) {
+    g.u0 *= 0.5f;
+    g.v0 *= 0.5f;
+    g.u1 *= 0.5f;
+    g.v1 *= 0.5f;
+  }
+  return true;
 }
 
 TTF_Font* GlyphAtlas::Open(const std::string& file, int size) {
@@ -135,36 +162,37 @@ const GlyphAtlas::Glyph* GlyphAtlas::GlyphFor(const Face& face, char32_t ch) {
     SDL_Surface* raw = TTF_RenderGlyph32_Blended(face.font, ch, SDL_Color{255, 255, 255, 255});
     SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
     if (raw) SDL_FreeSurface(raw);
-    if (s && s->w > 0 && s->h > 0 && s->w < kSize / 2 && s->h < kSize / 2) {
-      if (penX_ + s->w + kPad > kSize) {
+    if (s && s->w > 0 && s->h > 0 && s->w < kMaxSize / 2 && s->h < kMaxSize / 2) {
+      if (penX_ + s->w + kPad > size_) {
         penX_ = kPad;
         penY_ += rowHeight_ + kPad;
         rowHeight_ = 0;
       }
-      if (penY_ + s->h + kPad > kSize) {
-        SDL_FreeSurface(s);
-        Reset();
-        return GlyphFor(face, ch);
-      }
+      // Full: twice the size keeps every glyph where it is; at the largest
+      // size the atlas starts over.
+      while (penX_ + s->w + kPad > size_ || penY_ + s->h + kPad > size_)
+        if (!Grow()) {
+          SDL_FreeSurface(s);
+          Reset();
+          return GlyphFor(face, ch);
+        }
       // Rows go in bottom-up so that v grows upwards like the screen.
-      std::vector<uint8_t> px(size_t(s->w) * size_t(s->h) * 4);
+      std::vector<uint8_t> px(size_t(s->w) * size_t(s->h));
       for (int y = 0; y < s->h; ++y) {
         const uint8_t* src = static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
-        uint8_t* dst = px.data() + size_t(s->h - 1 - y) * size_t(s->w) * 4;
-        for (int x = 0; x < s->w; ++x) {
-          dst[x * 4 + 0] = dst[x * 4 + 1] = dst[x * 4 + 2] = 255;
-          dst[x * 4 + 3] = src[x * 4 + 3];
-        }
+        uint8_t* dst = px.data() + size_t(s->h - 1 - y) * size_t(s->w);
+        for (int x = 0; x < s->w; ++x) dst[x] = src[x * 4 + 3];
       }
       glBindTexture(GL_TEXTURE_2D, texture_);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, penX_, penY_, s->w, s->h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, penX_, penY_, s->w, s->h, GL_RED, GL_UNSIGNED_BYTE, px.data());
+      const float size = float(size_);
       g.width = s->w;
       g.height = s->h;
-      g.u0 = float(penX_) / kSize;
-      g.v0 = float(penY_) / kSize;
-      g.u1 = float(penX_ + s->w) / kSize;
-      g.v1 = float(penY_ + s->h) / kSize;
+      g.u0 = float(penX_) / size;
+      g.v0 = float(penY_) / size;
+      g.u1 = float(penX_ + s->w) / size;
+      g.v1 = float(penY_ + s->h) / size;
       penX_ += s->w + kPad;
       rowHeight_ = std::max(rowHeight_, s->h);
     }

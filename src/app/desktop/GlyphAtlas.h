@@ -14,12 +14,14 @@
 
 namespace app {
 
-// Glyphs rasterised by SDL2_ttf into one RGBA texture: white with the
-// coverage in alpha, so texts and flat-coloured images share the texture
-// (a white block sits at its corner) and draw in one batch.
+// Glyphs rasterised by SDL2_ttf into one single-channel texture of their
+// coverage, read by the shaders as white with the coverage in alpha. It
+// starts small and doubles when the glyphs in use outgrow it; a white block
+// sits at its corner.
 class GlyphAtlas {
  public:
-  static constexpr int kSize = 2048;
+  static constexpr int kStartSize = 256;
+  static constexpr int kMaxSize = 2048;
 
   struct Glyph {
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // texture coordinates, v up
@@ -39,8 +41,10 @@ class GlyphAtlas {
 
   GLuint texture() const { return texture_; }
   // Texture coordinates of a white texel, for untextured drawing.
-  float whiteU() const { return 1.5f / kSize; }
-  float whiteV() const { return 1.5f / kSize; }
+  float whiteU() const { return 1.5f / float(size_); }
+  float whiteV() const { return 1.5f / float(size_); }
+  // Side of the square texture in texels.
+  int size() const { return size_; }
 
   // The font for a text: its own file under content/ or the default
   // typeface, in the style and pixel size asked for. Null when no font can
@@ -50,14 +54,18 @@ class GlyphAtlas {
   const Glyph* GlyphFor(const Face& face, char32_t ch);
   int Kerning(const Face& face, char32_t a, char32_t b) const;
 
-  // Runs before the atlas is emptied to make room, so queued text can be drawn first.
+  // Runs before the atlas is emptied or grown, so queued text (whose
+  // texture coordinates are about to change) can be drawn first.
   std::function<void()> beforeReset;
 
  private:
   void Reset();
+  // Doubles the texture keeping what it holds; false at the largest size.
+  bool Grow();
   TTF_Font* Open(const std::string& file, int size);
 
   GLuint texture_ = 0;
+  int size_ = kStartSize;
   int penX_ = 0, penY_ = 0, rowHeight_ = 0;
   std::map<std::tuple<std::string, int, int>, Face> faces_;
   std::unordered_map<uint64_t, Glyph> glyphs_;

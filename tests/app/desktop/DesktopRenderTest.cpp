@@ -2,6 +2,8 @@
 #include <set>
 
 #include "DesktopFixture.h"
+#include "app/desktop/DrawBatcher.h"
+#include "app/desktop/GpuMeshCache.h"
 #include "platform/ads_sdk/AppStateEventNotifier.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/render/RenderSettings.h"
@@ -99,6 +101,104 @@ TEST_F(DesktopTest, DrawCallsFollowKindsOfThingsNotTheirNumberAndMeshesUploadOnc
   mesh->MarkChanged();
   Run(1);
   EXPECT_EQ(renderer->scenePass().uploads(), afterFirst + 1);
+}
+
+// A level's track is one mesh hundreds of metres long: the part behind the
+// camera is left out chunk by chunk while the part ahead is drawn.
+TEST_F(DesktopTest, ALongMeshIsDrawnOnlyWhereTheCameraLooks) {
+  const Color bed{0.8f, 0.4f, 0.1f};
+  Camera* cam = MakeCamera(kSky);
+  cam->transform()->SetPosition({0, 3, 130});
+  cam->transform()->LookAt({0, 0, 140});
+  auto mesh = std::make_shared<Mesh>();
+  MeshBuilder b(*mesh);
+  for (int i = 0; i < 270; ++i)
+    b.Box(Matrix4x4::TRS({0, 0, float(i) + 0.5f}, Quaternion::identity(), {1, 1, 1}), {3, 0.2f, 1}, bed);
+  mesh->MarkChanged();
+  auto* track = GameObject::Create("Track");
+  track->AddComponent<MeshFilter>()->mesh = mesh;
+  auto* r = track->AddComponent<MeshRenderer>();
+  auto unlit = std::make_shared<Material>();
+  unlit->shader = "Unlit";
+  r->SetSharedMaterial(unlit);
+
+  Run(2);
+  EXPECT_GT(renderer->scenePass().culled(), 3) << "the chunks behind the camera are left out";
+  Frame f = Capture();
+  for (float z : {135.f, 145.f, 170.f}) {
+    SCOPED_TRACE(z);
+    const Vector3 p = cam->WorldToScreenPoint({0, 0.1f, z});
+    ASSERT_GT(p.z, 0.f);
+    EXPECT_TRUE(Near(f.At(int(p.x), int(p.y)), bed)) << "the track ahead is drawn";
+  }
+  EXPECT_TRUE(Near(f.At(2, kHeight - 2), kSky));
+}
+
+// Opaque draws go near to far by the far side of their bounds (a wide
+// ground goes after the small things standing on it); blended ones far to
+// near so nearer glass covers what is behind it.
+TEST_F(DesktopTest, OpaqueDrawsGoNearToFarAndBlendedOnesFarToNear) {
+  MakeCamera(kSky);
+  for (float z : {10.f, 30.f, 20.f}) MakeMesh("Cube", {0, 0, z}, Color::white());
+  MakeMesh("Plane", {0, -1, 5}, Color::white())->transform()->SetLocalScale({8, 1, 8});
+  for (float z : {12.f, 25.f}) {
+    auto* glass = MakeMesh("Cube", {2, 0, z}, {1, 1, 1, 0.5f});
+    glass->sharedMaterial()->shader = "Transparent";
+  }
+  Run(1);
+  const RenderScene scene = RenderScene::Collect();
+  ASSERT_FALSE(scene.cameras.empty());
+  app::GpuMeshCache cache;
+  app::DrawBatcher batcher;
+  batcher.Build(scene, scene.cameras.front(), kHeight, cache, 1);
+  const std::vector<float>& data = batcher.instanceData();
+  auto zOf = [&](size_t instance) { return data[instance * app::DrawBatcher::kInstanceFloats + 14]; };
+  auto zs = [&](const app::DrawBatcher::Call& c) {
+    std::vector<float> out;
+    for (size_t i = 0; i < c.instances; ++i) out.push_back(zOf(c.firstInstance + i));
+    return out;
+  };
+
+  ASSERT_EQ(batcher.opaque().size(), 2u);
+  EXPECT_EQ(zs(batcher.opaque()[0]), (std::vector<float>{10, 20, 30})) << "the cubes first, nearest first";
+  EXPECT_EQ(zs(batcher.opaque()[1]), (std::vector<float>{5})) << "the wide ground after them";
+  ASSERT_EQ(batcher.blended().size(), 1u);
+  EXPECT_EQ(zs(batcher.blended()[0]), (std::vector<float>{25, 12}));
+  EXPECT_EQ(batcher.blended()[0].blend, app::DrawBatcher::Blend::Alpha);
+}
+
+// Texts in many sizes outgrow the atlas's first texture; what was drawn
+// before it grew still reads.
+TEST_F(DesktopTest, TextsKeepTheirGlyphsWhenTheAtlasGrows) {
+  MakeCamera(Color::black());
+  Canvas* canvas = MakeCanvas("Hud");
+  auto label = [&](const std::string& s, Rect rect, int size) {
+    auto* rt = RectTransform::Create(s, canvas->transform());
+    rt->SetLayout({0, 0}, {0, 0}, {0, 0}, {rect.x, rect.y}, {rect.width, rect.height});
+    auto* t = rt->gameObject()->AddComponent<Text>();
+    t->text = s;
+    t->fontSize = size;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->color = Color::white();
+    return rt;
+  };
+  RectTransform* first = label("Tramline", {40, 1500, 1000, 300}, 120);
+  Run(1);
+  auto whiteIn = [&](const Frame& f, Rect r) {
+    int n = 0;
+    for (int y = int(r.y); y < int(r.yMax()); ++y)
+      for (int x = int(r.x); x < int(r.xMax()); ++x) n += Near(f.At(x, y), Color::white(), 0.1f) ? 1 : 0;
+    return n;
+  };
+  const int before = whiteIn(Capture(), first->worldRect());
+  ASSERT_GT(before, 100);
+  const int startSize = renderer->uiPass().atlas().size();
+
+  for (int i = 0; i < 16; ++i)
+    label("The quick brown fox jumps over the lazy dog 0123456789", {0, float(i) * 80, 1080, 80}, 30 + i * 4);
+  Run(2);
+  EXPECT_GT(renderer->uiPass().atlas().size(), startSize) << "the atlas grew";
+  EXPECT_NEAR(whiteIn(Capture(), first->worldRect()), before, before / 20) << "the first text looks as it did";
 }
 
 // Filled images show only their filled part; probes in 0..1 of the rect.

@@ -21,6 +21,22 @@ Json FieldCodec<NamedColors>::Write(const NamedColors& v, SaveContext& c) {
   return o;
 }
 
+ShaderStyle ShaderStyleNamed(const std::string& shader) {
+  if (shader == "Unlit") return ShaderStyle::Unlit;
+  if (shader == "Transparent") return ShaderStyle::Transparent;
+  if (shader == "Additive") return ShaderStyle::Additive;
+  if (shader == "Sky") return ShaderStyle::Sky;
+  return ShaderStyle::Flat;
+}
+
+ShaderStyle Material::style() const {
+  if (shader != styleOf_) {
+    styleOf_ = shader;
+    style_ = ShaderStyleNamed(shader);
+  }
+  return style_;
+}
+
 void Material::Reflect(TypeBuilder<Material>& t) {
   t.field("shader", &Material::shader)
       .field("color", &Material::color)
@@ -47,19 +63,21 @@ bool Material::HasProperty(const std::string& property) const {
 }
 
 const char* Material::mainColorProperty() const {
-  if (shader == "Additive") return "_TintColor";
-  if (shader == "Sky") return "_Tint";
-  return "_Color";
+  switch (style()) {
+    case ShaderStyle::Additive: return "_TintColor";
+    case ShaderStyle::Sky: return "_Tint";
+    default: return "_Color";
+  }
 }
 
 Color Material::mainColor() const {
-  auto it = colors.values.find(mainColorProperty());
+  auto it = colors.values.find(std::string_view(mainColorProperty()));
   return it != colors.values.end() ? it->second : color;
 }
 
 bool Material::transparent() const {
   if (renderQueue >= 0) return renderQueue >= 3000;
-  return shader == "Transparent" || shader == "Additive";
+  return style() == ShaderStyle::Transparent || style() == ShaderStyle::Additive;
 }
 
 std::shared_ptr<Material> Material::Clone() const {

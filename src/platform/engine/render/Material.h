@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,8 +13,13 @@ namespace engine {
 
 // Named colour properties of a material ("_TintColor", "_RimColor", "_Tint").
 struct NamedColors {
-  std::map<std::string, Color> values;
+  std::map<std::string, Color, std::less<>> values;  // looked up by literal without a copy
 };
+
+// The shading styles the renderer knows, resolved from a material's shader name.
+enum class ShaderStyle : uint8_t { Flat, Unlit, Transparent, Additive, Sky };
+// "Flat" for a name the renderer does not know.
+ShaderStyle ShaderStyleNamed(const std::string& shader);
 
 template <>
 struct FieldCodec<NamedColors> {
@@ -45,11 +52,17 @@ class Material : public Asset {
   Color mainColor() const;
   const char* mainColorProperty() const;
   bool transparent() const;
+  // The style `shader` names, worked out again only when the name changes.
+  ShaderStyle style() const;
 
   // A copy that can be changed on its own (a renderer's own material).
   std::shared_ptr<Material> Clone() const;
 
   static void Reflect(TypeBuilder<Material>& t);
+
+ private:
+  mutable std::string styleOf_ = "Flat";
+  mutable ShaderStyle style_ = ShaderStyle::Flat;
 };
 
 }  // namespace engine

@@ -13,10 +13,10 @@ namespace engine {
 SurfaceLook RenderScene::LookOf(const Material* m) {
   SurfaceLook l;
   if (!m) return l;
-  l.shader = m->shader;
+  l.style = m->style();
   l.color = m->mainColor();
   l.transparent = m->transparent();
-  if (auto it = m->colors.values.find("_RimColor"); it != m->colors.values.end()) {
+  if (auto it = m->colors.values.find(std::string_view("_RimColor")); it != m->colors.values.end()) {
     l.hasRim = true;
     l.rimColor = it->second;
   }

@@ -7,6 +7,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Light.h"
+#include "platform/engine/render/Material.h"
 #include "platform/engine/render/Mesh.h"
 #include "platform/engine/render/RenderSettings.h"
 
@@ -14,7 +15,7 @@ namespace engine {
 
 // What a material looks like this frame.
 struct SurfaceLook {
-  std::string shader = "Flat";
+  ShaderStyle style = ShaderStyle::Flat;
   Color color = Color::white();  // the style's main colour
   Color rimColor = Color::clear();
   bool hasRim = false;

@@ -1,7 +1,5 @@
 #include "platform/engine/web/Http.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <mutex>
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/web/CurlLibrary.h"
 
 namespace engine::web {
 namespace {
@@ -18,7 +17,10 @@ constexpr long kMaxRedirects = 5;
 bool GlobalInit() {
   static std::once_flag once;
   static bool ok = false;
-  std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+  std::call_once(once, [] {
+    const CurlLibrary* curl = Curl();
+    ok = curl && curl->global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  });
   return ok;
 }
 
@@ -36,14 +38,14 @@ std::string Lower(std::string s) {
 
 // The scheme as curl's own parser sees it, so that what we check is exactly
 // what would be sent. Empty when the URL does not parse.
-std::string SchemeOf(const std::string& url) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), &curl_url_cleanup);
+std::string SchemeOf(const CurlLibrary& curl, const std::string& url) {
+  std::unique_ptr<CURLU, void (*)(CURLU*)> u(curl.url(), curl.url_cleanup);
   if (!u) return {};
-  if (curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
+  if (curl.url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
   char* scheme = nullptr;
-  if (curl_url_get(u.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || !scheme) return {};
+  if (curl.url_get(u.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || !scheme) return {};
   std::string result = Lower(scheme);
-  curl_free(scheme);
+  curl.free(scheme);
   return result;
 }
 
@@ -198,14 +200,16 @@ HttpResponse FromCurlError(CURLcode code, const char* detail) {
       return Fail(HttpFailure::Refused, "Unsupported protocol");
     default:
       return Fail(HttpFailure::Other, std::string("Request failed: ") +
-                                          (detail && *detail ? detail : curl_easy_strerror(code)));
+                                          (detail && *detail ? detail : Curl()->easy_strerror(code)));
   }
 }
 
 }  // namespace
 
 HttpResponse PerformBlocking(const HttpRequest& request) {
-  std::string scheme = SchemeOf(request.url);
+  if (!GlobalInit()) return Fail(HttpFailure::Other, "Network library could not start");
+  const CurlLibrary& lib = *Curl();
+  std::string scheme = SchemeOf(lib, request.url);
   if (scheme != "http" && scheme != "https") {
     Debug::LogWarning("Web request refused: only http and https addresses are sent (scheme " +
                       SchemeForLog(request.url) + ")");
@@ -217,9 +221,7 @@ HttpResponse PerformBlocking(const HttpRequest& request) {
     Debug::LogWarning("Web request refused: unsupported method");
     return Fail(HttpFailure::Refused, "Unsupported method");
   }
-  if (!GlobalInit()) return Fail(HttpFailure::Other, "Network library could not start");
-
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), &curl_easy_cleanup);
+  std::unique_ptr<CURL, void (*)(CURL*)> handle(lib.easy_init(), lib.easy_cleanup);
   if (!handle) return Fail(HttpFailure::Other, "Network library could not start");
   CURL* curl = handle.get();
 
@@ -229,60 +231,59 @@ HttpResponse PerformBlocking(const HttpRequest& request) {
 
   curl_slist* headers = nullptr;
   // curl otherwise waits up to a second for "100 Continue" before a POST body.
-  headers = curl_slist_append(headers, "Expect:");
+  headers = lib.slist_append(headers, "Expect:");
   for (const auto& [name, value] : request.headers) {
     if (!IsHeaderName(name) || HasLineBreak(value)) {
       Debug::LogWarning("Web request header dropped: invalid name or value");
       continue;
     }
-    headers = curl_slist_append(headers, (name + ": " + value).c_str());
+    headers = lib.slist_append(headers, (name + ": " + value).c_str());
   }
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(headers,
-                                                                         &curl_slist_free_all);
+  std::unique_ptr<curl_slist, void (*)(curl_slist*)> headerList(headers, lib.slist_free_all);
 
   long timeoutMs = 0;
   if (std::isfinite(request.timeoutSeconds) && request.timeoutSeconds > 0)
     timeoutMs = std::max(1L, std::lround(std::min(request.timeoutSeconds, 86400.0) * 1000.0));
 
-  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+  lib.easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  lib.easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
   // Signals cannot be used for time-outs on worker threads.
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList.get());
-  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "Tramline/" TRAMLINE_VERSION);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  lib.easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+  lib.easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+  lib.easy_setopt(curl, CURLOPT_HTTPHEADER, headerList.get());
+  lib.easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+  lib.easy_setopt(curl, CURLOPT_USERAGENT, "Tramline/" TRAMLINE_VERSION);
+  lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
+  lib.easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  lib.easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
+  lib.easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+  lib.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+  lib.easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  lib.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
   if (method == "POST" || method == "PUT") {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+    lib.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
                      static_cast<curl_off_t>(request.body.size()));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-    if (method == "PUT") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
+    lib.easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+    if (method == "PUT") lib.easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
   } else if (method == "HEAD") {
-    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    lib.easy_setopt(curl, CURLOPT_NOBODY, 1L);
   } else if (method == "DELETE") {
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
+    lib.easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
   }
 
-  CURLcode code = curl_easy_perform(curl);
+  CURLcode code = lib.easy_perform(curl);
   if (code == CURLE_WRITE_ERROR && transfer.tooLarge)
     return Fail(HttpFailure::DataProcessing,
                 "Response larger than " + std::to_string(request.maxResponseBytes) + " bytes");
   if (code != CURLE_OK) return FromCurlError(code, errorBuffer);
 
   HttpResponse response;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+  lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
   response.body = std::move(transfer.body);
   if (response.status >= 200 && response.status < 300) {
     response.failure = HttpFailure::None;

@@ -72,7 +72,7 @@ TEST_F(RenderSceneTest, CollectListsWhatIsVisibleWithWorldPlacementAndLooks) {
   Vector3 top = house.world.MultiplyPoint({0.5f, 0.5f, 0.5f});
   EXPECT_NEAR(top.x, 11.f, 1e-4f);
   EXPECT_NEAR(top.y, 4.f, 1e-4f);
-  EXPECT_EQ(house.look.shader, "Flat");
+  EXPECT_EQ(house.look.style, ShaderStyle::Flat);
   EXPECT_NEAR(house.look.color.b, 0x99 / 255.f, 1e-3f);
   EXPECT_TRUE(house.look.hasRim);
   const MeshDraw& shield = s.meshes[1];

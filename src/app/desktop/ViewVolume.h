@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/engine/Math.h"
+#include "platform/engine/physics/Bounds.h"
+
+namespace app {
+
+// A sphere around a mesh (or a part of one) placed in the world.
+struct WorldSphere {
+  engine::Vector3 center;
+  float radius = 0.f;
+};
+
+// Bounds given in a mesh's own space, seen through the object's matrix: the
+// sphere through the box's corners, grown by the largest axis scale.
+WorldSphere SphereAround(const engine::Bounds& local, const engine::Matrix4x4& world);
+
+// The six planes of a camera's view volume (Gribb and Hartmann), to leave
+// out what the camera cannot see before the driver spends time on it.
+class ViewVolume {
+ public:
+  explicit ViewVolume(const engine::Matrix4x4& viewProjection);
+  bool Sees(const WorldSphere& s) const;
+
+ private:
+  float planes_[6][4];
+};
+
+}  // namespace app
