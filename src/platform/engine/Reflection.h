@@ -53,6 +53,7 @@ class TypeInfo {
   std::vector<FieldInfo> fields;
   std::map<std::string, OpInfo> ops;
   int executionOrder = 0;
+  uint8_t callbacks = kAllCallbacks;  // per-frame callbacks a component overrides
   bool isComponent = false;
   bool isTransform = false;
   bool isAsset = false;
@@ -350,6 +351,7 @@ TypeInfo& RegisterType(const std::string& name) {
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
       info.factory = [] { return std::unique_ptr<Object>(new T()); };
     info.isComponent = std::is_base_of_v<Component, T>;
+    if constexpr (std::is_base_of_v<Component, T>) info.callbacks = CallbacksOverriddenBy<T>();
     info.isAsset = std::is_base_of_v<Asset, T>;
     if constexpr (!std::is_void_v<B>) {
       info.base = TypeOfCpp(typeid(B).name());
