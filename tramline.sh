@@ -84,14 +84,25 @@ run_tests() {
   (cd build/tsan && ctest --output-on-failure -j "$(jobs)" -L threaded)
 }
 
+# Every benchmark prints its figures as lines
+#   ROW <name> <value> <unit> target <target>
+# and the summary at the end lists every such line of every benchmark.
 bench() {
   build bench
-  local b
+  local b rows
+  rows=$(mktemp)
   for b in build/bench/bench_*; do
     [ -x "$b" ] || continue
     echo "== $b"
-    "$b"
+    "$b" | tee -a "$rows" || echo "ROW $(basename "$b") failed - target -" >>"$rows"
   done
+  echo
+  echo "== Summary"
+  awk '$1 == "ROW" {
+         if (!w) { printf "%-44s %12s %-13s %s\n", "figure", "value", "unit", "target"; w = 1 }
+         printf "%-44s %12s %-13s %s\n", $2, $3, $4, $6
+       }' "$rows"
+  rm -f "$rows"
 }
 
 cmd=${1:-play}

@@ -115,6 +115,9 @@ class Component : public Object {
   bool startQueued_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
   uint8_t callbacks_ = kAllCallbacks;
+  // Its object is active in the hierarchy and not being destroyed: a copy
+  // kept by the object, so the frame pass reads only the component.
+  bool objectRunning_ = true;
   uint32_t updateSlot_ = UINT32_MAX;  // place in the world's Update list
   uint32_t lateSlot_ = UINT32_MAX;    // place in the LateUpdate list
   uint32_t firstRoutine_ = UINT32_MAX;  // newest routine running on this component

@@ -25,7 +25,10 @@ void DestroyQueue::Queue(Object* obj, float delay, double now) {
   if (auto* go = dynamic_cast<GameObject*>(obj)) {
     std::vector<GameObject*> sub;
     CollectSubtree(go, false, sub);
-    for (GameObject* g : sub) g->destroyPending_ = true;
+    for (GameObject* g : sub) {
+      g->destroyPending_ = true;
+      for (auto& c : g->components_) c->objectRunning_ = false;
+    }
   } else {
     obj->destroyPending_ = true;
   }
@@ -176,6 +179,7 @@ void DestroyQueue::DestroyTrees(const std::vector<Handle>& roots) {
     }
   }
   for (GameObject* g : dying) world_.objects_[g->worldSlot_].reset();
+  world_.objectsHaveHoles_ = true;
 }
 
 }  // namespace engine

@@ -31,6 +31,7 @@ void GameObject::RefreshActiveInHierarchy() {
   bool now = activeSelf_ && (!p || p->activeInHierarchy_);
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  for (auto& c : components_) c->objectRunning_ = now && !destroyPending_;
   for (Transform* t : transform_->children()) t->gameObject()->RefreshActiveInHierarchy();
 }
 
@@ -85,6 +86,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo* type, uint
   Component* raw = c.get();
   raw->gameObject_ = this;
   raw->callbacks_ = callbacks;
+  raw->objectRunning_ = activeInHierarchy();
   if (type) raw->SetTypeInfo(type);
   components_.push_back(std::move(c));
   if (World::Exists()) {

@@ -123,6 +123,8 @@ class GameObject : public Object {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+inline Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+
 template <class T>
 T* Component::GetComponent() const {
   return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;

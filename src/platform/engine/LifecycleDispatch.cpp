@@ -12,6 +12,12 @@ namespace {
 
 int OrderOf(const Component* c) { return c->typeInfo() ? c->typeInfo()->executionOrder : 0; }
 
+bool Before(const Component* a, const Component* b) {
+  int oa = OrderOf(a), ob = OrderOf(b);
+  if (oa != ob) return oa < ob;
+  return a->creationOrder() < b->creationOrder();
+}
+
 }  // namespace
 
 void CollectSubtree(GameObject* root, bool stopAtInactive, std::vector<GameObject*>& out) {
@@ -26,20 +32,19 @@ void CollectSubtree(GameObject* root, bool stopAtInactive, std::vector<GameObjec
 // --- the frame lists --------------------------------------------------------
 
 void LifecycleDispatch::Add(List& l, Component* c, uint32_t Component::*slot) {
-  Entry e{c, OrderOf(c), c->creationOrder()};
   if (!l.entries.empty()) {
-    const Entry& last = l.entries.back();
-    if (!last.c || last.order > e.order || (last.order == e.order && last.creation > e.creation)) l.unsorted = true;
+    const Component* last = l.entries.back();
+    if (!last || Before(c, last)) l.unsorted = true;
   }
   c->*slot = uint32_t(l.entries.size());
-  l.entries.push_back(e);
+  l.entries.push_back(c);
 }
 
 void LifecycleDispatch::Remove(List& l, Component* c, uint32_t Component::*slot) {
   uint32_t i = c->*slot;
   if (i == UINT32_MAX) return;
-  if (i < l.entries.size() && l.entries[i].c == c) {
-    l.entries[i].c = nullptr;
+  if (i < l.entries.size() && l.entries[i] == c) {
+    l.entries[i] = nullptr;
     ++l.holes;
   }
   c->*slot = UINT32_MAX;
@@ -48,13 +53,9 @@ void LifecycleDispatch::Remove(List& l, Component* c, uint32_t Component::*slot)
 // Closes holes and restores the order; only between passes.
 void LifecycleDispatch::Tidy(List& l, uint32_t Component::*slot) {
   if (l.holes == 0 && !l.unsorted) return;
-  if (l.holes) std::erase_if(l.entries, [](const Entry& e) { return e.c == nullptr; });
-  if (l.unsorted)
-    std::stable_sort(l.entries.begin(), l.entries.end(), [](const Entry& a, const Entry& b) {
-      if (a.order != b.order) return a.order < b.order;
-      return a.creation < b.creation;
-    });
-  for (size_t i = 0; i < l.entries.size(); ++i) l.entries[i].c->*slot = uint32_t(i);
+  if (l.holes) std::erase(l.entries, nullptr);
+  if (l.unsorted) std::stable_sort(l.entries.begin(), l.entries.end(), Before);
+  for (size_t i = 0; i < l.entries.size(); ++i) l.entries[i]->*slot = uint32_t(i);
   l.holes = 0;
   l.unsorted = false;
 }
@@ -69,31 +70,24 @@ void LifecycleDispatch::Forget(Component* c) {
   Remove(late_, c, &Component::lateSlot_);
 }
 
-void LifecycleDispatch::RunUpdates() {
-  Tidy(update_, &Component::updateSlot_);
+template <void (Component::*Callback)()>
+void LifecycleDispatch::Run(List& l, uint32_t Component::*slot) {
+  Tidy(l, slot);
   // Components added during the pass wait for the next one (they have not
   // started yet anyway); the index loop survives the list growing.
-  size_t n = update_.entries.size();
+  constexpr size_t kAhead = 8;
+  size_t n = l.entries.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = update_.entries[i].c;
-    if (!c || !c->started_ || !c->enabled_ || c->destroyPending_) continue;
-    const GameObject* g = c->gameObject_;
-    if (!g->activeInHierarchy_ || g->destroyPending_) continue;
-    c->Update();
+    if (i + kAhead < n) __builtin_prefetch(l.entries[i + kAhead]);
+    Component* c = l.entries[i];
+    if (!c || !c->started_ || !c->enabled_ || c->destroyPending_ || !c->objectRunning_) continue;
+    (c->*Callback)();
   }
 }
 
-void LifecycleDispatch::RunLateUpdates() {
-  Tidy(late_, &Component::lateSlot_);
-  size_t n = late_.entries.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = late_.entries[i].c;
-    if (!c || !c->started_ || !c->enabled_ || c->destroyPending_) continue;
-    const GameObject* g = c->gameObject_;
-    if (!g->activeInHierarchy_ || g->destroyPending_) continue;
-    c->LateUpdate();
-  }
-}
+void LifecycleDispatch::RunUpdates() { Run<&Component::Update>(update_, &Component::updateSlot_); }
+
+void LifecycleDispatch::RunLateUpdates() { Run<&Component::LateUpdate>(late_, &Component::lateSlot_); }
 
 // --- activation -------------------------------------------------------------
 

@@ -38,18 +38,15 @@ class LifecycleDispatch {
   size_t updateCount() const { return update_.size() - update_.holes; }
 
  private:
-  struct Entry {
-    Component* c;
-    int order;
-    uint64_t creation;
-  };
   struct List {
-    std::vector<Entry> entries;
+    std::vector<Component*> entries;
     size_t holes = 0;
     bool unsorted = false;
     size_t size() const { return entries.size(); }
   };
 
+  template <void (Component::*Callback)()>
+  static void Run(List& l, uint32_t Component::*slot);
   static void Add(List& l, Component* c, uint32_t Component::*slot);
   static void Remove(List& l, Component* c, uint32_t Component::*slot);
   static void Tidy(List& l, uint32_t Component::*slot);

@@ -148,14 +148,20 @@ bool RoutineScheduler::Ready(const Routine::promise_type& p, double scaled, doub
 }
 
 void RoutineScheduler::ResumeFrame(double scaled, double unscaled) {
+  constexpr size_t kAhead = 4;
   size_t n = order_.size();
   for (size_t k = 0; k < n; ++k) {
+    if (k + kAhead < n) {
+      const Slot& ahead = slots_[order_[k + kAhead]];
+      __builtin_prefetch(ahead.owner);
+      if (ahead.leaf) __builtin_prefetch(ahead.leaf.address());
+    }
     uint32_t i = order_[k];
     Slot& s = slots_[i];
     if (!s.live || s.queuedForEndOfFrame) continue;
     // An owner on its way out (destroyed this frame) never resumes either.
     Component* owner = s.owner;
-    if (s.stopped || !owner || owner->destroyPending_ || owner->gameObject_->destroyPending_) {
+    if (s.stopped || !owner || owner->destroyPending_ || !owner->objectRunning_) {
       End(i);
       continue;
     }
@@ -178,7 +184,7 @@ void RoutineScheduler::ResumeEndOfFrame() {
       continue;
     }
     Component* owner = s.owner;
-    if (s.stopped || !owner || owner->destroyPending_ || owner->gameObject_->destroyPending_) {
+    if (s.stopped || !owner || owner->destroyPending_ || !owner->objectRunning_) {
       End(i);
       continue;
     }

@@ -188,6 +188,8 @@ void World::DestroyNow(Object* obj) { destroyer_.DestroyNow(obj); }
 
 // Destroyed objects leave empty slots behind; drop them once per batch.
 void World::CompactObjects() {
+  if (!objectsHaveHoles_) return;
+  objectsHaveHoles_ = false;
   size_t w = 0;
   for (size_t r = 0; r < objects_.size(); ++r) {
     if (!objects_[r]) continue;

@@ -151,6 +151,7 @@ class World {
   double unscaledTime_ = 0;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
+  bool objectsHaveHoles_ = false;  // a destroy batch left empty slots
   std::unique_ptr<Scene> activeStore_;
   Scene* active_;
   Scene persistent_;
