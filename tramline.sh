@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(
-  cmake ninja-build g++ pkg-config ccache
+  cmake ninja-build g++ clang pkg-config ccache
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libpng-dev
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
@@ -66,12 +66,6 @@ play() {
   exec ./build/release/tramline "$@"
 }
 
-# Test executables of the folders listed as threaded in cmake/Modules.cmake.
-threaded_targets() {
-  sed -n '/^set(TL_THREADED_TEST_DIRS/,/)/p' cmake/Modules.cmake | grep -v 'set(' | tr -d ' )' |
-    while read -r d; do [ -n "$d" ] && [ -d "tests/$d" ] && echo "test_${d//\//_}"; done | tr '\n' ' '
-}
-
 run_tests() {
   build asan
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
@@ -79,8 +73,10 @@ run_tests() {
   export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
   (cd build/asan && ctest --output-on-failure -j "$(jobs)")
   # The SDK stand-ins deliver completions on worker threads: their tests run
-  # once more under ThreadSanitizer.
-  build tsan --target $(threaded_targets)
+  # once more under ThreadSanitizer. That build is made with clang and takes
+  # in the whole tree, so the same pass shows that everything compiles,
+  # warning-free, with the second compiler.
+  build tsan
   (cd build/tsan && ctest --output-on-failure -j "$(jobs)" -L threaded)
 }
 

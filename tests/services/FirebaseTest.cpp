@@ -164,7 +164,11 @@ TEST(RemoteText, ConversionsAsTheGameReadsThem) {
   using namespace Vantoro::Firebase::text;
   EXPECT_EQ(ReadBool("True"), true);
   EXPECT_EQ(ReadBool("FALSE"), false);
-  EXPECT_EQ(ReadBool("1"), std::nullopt);
+  // Read as the configuration service reads them.
+  EXPECT_EQ(ReadBool(" 1"), true);
+  EXPECT_EQ(ReadBool("off"), false);
+  EXPECT_EQ(ReadBool("Yes"), true);
+  EXPECT_EQ(ReadBool("maybe"), std::nullopt);
   EXPECT_EQ(ReadLong("-12"), -12);
   EXPECT_EQ(ReadLong("12.5"), std::nullopt);
   EXPECT_EQ(ReadDouble("2.5"), 2.5);

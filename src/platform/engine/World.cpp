@@ -5,6 +5,7 @@
 #include "platform/engine/CoreTypes.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ProcessState.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
@@ -55,6 +56,7 @@ World::~World() {
   systemIndex_.clear();
   SceneManager::Reset();
   g_world = nullptr;
+  ProcessState::WorldClosed();
 }
 
 World& World::Get() { return *g_world; }

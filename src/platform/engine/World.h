@@ -133,6 +133,8 @@ class World {
   void StopRoutine(Coroutine c) { routines_.Stop(c); }
   void StopRoutinesOf(Component* owner) { routines_.StopAllOf(owner); }
   int runningRoutineCount() const { return routines_.runningCount(); }
+  // Components walked by the Update pass (only those that override Update).
+  size_t updateListSize() const { return dispatch_.updateCount(); }
   void AddInvoke(Component* owner, const std::string& op, float delay, float repeat);
   void CancelInvokes(Component* owner, const std::string* op) { invokes_.Cancel(owner, op); }
   bool HasInvoke(const Component* owner, const std::string& op) const { return invokes_.Has(owner, op); }

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"SchemeOnly", "https://", false}, UrlCase{"NoHost", "http:///etc/passwd", false},
         UrlCase{"Empty", "", false},
         UrlCase{"TooLong", "https://x/" + std::string(UrlOpener::kMaxLength, 'a'), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(UrlOpenerTest, RecordingFakeIsTheDefault) {
   // Whatever earlier tests did, a fresh default is the fake: restoring with

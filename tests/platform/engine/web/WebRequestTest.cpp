@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ResultCase{"SlowBodyInTime",
                                  CannedResponse::Trickle(std::string(64, 's'), 8, 20ms), false, 5,
                                  Result::Success, "", 200}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(WebRequestTest, NonWebSchemeIsRefusedWithoutSending) {
   engine::LogCapture log;
