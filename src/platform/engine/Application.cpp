@@ -1,5 +1,7 @@
 #include "platform/engine/Application.h"
 
+#include "platform/engine/Resources.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -134,8 +136,13 @@ fs::path Application::contentPath() {
 
 void Application::SetContentPath(const fs::path& path) {
   State& s = S();
-  std::lock_guard lock(s.mutex);
-  s.contentOverride = path;
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.contentOverride == path) return;
+    s.contentOverride = path;
+  }
+  // Assets loaded from another folder are not this folder's assets.
+  Resources::ClearCache();
 }
 
 const char* ToString(RuntimePlatform platform) {
