@@ -11,6 +11,7 @@
 
 #include "platform/device/UrlOpener.h"
 #include "platform/engine/Debug.h"
+#include "support/Polling.h"
 
 namespace {
 
@@ -100,10 +101,8 @@ TEST(UrlOpenerTest, DesktopOpenerPassesTheUrlAsOneArgumentWithoutAShell) {
   ::setenv("PATH", oldPath.c_str(), 1);
   ASSERT_TRUE(opened);
 
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!std::filesystem::exists(record) && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(std::filesystem::exists(record));
+  ASSERT_TRUE(tltest::PollUntil([&] { return std::filesystem::exists(record); },
+                                 {.tries = 1000, .pause = std::chrono::milliseconds(10), .step = {}}));
   std::ifstream in(record);
   std::string count, arg;
   std::getline(in, count);
