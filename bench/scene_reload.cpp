@@ -1,10 +1,14 @@
 // Reloading the game scene with the largest level in it: the old scene
 // torn down, the scene file rebuilt and the level template instantiated,
-// up to the end of the first frame of the new scene.
+// up to the end of the first frame of the new scene. Then the game logic of
+// that level per frame (no renderer is attached), with the built-in player
+// holding the throttle.
 #include <cstdio>
 #include <memory>
 
 #include "BenchRows.h"
+#include "app/AppOptions.h"
+#include "app/Autoplay.h"
 #include "app/GameTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/engine/Clock.h"
@@ -42,5 +46,19 @@ int main() {
   }
   std::printf("game scene with level 30: %zu objects\n", objects);
   bench::Row("game_scene_reload_largest_level", bench::Median(samples), "ms", "<=10");
+
+  SceneManager::LoadScene(game);
+  world->RunFrames(3);
+  app::AppOptions options;
+  app::Autoplay player(options);
+  std::vector<double> frames;
+  for (int i = 0; i < 900 && !player.Finished(); ++i) {
+    player.BeforeFrame();
+    double t0 = bench::Now();
+    world->RunFrames(1);
+    frames.push_back((bench::Now() - t0) * 1e3);
+  }
+  std::printf("level 30 driven for %zu frames\n", frames.size());
+  bench::Row("level_logic_per_frame_largest_level", bench::Median(frames), "ms", "<=0.25");
   return 0;
 }
