@@ -61,7 +61,7 @@ Coroutine RoutineScheduler::Start(Component* owner, Routine r) {
   return handle;
 }
 
-void RoutineScheduler::Resume(uint32_t i, Routine::Handle h) {
+inline void RoutineScheduler::Resume(uint32_t i, Routine::Handle h) {
   slots_[i].running = true;
   for (;;) {
     h.promise().ClearWait();
@@ -134,7 +134,7 @@ void RoutineScheduler::StopAllOf(Component* owner) {
   while (owner->firstRoutine_ != kNone) StopSlot(owner->firstRoutine_);
 }
 
-bool RoutineScheduler::Ready(const Routine::promise_type& p, double scaled, double unscaled) const {
+inline bool RoutineScheduler::Ready(const Routine::promise_type& p, double scaled, double unscaled) const {
   using K = Routine::WaitKind;
   if (p.frame >= Time::frameCount) return false;
   switch (p.wait) {
