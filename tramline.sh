@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(
-  cmake ninja-build g++ pkg-config ccache
+  cmake ninja-build g++ clang pkg-config ccache
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libpng-dev
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
@@ -66,32 +66,43 @@ play() {
   exec ./build/release/tramline "$@"
 }
 
-# Test executables of the folders listed as threaded in cmake/Modules.cmake.
-threaded_targets() {
-  sed -n '/^set(TL_THREADED_TEST_DIRS/,/)/p' cmake/Modules.cmake | grep -v 'set(' | tr -d ' )' |
-    while read -r d; do [ -n "$d" ] && [ -d "tests/$d" ] && echo "test_${d//\//_}"; done | tr '\n' ' '
-}
-
 run_tests() {
   build asan
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
   export UBSAN_OPTIONS=print_stacktrace=1
   export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
   (cd build/asan && ctest --output-on-failure -j "$(jobs)")
+  # ctest runs each test in a process of its own; every suite also runs
+  # whole in one process, so no test passes only because it ran alone.
+  (cd build/asan && ls -1 | grep -E '^test_[a-z_]+$' |
+    xargs -P "$(jobs)" -I{} sh -c './{} --gtest_brief=1 >{}.whole.log 2>&1 || { echo "{} fails in one process:"; tail -40 {}.whole.log; exit 1; }')
   # The SDK stand-ins deliver completions on worker threads: their tests run
-  # once more under ThreadSanitizer.
-  build tsan --target $(threaded_targets)
+  # once more under ThreadSanitizer. That build is made with clang and takes
+  # in the whole tree, so the same pass shows that everything compiles,
+  # warning-free, with the second compiler.
+  build tsan
   (cd build/tsan && ctest --output-on-failure -j "$(jobs)" -L threaded)
 }
 
+# Every benchmark prints its figures as lines
+#   ROW <name> <value> <unit> target <target>
+# and the summary at the end lists every such line of every benchmark.
 bench() {
   build bench
-  local b
+  local b rows
+  rows=$(mktemp)
   for b in build/bench/bench_*; do
     [ -x "$b" ] || continue
     echo "== $b"
-    "$b"
+    "$b" | tee -a "$rows" || echo "ROW $(basename "$b") failed - target -" >>"$rows"
   done
+  echo
+  echo "== Summary"
+  awk '$1 == "ROW" {
+         if (!w) { printf "%-44s %12s %-13s %s\n", "figure", "value", "unit", "target"; w = 1 }
+         printf "%-44s %12s %-13s %s\n", $2, $3, $4, $6
+       }' "$rows"
+  rm -f "$rows"
 }
 
 cmd=${1:-play}

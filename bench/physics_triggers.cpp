@@ -9,6 +9,10 @@
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
+#include <set>
+#include <unordered_map>
+#include <utility>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -24,8 +28,10 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/Collision.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/physics/Rigidbody.h"
+#include "BenchRows.h"
 
 namespace {
 
@@ -75,6 +81,32 @@ struct Scenario {
   }
 };
 
+using PairSet = std::set<std::pair<int, int>>;
+
+// Keeps our current overlapping pairs from the trigger events, by item index.
+class PairWatch : public engine::Component {
+ public:
+  int index = 0;
+  PairSet* pairs = nullptr;
+  std::unordered_map<const engine::GameObject*, int>* indexOf = nullptr;
+  void OnTriggerEnter(engine::Collider* other) override { Note(other, true); }
+  void OnTriggerExit(engine::Collider* other) override { Note(other, false); }
+  // Two movers are both solid: they meet as a collision.
+  void OnCollisionEnter(const engine::Collision& c) override { Note(c.collider, true); }
+  void OnCollisionExit(const engine::Collision& c) override { Note(c.collider, false); }
+
+ private:
+  void Note(engine::Collider* other, bool entered) {
+    auto it = indexOf->find(other->gameObject());
+    if (it == indexOf->end()) return;
+    std::pair<int, int> key{std::min(index, it->second), std::max(index, it->second)};
+    if (entered)
+      pairs->insert(key);
+    else
+      pairs->erase(key);
+  }
+};
+
 class Ours {
  public:
   explicit Ours(const Scenario& s) : scenario_(s) {
@@ -88,6 +120,11 @@ class Ours {
       b->size = it.half * 2.f;
       b->isTrigger = it.role != Item::Mover;
       if (it.role == Item::Mover) g->AddComponent<engine::Rigidbody>()->isKinematic = true;
+      auto* w = g->AddComponent<PairWatch>();
+      w->index = int(transforms_.size());
+      w->pairs = &pairs_;
+      w->indexOf = &indexOf_;
+      indexOf_[g] = w->index;
       transforms_.push_back(g->transform());
     }
     physics_ = &world_->GetSystem<engine::PhysicsWorld>();
@@ -99,9 +136,12 @@ class Ours {
   }
   void Step() { physics_->OnPhysicsStep(); }
   int Overlaps() const { return physics_->overlapCount(); }
+  const PairSet& Pairs() const { return pairs_; }
 
  private:
   const Scenario& scenario_;
+  PairSet pairs_;
+  std::unordered_map<const engine::GameObject*, int> indexOf_;
   std::unique_ptr<engine::World> world_;
   std::vector<engine::Transform*> transforms_;
   engine::PhysicsWorld* physics_ = nullptr;
@@ -127,6 +167,7 @@ class Bullet {
       if (it.role == Item::Marker) flags |= btCollisionObject::CF_STATIC_OBJECT;
       o->setCollisionFlags(flags);
       o->setActivationState(it.role == Item::Marker ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+      o->setUserIndex(int(objects_.size()));
       world_.addCollisionObject(o.get(), group, mask);
       objects_.push_back(std::move(o));
     }
@@ -156,6 +197,20 @@ class Bullet {
     overlaps_ = n;
   }
   int Overlaps() const { return overlaps_; }
+  // The overlapping pairs of the last step (not timed: for the comparison).
+  PairSet Pairs() const {
+    PairSet out;
+    for (int i = 0; i < dispatcher_.getNumManifolds(); ++i) {
+      const btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
+      for (int c = 0; c < m->getNumContacts(); ++c)
+        if (m->getContactPoint(c).getDistance() <= 0.f) {
+          int a = m->getBody0()->getUserIndex(), b = m->getBody1()->getUserIndex();
+          out.insert({std::min(a, b), std::max(a, b)});
+          break;
+        }
+    }
+    return out;
+  }
 
  private:
   const Scenario& scenario_;
@@ -170,6 +225,8 @@ class Bullet {
 
 struct Result {
   double ours = 0, bullet = 0;
+  long steps = 0, stepsDiffering = 0, pairsDiffering = 0;
+  float deepestDifference = 0;
 };
 std::map<int, Result>& Results() {
   static std::map<int, Result> r;
@@ -191,7 +248,8 @@ void BM_TriggerStep(benchmark::State& state) {
   }
   using Clock = std::chrono::steady_clock;
   double oursTotal = 0, bulletTotal = 0;
-  long steps = 0;
+  long steps = 0, differing = 0, differingPairs = 0;
+  float deepest = 0;
   for (auto _ : state) {
     t += kDt;
     ours.Move(t);
@@ -206,13 +264,39 @@ void BM_TriggerStep(benchmark::State& state) {
     bulletTotal += u;
     ++steps;
     state.SetIterationTime(o + u);
+    // Both sides must find the same pairs on every step, not only as many.
+    state.PauseTiming();
+    PairSet theirs = bullet.Pairs();
+    const PairSet& mine = ours.Pairs();
+    if (theirs != mine) {
+      ++differing;
+      // How deep the boxes of a pair found by one side only overlap: a
+      // depth of about zero is two boxes just touching, where the two
+      // tests may round either way.
+      auto depth = [&](std::pair<int, int> p) {
+        const Item& ia = scenario.items[size_t(p.first)];
+        const Item& ib = scenario.items[size_t(p.second)];
+        engine::Vector3 pa = ia.role == Item::Marker ? ia.start : scenario.PositionAt(ia, t);
+        engine::Vector3 pb = ib.role == Item::Marker ? ib.start : scenario.PositionAt(ib, t);
+        float d = 1e9f;
+        d = std::min(d, ia.half.x + ib.half.x - std::fabs(pa.x - pb.x));
+        d = std::min(d, ia.half.y + ib.half.y - std::fabs(pa.y - pb.y));
+        d = std::min(d, ia.half.z + ib.half.z - std::fabs(pa.z - pb.z));
+        return d;
+      };
+      for (auto& p : mine)
+        if (!theirs.count(p)) ++differingPairs, deepest = std::max(deepest, std::fabs(depth(p)));
+      for (auto& p : theirs)
+        if (!mine.count(p)) ++differingPairs, deepest = std::max(deepest, std::fabs(depth(p)));
+    }
+    state.ResumeTiming();
   }
   state.counters["ours_us"] = benchmark::Counter(oursTotal * 1e6 / double(steps));
   state.counters["bullet_us"] = benchmark::Counter(bulletTotal * 1e6 / double(steps));
   state.counters["ratio"] = benchmark::Counter(oursTotal / bulletTotal);
   state.counters["ours_pairs"] = benchmark::Counter(ours.Overlaps());
   state.counters["bullet_pairs"] = benchmark::Counter(bullet.Overlaps());
-  Results()[n] = {oursTotal / double(steps), bulletTotal / double(steps)};
+  Results()[n] = {oursTotal / double(steps), bulletTotal / double(steps), steps, differing, differingPairs, deepest};
 }
 BENCHMARK(BM_TriggerStep)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -223,8 +307,14 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  for (auto& [n, r] : Results())
+  for (auto& [n, r] : Results()) {
     std::printf("trigger step, %d colliders: ours %.1f us, Bullet DBVT %.1f us, ours / Bullet = %.2f\n", n,
                 r.ours * 1e6, r.bullet * 1e6, r.ours / r.bullet);
+    std::string k = std::to_string(n / 1000) + "k";
+    bench::Row("trigger_step_ours_over_bullet_" + k, r.ours / r.bullet, "ratio", "<=1.0");
+    bench::Row("trigger_steps_with_other_pairs_than_bullet_" + k, double(r.stepsDiffering), "steps", "0");
+    std::printf("  of %ld steps compared, %ld pair differences in all\n", r.steps, r.pairsDiffering);
+    bench::Row("trigger_pair_difference_deepest_" + k, r.deepestDifference, "m", "<=0.001");
+  }
   return 0;
 }

@@ -1,8 +1,10 @@
-// Cost of the tween phase with many tweens running: per tween per frame.
-#include <benchmark/benchmark.h>
-
+// Cost of the tween phase with 65,536 tweens all running: per tween per
+// frame. Every object bobs for ever, as a row of coins does, and every tenth
+// also spins in a looping sequence; no tween waits in a delay, so each one
+// does its full work every frame.
 #include <memory>
 
+#include "BenchRows.h"
 #include "platform/PlatformTypes.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Debug.h"
@@ -17,40 +19,45 @@
 using namespace engine;
 using namespace platform::tween;
 
-namespace {
-
-std::unique_ptr<World> FreshWorld() {
+int main() {
+  const int n = 65536;
   Debug::SetEcho(false);
   platform::RegisterPlatformTypes();
-  return std::make_unique<World>(std::make_unique<VirtualClock>());
-}
-
-// Every object bobs forever, as a row of coins does; every tenth also sits in
-// a looping sequence with a spin, so both kinds are in the mix.
-void BM_TweenPhase(benchmark::State& state) {
-  const int n = int(state.range(0));
-  auto world = FreshWorld();
+  auto world = std::make_unique<World>(std::make_unique<VirtualClock>());
+  std::vector<Transform*> targets;
   for (int i = 0; i < n; ++i) {
     Transform* t = GameObject::Create("Coin")->transform();
+    targets.push_back(t);
     if (i % 10 == 0) {
       auto seq = Sequence::Create();
       seq->Append(DOLocalRotate(t, {0, 360, 0}, 1, RotateMode::FastBeyond360)->SetRelative()->SetEase(Ease::Linear));
       seq->SetLoops(-1, LoopType::Incremental);
     } else {
-      DOLocalMoveY(t, 1, 0.75f)->SetEase(Ease::InOutQuad)->SetLoops(-1, LoopType::Yoyo)->SetDelay(0.001f * i);
+      DOLocalMoveY(t, 1, 0.75f + 0.001f * float(i % 97))->SetEase(Ease::InOutQuad)->SetLoops(-1, LoopType::Yoyo);
     }
   }
   world->RunFrames(2);
   auto& manager = TweenManager::Get();
   Time::deltaTime = Time::unscaledDeltaTime = 1.f / 60.f;
-  for (auto _ : state) manager.OnTweens();
-  state.counters["tweens"] = double(manager.ActiveCount());
-  // Seconds per tween per frame (shown in ns by the counter's scale).
-  state.counters["per_tween_frame"] =
-      benchmark::Counter(double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  double perFrame = bench::SecondsPerCall([&] { manager.OnTweens(); }, 15, 5);
+
+  // The floor: a plain loop over the same transforms doing the same kind of
+  // write (an eased yoyo height), in the same run.
+  float phase = 0;
+  double floor = bench::SecondsPerCall(
+      [&] {
+        phase += 1.f / 60.f;
+        for (Transform* t : targets) {
+          float x = phase - 2.f * float(int(phase * 0.5f));
+          float y = x < 1 ? x * x * 0.5f : 1 - (2 - x) * (2 - x) * 0.5f;
+          Vector3 p = t->localPosition();
+          p.y = y;
+          t->SetLocalPosition(p);
+        }
+      },
+      15, 5);
+  std::printf("tweens playing: %d\n", manager.PlayingCount());
+  bench::Row("tween_update_64k_running", perFrame / n * 1e9, "ns", "<=15");
+  bench::Row("tween_plain_loop_floor_64k", floor / n * 1e9, "ns", "none");
+  return 0;
 }
-BENCHMARK(BM_TweenPhase)->Arg(10000)->Unit(benchmark::kMicrosecond);
-
-}  // namespace
-
-BENCHMARK_MAIN();

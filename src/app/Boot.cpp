@@ -21,6 +21,9 @@ void ApplyOptions(const AppOptions& options) {
   if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
   if (options.memoryMb) engine::SystemInfo::SetSystemMemorySizeOverride(*options.memoryMb);
   engine::Settings::Reload();
+  // The game's names live in its settings, not in the engine.
+  engine::Application::SetIdentifier(engine::Settings::GetString("app.identifier", engine::Application::identifier()));
+  engine::Application::SetDataFolderName(engine::Settings::GetString("app.dataFolder", "tramline"));
 }
 
 namespace {

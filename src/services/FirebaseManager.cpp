@@ -1,5 +1,7 @@
 #include "services/FirebaseManager.h"
 
+#include "platform/engine/ConfigBool.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -28,13 +30,8 @@ std::string Trim(const std::string& s) {
 }
 }  // namespace
 
-std::optional<bool> ReadBool(const std::string& s) {
-  std::string t = Trim(s);
-  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  if (t == "true") return true;
-  if (t == "false") return false;
-  return std::nullopt;
-}
+// The same reading as the configuration service's own.
+std::optional<bool> ReadBool(const std::string& s) { return engine::ParseConfigBool(s); }
 
 std::optional<int64_t> ReadLong(const std::string& s) {
   std::string t = Trim(s);

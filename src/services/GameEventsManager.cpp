@@ -5,6 +5,7 @@
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ProcessState.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Time.h"
@@ -85,10 +86,24 @@ engine::Routine WaitAndBroadcast(std::string name, std::any message, float delay
 
 }  // namespace
 
+// The event assets stay loaded for the whole process, but their subscribers
+// and waiting triggers belong to the world that made them.
+static void ForgetWorldState() {
+  State& s = S();
+  for (auto& t : s.tokens) t->Cancel();
+  s.tokens.clear();
+  if (!s.collection) return;
+  for (auto& e : *s.collection) {
+    e->onTrigger.clear();
+    e->onBroadcast.clear();
+  }
+}
+
 void GameEventsManager::PopulateEvents() {
   State& s = S();
   if (s.collection) return;
   s.collection = engine::Resources::LoadAll<GameEvent>(PATH);
+  engine::ProcessState::ResetWhenWorldCloses(&ForgetWorldState);
 }
 
 const std::vector<std::shared_ptr<GameEvent>>* GameEventsManager::gameEventsCollection() {

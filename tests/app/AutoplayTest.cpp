@@ -74,8 +74,8 @@ std::vector<LevelCase> AllLevels() {
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, AutoplayLevelTest, ::testing::ValuesIn(AllLevels()), [](const auto& info) {
-  return std::string(info.param.bonus ? "Bonus" : "Level") + std::to_string(info.param.number);
+INSTANTIATE_TEST_SUITE_P(Levels, AutoplayLevelTest, ::testing::ValuesIn(AllLevels()), [](const auto& testCase) {
+  return std::string(testCase.param.bonus ? "Bonus" : "Level") + std::to_string(testCase.param.number);
 });
 
 }  // namespace

@@ -27,15 +27,6 @@ class BroadcastTest : public WorldTest {
     WorldTest::SetUp();
     RegisterServiceTypes();
     RegisterType<Receiver>("TestReceiver");
-    GameEventsManager::CancelAllEvents();
-  }
-  void TearDown() override {
-    GameEventsManager::CancelAllEvents();
-    for (auto& e : *GameEventsManager::gameEventsCollection()) {
-      e->onTrigger.clear();
-      e->onBroadcast.clear();
-    }
-    WorldTest::TearDown();
   }
   // Counts broadcasts of `name` with the real time at which each arrived.
   std::vector<double>* Watch(const std::string& name) {
@@ -76,6 +67,22 @@ TEST_F(BroadcastTest, ImmediateTriggerRunsTriggerThenBroadcastSubscribersInOrder
   EXPECT_EQ(order, (std::vector<std::string>{"trigger 2", "broadcast 1"}));
 }
 
+// The event assets outlive a world; what subscribed to them and the
+// triggers still waiting do not.
+TEST_F(BroadcastTest, ClosingTheWorldDropsSubscribersAndWaitingTriggers) {
+  int heard = 0;
+  GameEventsManager::Subscribe("CamOnCurve", Action(&heard, "count", [&heard] { ++heard; }));
+  GameEventsManager::Trigger("CamOnCurve", 5.f, DelayType::Scaled);
+  auto token = GameEventsManager::eventCancellationTokens().at(0);
+  world.reset();
+  world = std::make_unique<World>(std::make_unique<VirtualClock>());
+  EXPECT_TRUE(token->IsCancellationRequested());
+  EXPECT_TRUE(GameEventsManager::eventCancellationTokens().empty());
+  GameEventsManager::Trigger("CamOnCurve");
+  Seconds(6);
+  EXPECT_EQ(heard, 0);
+}
+
 TEST_F(BroadcastTest, UnknownNameWarnsAtOnceAlsoWhenDelayed) {
   GameEventsManager::Trigger("NoSuchEvent");
   GameEventsManager::Trigger("NoSuchEvent", 1.f, DelayType::Scaled);
@@ -111,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Scales, DelayedTriggerTest,
                          ::testing::Values(DelayCase{1.f, DelayType::Scaled, 0.1}, DelayCase{2.f, DelayType::Scaled, 0.05},
                                            DelayCase{0.5f, DelayType::Scaled, 0.2},
                                            DelayCase{0.5f, DelayType::Unscaled, 0.1}),
-                         [](const auto& info) {
-                           const DelayCase& c = info.param;
+                         [](const auto& testCase) {
+                           const DelayCase& c = testCase.param;
                            return std::string(c.type == DelayType::Scaled ? "Scaled" : "Unscaled") + "AtScale" +
                                   std::to_string(int(c.timeScale * 10));
                          });

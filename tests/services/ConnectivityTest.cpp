@@ -8,6 +8,7 @@
 #include "services/ServiceTypes.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/WorldFixture.h"
+#include "support/Polling.h"
 
 using namespace engine;
 using Vantoro::Networking::ConnectionDetector;
@@ -40,11 +41,8 @@ class ConnectivityTest : public WorldTest {
   }
   // Frames of 0.1 s, with a moment for the probe's worker between them.
   bool Until(const std::function<bool()>& done, int frames = 300) {
-    for (int i = 0; i < frames && !done(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      Frames(1, 0.1);
-    }
-    return done();
+    return tltest::PollUntil(done, {.tries = frames, .pause = std::chrono::milliseconds(2),
+                                    .step = [this] { Frames(1, 0.1); }});
   }
 };
 

@@ -12,6 +12,7 @@
 #include "services/FirebaseManager.h"
 #include "services/ServiceTypes.h"
 #include "support/WorldFixture.h"
+#include "support/Polling.h"
 
 using namespace engine;
 using Vantoro::Firebase::FirebaseManager;
@@ -50,11 +51,7 @@ class FirebaseTest : public WorldTest {
     return out;
   }
   bool WaitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 2000 && !done(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      Frames(1);
-    }
-    return done();
+    return tltest::PollUntil(done, {.tries = 2000, .pause = std::chrono::milliseconds(1), .step = [this] { Frames(1); }});
   }
   std::filesystem::path dir;
 };
@@ -164,7 +161,11 @@ TEST(RemoteText, ConversionsAsTheGameReadsThem) {
   using namespace Vantoro::Firebase::text;
   EXPECT_EQ(ReadBool("True"), true);
   EXPECT_EQ(ReadBool("FALSE"), false);
-  EXPECT_EQ(ReadBool("1"), std::nullopt);
+  // Read as the configuration service reads them.
+  EXPECT_EQ(ReadBool(" 1"), true);
+  EXPECT_EQ(ReadBool("off"), false);
+  EXPECT_EQ(ReadBool("Yes"), true);
+  EXPECT_EQ(ReadBool("maybe"), std::nullopt);
   EXPECT_EQ(ReadLong("-12"), -12);
   EXPECT_EQ(ReadLong("12.5"), std::nullopt);
   EXPECT_EQ(ReadDouble("2.5"), 2.5);

@@ -1,5 +1,7 @@
 #include "platform/analytics_sdk/ConfigValue.h"
 
+#include "platform/engine/ConfigBool.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -14,13 +16,6 @@ std::string_view Trim(std::string_view t) {
   while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
   while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
   return t;
-}
-
-std::string Lower(std::string_view t) {
-  std::string out(t);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
 }
 
 bool IsBlank(const std::string& t) { return Trim(t).empty(); }
@@ -44,12 +39,7 @@ const char* ToString(ValueSource source) {
   return "static";
 }
 
-std::optional<bool> ConfigValue::ParseBoolean(std::string_view text) {
-  std::string t = Lower(Trim(text));
-  if (t == "true" || t == "1" || t == "yes" || t == "on") return true;
-  if (t == "false" || t == "0" || t == "no" || t == "off") return false;
-  return std::nullopt;
-}
+std::optional<bool> ConfigValue::ParseBoolean(std::string_view text) { return engine::ParseConfigBool(text); }
 
 std::optional<std::int64_t> ConfigValue::ParseLong(std::string_view text) {
   text = Trim(text);

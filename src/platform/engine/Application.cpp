@@ -1,5 +1,7 @@
 #include "platform/engine/Application.h"
 
+#include "platform/engine/Resources.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -27,7 +29,9 @@ struct State {
   std::mutex mutex;
   fs::path dataPathOverride;
   std::set<fs::path> created;
-  std::string identifier = "com.tramline.game";
+  // The game's own names come from its settings at start-up.
+  std::string identifier;
+  std::string dataFolderName = "game";
   fs::path contentOverride;
 };
 State& S() {
@@ -58,11 +62,11 @@ fs::path HomeDir() {
   return fs::temp_directory_path();
 }
 
-fs::path DefaultDataPath() {
+fs::path DefaultDataPath(const std::string& folder) {
   // XDG base directory rules: a relative value is to be ignored.
   fs::path xdg = Env("XDG_DATA_HOME");
-  if (!xdg.empty() && xdg.is_absolute()) return xdg / "tramline";
-  return HomeDir() / ".local" / "share" / "tramline";
+  if (!xdg.empty() && xdg.is_absolute()) return xdg / folder;
+  return HomeDir() / ".local" / "share" / folder;
 }
 
 }  // namespace
@@ -70,7 +74,7 @@ fs::path DefaultDataPath() {
 fs::path Application::persistentDataPath() {
   State& s = S();
   std::lock_guard lock(s.mutex);
-  fs::path path = s.dataPathOverride.empty() ? DefaultDataPath() : s.dataPathOverride;
+  fs::path path = s.dataPathOverride.empty() ? DefaultDataPath(s.dataFolderName) : s.dataPathOverride;
   if (!s.created.contains(path)) {
     std::error_code ec;
     fs::create_directories(path, ec);
@@ -88,6 +92,17 @@ void Application::SetPersistentDataPath(const fs::path& path) {
   State& s = S();
   std::lock_guard lock(s.mutex);
   s.dataPathOverride = path;
+}
+
+void Application::SetDataFolderName(const std::string& name) {
+  // One plain folder name: anything that would climb out or nest is refused.
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+    Debug::LogWarning("Application: \"" + name + "\" is not a data folder name; keeping \"" + S().dataFolderName + "\"");
+    return;
+  }
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  s.dataFolderName = name;
 }
 
 std::string Application::identifier() {
@@ -134,8 +149,13 @@ fs::path Application::contentPath() {
 
 void Application::SetContentPath(const fs::path& path) {
   State& s = S();
-  std::lock_guard lock(s.mutex);
-  s.contentOverride = path;
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.contentOverride == path) return;
+    s.contentOverride = path;
+  }
+  // Assets loaded from another folder are not this folder's assets.
+  Resources::ClearCache();
 }
 
 const char* ToString(RuntimePlatform platform) {

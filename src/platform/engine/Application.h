@@ -17,11 +17,14 @@ enum class RuntimePlatform {
 class Application {
  public:
   // Where the game keeps its files: the override, else
-  // $XDG_DATA_HOME/tramline (when absolute), else $HOME/.local/share/tramline.
-  // Created (with an error logged on failure) the first time it is asked for.
+  // $XDG_DATA_HOME/<data folder> (when absolute), else
+  // $HOME/.local/share/<data folder>. Created (with an error logged on
+  // failure) the first time it is asked for.
   static std::filesystem::path persistentDataPath();
   // An empty path removes the override (the --data-dir flag sets it).
   static void SetPersistentDataPath(const std::filesystem::path& path);
+  // The folder's name, set at start-up from the game's settings.
+  static void SetDataFolderName(const std::string& name);
 
   static std::string identifier();
   static void SetIdentifier(const std::string& id);

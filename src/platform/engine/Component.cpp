@@ -11,7 +11,6 @@ namespace engine {
 Component::Component() = default;
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 
 const std::string& Component::name() const {
   static const std::string empty;

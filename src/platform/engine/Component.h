@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/Object.h"
@@ -18,6 +20,14 @@ struct Coroutine {
   uint64_t id = 0;
   explicit operator bool() const { return id != 0; }
   bool operator==(const Coroutine&) const = default;
+};
+
+// Which per-frame callbacks a component type overrides. The world keeps a
+// list per callback holding only the components that override it.
+enum CallbackBits : uint8_t {
+  kUpdateCallback = 1,
+  kLateUpdateCallback = 2,
+  kAllCallbacks = 0xff,
 };
 
 // Base of everything attached to a GameObject.
@@ -86,6 +96,7 @@ class Component : public Object {
   bool awoken() const { return awoken_; }
   bool started() const { return started_; }
   uint64_t creationOrder() const { return creationOrder_; }
+  uint8_t callbacks() const { return callbacks_; }
 
  protected:
   // A component without an enable switch (a Transform) keeps enabled() true.
@@ -94,14 +105,43 @@ class Component : public Object {
  private:
   friend class World;
   friend class GameObject;
+  friend class LifecycleDispatch;
+  friend class RoutineScheduler;
+  friend class DestroyQueue;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool startQueued_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  uint8_t callbacks_ = kAllCallbacks;
+  // Its object is active in the hierarchy and not being destroyed: a copy
+  // kept by the object, so the frame pass reads only the component.
+  bool objectRunning_ = true;
+  uint32_t updateSlot_ = UINT32_MAX;  // place in the world's Update list
+  uint32_t lateSlot_ = UINT32_MAX;    // place in the LateUpdate list
+  uint32_t firstRoutine_ = UINT32_MAX;  // newest routine running on this component
   uint64_t creationOrder_ = 0;
 };
+
+// The callbacks T overrides, found from the types of &T::Update and
+// &T::LateUpdate. An override the engine cannot see (a private one) counts
+// as overridden.
+template <class T>
+constexpr uint8_t CallbacksOverriddenBy() {
+  uint8_t m = 0;
+  if constexpr (requires { &T::Update; }) {
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kUpdateCallback;
+  } else {
+    m |= kUpdateCallback;
+  }
+  if constexpr (requires { &T::LateUpdate; }) {
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kLateUpdateCallback;
+  } else {
+    m |= kLateUpdateCallback;
+  }
+  return m;
+}
 
 }  // namespace engine
 

@@ -26,16 +26,20 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
   return go;
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* g = this; g; g = g->Parent())
-    if (!g->activeSelf_) return false;
-  return !destroyPending();
+void GameObject::RefreshActiveInHierarchy() {
+  GameObject* p = Parent();
+  bool now = activeSelf_ && (!p || p->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  for (auto& c : components_) c->objectRunning_ = now && !destroyPending_;
+  for (Transform* t : transform_->children()) t->gameObject()->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   bool before = activeInHierarchy();
   activeSelf_ = active;
+  RefreshActiveInHierarchy();
   bool after = activeInHierarchy();
   if (before != after && World::Exists()) World::Get().OnActiveChanged(this, after);
 }
@@ -74,13 +78,15 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
   auto* c = dynamic_cast<Component*>(o.get());
   if (!c) return nullptr;
   o.release();
-  Attach(std::unique_ptr<Component>(c), &type);
+  Attach(std::unique_ptr<Component>(c), &type, type.callbacks);
   return c;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo* type) {
+void GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo* type, uint8_t callbacks) {
   Component* raw = c.get();
   raw->gameObject_ = this;
+  raw->callbacks_ = callbacks;
+  raw->objectRunning_ = activeInHierarchy();
   if (type) raw->SetTypeInfo(type);
   components_.push_back(std::move(c));
   if (World::Exists()) {

@@ -25,7 +25,8 @@ class GameObject : public Object {
   std::string DisplayName() const override { return name; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Kept up to date on SetActive and SetParent, so asking costs nothing.
+  bool activeInHierarchy() const { return activeInHierarchy_ && !destroyPending_; }
   void SetActive(bool active);
   bool CompareTag(std::string_view t) const { return tag == t; }
 
@@ -38,7 +39,7 @@ class GameObject : public Object {
   T* AddComponent() {
     auto c = std::make_unique<T>();
     T* raw = c.get();
-    Attach(std::move(c), RegisteredTypeOf<T>());
+    Attach(std::move(c), RegisteredTypeOf<T>(), CallbacksOverriddenBy<T>());
     return raw;
   }
   Component* AddComponent(const TypeInfo& type);
@@ -107,13 +108,22 @@ class GameObject : public Object {
     for (auto* t : GetComponents<T>()) out.push_back(t);
     for (GameObject* child : Children()) child->CollectInChildren<T>(includeInactive, out);
   }
-  void Attach(std::unique_ptr<Component> c, const TypeInfo* type);
+  void Attach(std::unique_ptr<Component> c, const TypeInfo* type, uint8_t callbacks);
+  // Recomputes the cached active-in-hierarchy flag of this object and below.
+  void RefreshActiveInHierarchy();
 
+  friend class DestroyQueue;
+  friend class LifecycleDispatch;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool dying_ = false;       // being torn down in the current destroy batch
+  size_t worldSlot_ = 0;     // index in the world's object list
   Transform* transform_ = nullptr;
   Scene* scene_ = nullptr;  // for roots; children follow their root
   std::vector<std::unique_ptr<Component>> components_;
 };
+
+inline Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 
 template <class T>
 T* Component::GetComponent() const {

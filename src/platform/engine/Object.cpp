@@ -40,7 +40,11 @@ Object::Object() {
   handle_ = {index, slots[index].generation};
 }
 
-Object::~Object() {
+Object::~Object() { ReleaseHandle(); }
+
+void Object::ReleaseHandle() {
+  if (handleReleased_) return;
+  handleReleased_ = true;
   auto& slots = Slots();
   Slot& s = slots[handle_.index];
   s.ptr = nullptr;

@@ -48,10 +48,17 @@ class Object {
 
  protected:
   friend class World;
+  friend class DestroyQueue;
+  friend class LifecycleDispatch;
+  friend class RoutineScheduler;
   bool destroyPending_ = false;
 
  private:
+  // Frees the handle early: references read as null from now on while the
+  // memory stays until the destroy batch ends.
+  void ReleaseHandle();
   Handle handle_;
+  bool handleReleased_ = false;
   const TypeInfo* typeInfo_ = nullptr;
 };
 

@@ -9,7 +9,8 @@ namespace engine {
 
 // The game's key/value preferences. Each key holds one int, float or string;
 // reading it as another type returns the default. Writes reach the store at
-// once (the SQLite store commits each one), so Save() is only a courtesy.
+// once (the SQLite store commits each one, so a crash of the game loses
+// none); Save() also puts them on disk, safe from a power cut.
 // Safe to call from any thread.
 class PlayerPrefs {
  public:

@@ -22,6 +22,18 @@ const FieldInfo* TypeInfo::FindField(const std::string& f) const {
   return nullptr;
 }
 
+bool TypeInfo::AcceptsField(const std::string& f) const {
+  if (!FindField(f)) return true;
+  Debug::LogError("Type " + name + ": a second field named \"" + f + "\" is refused");
+  return false;
+}
+
+bool TypeInfo::AcceptsOp(const std::string& op) const {
+  if (!ops.count(op)) return true;
+  Debug::LogError("Type " + name + ": a second operation named \"" + op + "\" is refused");
+  return false;
+}
+
 bool TypeInfo::IsA(const TypeInfo* other) const {
   for (const TypeInfo* t = this; t; t = t->base)
     if (t == other) return true;

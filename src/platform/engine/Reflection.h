@@ -53,12 +53,18 @@ class TypeInfo {
   std::vector<FieldInfo> fields;
   std::map<std::string, OpInfo> ops;
   int executionOrder = 0;
+  uint8_t callbacks = kAllCallbacks;  // per-frame callbacks a component overrides
+  bool reflected = false;  // T::Reflect has run for this entry
   bool isComponent = false;
   bool isTransform = false;
   bool isAsset = false;
 
   const OpInfo* FindOp(const std::string& op) const;
   const FieldInfo* FindField(const std::string& f) const;
+  // Registration refuses a second field of one name (on this type or a
+  // base) and a second operation of one name on this type, with an error.
+  bool AcceptsField(const std::string& f) const;
+  bool AcceptsOp(const std::string& op) const;
   bool IsA(const TypeInfo* other) const;
 };
 
@@ -260,14 +266,27 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, 
 
 // --- registering types ----------------------------------------------------
 
+// The one argument type of an operation, without const and reference.
+template <class... A>
+struct OpArg {
+  using type = void;
+};
+template <class A>
+struct OpArg<A> {
+  using type = std::remove_cvref_t<A>;
+};
+
 template <class T>
 class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
+  // A field read from and written to content under `name`. ENGINE_FIELD
+  // names it after the member.
   template <class C, class F>
   TypeBuilder& field(const std::string& name, F C::*member) {
     static_assert(std::is_base_of_v<C, T>);
+    if (!info_.AcceptsField(name)) return *this;
     FieldInfo f;
     f.name = name;
     f.read = [member](void* o, const Json& j, LoadContext& c) { FieldCodec<F>::Read(Self(o)->*member, j, c); };
@@ -278,44 +297,38 @@ class TypeBuilder {
     return *this;
   }
 
-  // Operations callable by name from content, Invoke and SendMessage.
-  template <class C>
-  TypeBuilder& op(const std::string& name, void (C::*fn)()) {
-    return addOp(name, ArgKind::None, [fn](Object* o, const Arg&) { (Cast(o)->*fn)(); });
-  }
-  template <class C>
-  TypeBuilder& op(const std::string& name, void (C::*fn)(int)) {
-    return addOp(name, ArgKind::Int, [fn](Object* o, const Arg& a) { (Cast(o)->*fn)(std::get<int>(a)); });
-  }
-  template <class C>
-  TypeBuilder& op(const std::string& name, void (C::*fn)(float)) {
-    return addOp(name, ArgKind::Float, [fn](Object* o, const Arg& a) { (Cast(o)->*fn)(std::get<float>(a)); });
-  }
-  template <class C>
-  TypeBuilder& op(const std::string& name, void (C::*fn)(bool)) {
-    return addOp(name, ArgKind::Bool, [fn](Object* o, const Arg& a) { (Cast(o)->*fn)(std::get<bool>(a)); });
-  }
-  template <class C>
-  TypeBuilder& op(const std::string& name, void (C::*fn)(std::string)) {
-    return addOp(name, ArgKind::String,
-                 [fn](Object* o, const Arg& a) { (Cast(o)->*fn)(std::get<std::string>(a)); });
-  }
-  template <class C>
-  TypeBuilder& op(const std::string& name, void (C::*fn)(const std::string&)) {
-    return addOp(name, ArgKind::String,
-                 [fn](Object* o, const Arg& a) { (Cast(o)->*fn)(std::get<std::string>(a)); });
-  }
-  template <class C>
-  TypeBuilder& op(const std::string& name, void (C::*fn)(const std::any&)) {
-    return addOp(name, ArgKind::Any, [fn](Object* o, const Arg& a) { (Cast(o)->*fn)(std::get<std::any>(a)); });
-  }
-  template <class C, class R>
-    requires std::is_base_of_v<Object, R>
-  TypeBuilder& op(const std::string& name, void (C::*fn)(R*)) {
-    return addOp(name, ArgKind::Object, [fn](Object* o, const Arg& a) {
-      Object* target = std::get<Ref<Object>>(a).get();
-      (Cast(o)->*fn)(dynamic_cast<R*>(target));
-    });
+  // Operations callable by name from content, Invoke and SendMessage: no
+  // argument, or one int, float, bool, string, payload (const std::any&) or
+  // object pointer.
+  template <class C, class... A>
+  TypeBuilder& op(const std::string& name, void (C::*fn)(A...)) {
+    static_assert(std::is_base_of_v<C, T>);
+    static_assert(sizeof...(A) <= 1, "an operation takes at most one argument");
+    if constexpr (sizeof...(A) == 0) {
+      return addOp(name, ArgKind::None, [fn](Object* o, const Arg&) { (Cast(o)->*fn)(); });
+    } else {
+      using P = typename OpArg<A...>::type;
+      if constexpr (std::is_same_v<P, int>) {
+        return addOp(name, ArgKind::Int, [fn](Object* o, const Arg& a) { (Cast(o)->*fn)(std::get<int>(a)); });
+      } else if constexpr (std::is_same_v<P, float>) {
+        return addOp(name, ArgKind::Float, [fn](Object* o, const Arg& a) { (Cast(o)->*fn)(std::get<float>(a)); });
+      } else if constexpr (std::is_same_v<P, bool>) {
+        return addOp(name, ArgKind::Bool, [fn](Object* o, const Arg& a) { (Cast(o)->*fn)(std::get<bool>(a)); });
+      } else if constexpr (std::is_same_v<P, std::string>) {
+        return addOp(name, ArgKind::String,
+                     [fn](Object* o, const Arg& a) { (Cast(o)->*fn)(std::get<std::string>(a)); });
+      } else if constexpr (std::is_same_v<P, std::any>) {
+        return addOp(name, ArgKind::Any, [fn](Object* o, const Arg& a) { (Cast(o)->*fn)(std::get<std::any>(a)); });
+      } else if constexpr (std::is_pointer_v<P> && std::is_base_of_v<Object, std::remove_pointer_t<P>>) {
+        return addOp(name, ArgKind::Object, [fn](Object* o, const Arg& a) {
+          Object* target = std::get<Ref<Object>>(a).get();
+          (Cast(o)->*fn)(dynamic_cast<P>(target));
+        });
+      } else {
+        static_assert(sizeof(P) == 0, "an operation argument must be int, float, bool, string, payload or object");
+        return *this;
+      }
+    }
   }
 
   // Lower runs Awake, Start and Update earlier than other types.
@@ -335,7 +348,7 @@ class TypeBuilder {
       return static_cast<T*>(p);
   }
   TypeBuilder& addOp(const std::string& name, ArgKind k, std::function<void(Object*, const Arg&)> fn) {
-    info_.ops[name] = OpInfo{name, k, std::move(fn)};
+    if (info_.AcceptsOp(name)) info_.ops[name] = OpInfo{name, k, std::move(fn)};
     return *this;
   }
   TypeInfo& info_;
@@ -346,10 +359,12 @@ class TypeBuilder {
 template <class T, class B = void>
 TypeInfo& RegisterType(const std::string& name) {
   TypeInfo& info = TypeRegistry::Get().Add(name, typeid(T).name());
-  if (!info.factory) {
+  if (!info.reflected) {
+    info.reflected = true;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
       info.factory = [] { return std::unique_ptr<Object>(new T()); };
     info.isComponent = std::is_base_of_v<Component, T>;
+    if constexpr (std::is_base_of_v<Component, T>) info.callbacks = CallbacksOverriddenBy<T>();
     info.isAsset = std::is_base_of_v<Asset, T>;
     if constexpr (!std::is_void_v<B>) {
       info.base = TypeOfCpp(typeid(B).name());
@@ -387,3 +402,7 @@ std::any ToAny(const Arg& arg);
 bool CallOp(Object* target, const std::string& op, const Arg& arg, std::string* error = nullptr);
 
 }  // namespace engine
+
+// A field named after its member: t.ENGINE_FIELD(Spinner, speed) is
+// t.field("speed", &Spinner::speed).
+#define ENGINE_FIELD(Type, member) field(#member, &Type::member)

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/RoutineFramePool.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 
@@ -19,6 +20,12 @@ Routine& Routine::operator=(Routine&& o) noexcept {
 
 Routine::~Routine() {
   if (h_) h_.destroy();
+}
+
+void* Routine::promise_type::operator new(std::size_t size) { return RoutineFramePool::Allocate(size); }
+
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
+  RoutineFramePool::Free(p, size);
 }
 
 void Routine::promise_type::unhandled_exception() {
@@ -51,18 +58,22 @@ std::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtim
   return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
+std::suspend_always Routine::promise_type::WaitOnCondition() {
   wait = WaitKind::Until;
   frame = Time::frameCount;
-  predicate = std::move(w.predicate);
   return {};
 }
 
+std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
+  predicate = std::move(w.predicate);
+  negate = false;
+  return WaitOnCondition();
+}
+
 std::suspend_always Routine::promise_type::await_transform(WaitWhile w) {
-  wait = WaitKind::Until;
-  frame = Time::frameCount;
-  predicate = [p = std::move(w.predicate)] { return !p(); };
-  return {};
+  predicate = std::move(w.predicate);
+  negate = true;
+  return WaitOnCondition();
 }
 
 std::suspend_always Routine::promise_type::await_transform(WaitForEndOfFrame) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <concepts>
+#include <cstddef>
 #include <coroutine>
 #include <functional>
 #include <memory>
@@ -46,11 +47,37 @@ class Routine {
 
   struct promise_type {
     WaitKind wait = WaitKind::None;
-    double until = 0;
+    bool negate = false;  // WaitWhile: resume once the predicate turns false
     int frame = 0;
+    double until = 0;
     std::function<bool()> predicate;
+    // An awaited operation: kept alive here and polled through pollDone,
+    // so that waiting on it allocates nothing.
+    std::shared_ptr<const void> pollTarget;
+    bool (*pollDone)(const void*) = nullptr;
     Handle child;
     Handle parent;
+
+    // Frames come from a per-size free list: starting a routine allocates
+    // only while the list is still growing, and a finished routine's frame
+    // is reused by the next one of its size.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
+    // The wait is over (polls the condition or the awaited operation).
+    bool ConditionMet() const {
+      if (pollDone) return pollDone(pollTarget.get());
+      return predicate && predicate() != negate;
+    }
+    void ClearWait() {
+      wait = WaitKind::None;
+      if (predicate) predicate = nullptr;
+      if (pollDone) {
+        pollDone = nullptr;
+        pollTarget.reset();
+      }
+      negate = false;
+    }
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -65,12 +92,10 @@ class Routine {
     std::suspend_always await_transform(WaitWhile w);
     std::suspend_always await_transform(WaitForEndOfFrame);
     template <Pollable P>
-    std::suspend_always await_transform(const std::shared_ptr<P>& op) {
-      return await_transform(WaitUntil([op] { return op->isDone(); }));
-    }
-    template <Pollable P>
-    std::suspend_always await_transform(std::shared_ptr<P>&& op) {
-      return await_transform(WaitUntil([op = std::move(op)] { return op->isDone(); }));
+    std::suspend_always await_transform(std::shared_ptr<P> op) {
+      pollDone = [](const void* o) { return bool(static_cast<const P*>(o)->isDone()); };
+      pollTarget = std::move(op);
+      return WaitOnCondition();
     }
 
     struct ChildAwaiter {
@@ -82,6 +107,9 @@ class Routine {
     // A nested routine runs at once up to its first wait; the outer one
     // carries on when the nested one has finished.
     ChildAwaiter await_transform(Routine r);
+
+   private:
+    std::suspend_always WaitOnCondition();
   };
 
   Routine() = default;

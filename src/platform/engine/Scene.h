@@ -16,11 +16,13 @@ class Scene {
   const std::vector<GameObject*>& GetRootGameObjects() const { return roots_; }
   int rootCount() const { return int(roots_.size()); }
   bool IsValid() const { return isLoaded; }
+  void ClearRoots() { roots_.clear(); }
 
  private:
   friend class World;
   friend class GameObject;
   friend class Transform;
+  friend class DestroyQueue;
   std::vector<GameObject*> roots_;
 };
 

@@ -204,8 +204,13 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::Open(const fs::path& path) {
                       (mode.empty() ? std::string("unknown") : mode[0]) +
                       "); writes stay durable but slower");
   }
-  // FULL makes each commit survive a power cut too, not only a crash.
-  if (Failure f = Exec(db, "PRAGMA synchronous=FULL")) return fail(db, f);
+  // Each set is its own committed transaction. In WAL mode NORMAL writes the
+  // commit into the log without waiting for the disk: a commit survives the
+  // game crashing or being killed at any point after Set returns, and the
+  // file is never left damaged. What a power cut can take is the commits
+  // made since the log was last synced; the sync happens at each checkpoint
+  // (SQLite's automatic one every thousand pages, and Save()).
+  if (Failure f = Exec(db, "PRAGMA synchronous=NORMAL")) return fail(db, f);
 
   if (fresh) {
     const std::string create =
@@ -388,10 +393,11 @@ bool SqlitePrefsStore::DeleteAll() {
 }
 
 bool SqlitePrefsStore::Flush() {
-  // Every write is already committed; folding the WAL back into the database
-  // keeps the file set small and is harmless when another reader holds it.
+  // Every write is already committed; the checkpoint syncs the log and folds
+  // it back into the database, so what was set before Save() also survives
+  // a power cut. Nothing is lost when it cannot run (busy, or not in WAL
+  // mode): the commits stay in the log.
   std::lock_guard lock(mutex_);
-  // Nothing is lost when it cannot run (busy, or not in WAL mode).
   sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   return true;
 }

@@ -9,9 +9,11 @@
 namespace engine {
 
 // Preferences in a SQLite database in WAL mode. Every write is its own
-// committed transaction (synchronous=FULL), so a crash or a kill loses nothing
-// that a Set call reported as written. Keys and values are always bound
-// parameters.
+// committed transaction (synchronous=NORMAL: no disk sync per write), so a
+// crash or a kill of the game loses nothing that a Set call reported as
+// written. A power cut can lose the writes since the last checkpoint (Flush,
+// or SQLite's own every thousand pages) but never damages the file. Keys and
+// values are always bound parameters.
 class SqlitePrefsStore final : public PrefsStore {
  public:
   enum class OpenStatus {

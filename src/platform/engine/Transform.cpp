@@ -123,6 +123,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     auto div = [](float a, float b) { return std::fabs(b) < 1e-8f ? a : a / b; };
     localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
   }
+  go->RefreshActiveInHierarchy();
   bool nowActive = go->activeInHierarchy();
   if (wasActive != nowActive && World::Exists()) World::Get().OnActiveChanged(go, nowActive);
 }

@@ -69,6 +69,7 @@ class Transform : public Component {
  private:
   friend class GameObject;
   friend class World;
+  friend class DestroyQueue;
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};

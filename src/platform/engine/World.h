@@ -8,9 +8,14 @@
 
 #include "platform/engine/Clock.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/DestroyQueue.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/InvokeQueue.h"
+#include "platform/engine/LifecycleDispatch.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/RoutineScheduler.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/SceneSwap.h"
 
 namespace engine {
 
@@ -37,7 +42,10 @@ class EngineSystem {
 };
 
 // The objects, scenes and frame loop of the running game. One world exists
-// at a time; tests create a fresh one per case.
+// at a time; tests create a fresh one per case. The world owns the objects
+// and runs the frame; the work of each phase lives in its own class:
+// LifecycleDispatch (Awake to LateUpdate), RoutineScheduler, InvokeQueue,
+// DestroyQueue and SceneSwap.
 //
 // One frame: clock tick -> scene activation -> input -> physics step ->
 // Start (queued) -> Update -> routines and delayed calls -> tweens ->
@@ -122,88 +130,45 @@ class World {
   };
 
   Coroutine StartRoutine(Component* owner, Routine r);
-  void StopRoutine(Coroutine c);
-  void StopRoutinesOf(Component* owner);
-  int runningRoutineCount() const;
+  void StopRoutine(Coroutine c) { routines_.Stop(c); }
+  void StopRoutinesOf(Component* owner) { routines_.StopAllOf(owner); }
+  int runningRoutineCount() const { return routines_.runningCount(); }
+  // Components walked by the Update pass (only those that override Update).
+  size_t updateListSize() const { return dispatch_.updateCount(); }
   void AddInvoke(Component* owner, const std::string& op, float delay, float repeat);
-  void CancelInvokes(Component* owner, const std::string* op);
-  bool HasInvoke(const Component* owner, const std::string& op) const;
+  void CancelInvokes(Component* owner, const std::string* op) { invokes_.Cancel(owner, op); }
+  bool HasInvoke(const Component* owner, const std::string& op) const { return invokes_.Has(owner, op); }
 
  private:
-  struct RoutineEntry {
-    uint64_t id;
-    Ref<Component> owner;
-    Routine::Handle top;
-    bool running = false;
-    bool stopped = false;
-    bool dead = false;
-  };
-  struct InvokeEntry {
-    Ref<Component> owner;
-    std::string op;
-    double due;
-    float repeat;
-  };
-  struct DelayedDestroy {
-    Handle target;
-    double due;
-  };
+  friend class DestroyQueue;
 
   void AddSystem(std::type_index key, std::unique_ptr<EngineSystem> sys);
   void TickClock();
-  void RunStarts();
-  void RunUpdates(bool late);
-  void ResumeRoutines(bool endOfFrame);
-  void RunInvokes();
-  void FlushDestroys();
   void CompactObjects();
-  void DestroyObjectTree(GameObject* obj, bool callbacks);
-  void DestroyComponent(Component* c, bool callbacks);
-  void CallDisable(Component* c);
-  void CallEnable(Component* c);
-  void ApplyPendingScene();
   void ForEachSystem(void (EngineSystem::*fn)());
-  bool ReadyToResume(Routine::promise_type& p, bool endOfFrame) const;
-  void DestroyChain(Routine::Handle top);
-  void EndRoutine(RoutineEntry& e);
-  void StopEntry(RoutineEntry& e);
-  void ResumeEntry(RoutineEntry& e, Routine::Handle h);
-  void Awaken(const std::vector<Component*>& comps);
-  void QueueStart(Component* c);
-  void CollectSubtree(GameObject* root, bool stopAtInactive, std::vector<GameObject*>& out) const;
-  std::vector<Component*> SortedForLifecycle(const std::vector<GameObject*>& roots) const;
 
   std::unique_ptr<Clock> clock_;
   double lastClock_ = 0;
   double scaledTime_ = 0;
   double unscaledTime_ = 0;
-  bool firstFrame_ = true;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
+  bool objectsHaveHoles_ = false;  // a destroy batch left empty slots
   std::unique_ptr<Scene> activeStore_;
   Scene* active_;
   Scene persistent_;
-
-  std::vector<Ref<Component>> behaviours_;  // components with Update/LateUpdate
-  bool behavioursDirty_ = false;
-  std::vector<Ref<Component>> startQueue_;
   uint64_t nextCreation_ = 1;
-
-  std::vector<std::unique_ptr<RoutineEntry>> routines_;
-  uint64_t nextRoutineId_ = 1;
-  std::vector<InvokeEntry> invokes_;
-  std::vector<Handle> destroyQueue_;
-  std::vector<DelayedDestroy> delayedDestroys_;
   int suppressLifecycle_ = 0;
-
-  struct PendingScene {
-    Scene scene;
-    std::function<bool(Scene&)> build;
-  };
-  std::unique_ptr<PendingScene> pendingScene_;
 
   std::map<std::type_index, EngineSystem*> systemIndex_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+
+  // The phases of the frame (torn down before the systems and objects).
+  RoutineScheduler routines_;
+  LifecycleDispatch dispatch_{routines_};
+  InvokeQueue invokes_;
+  DestroyQueue destroyer_{*this};
+  SceneSwap sceneSwap_;
 };
 
 template <class T>

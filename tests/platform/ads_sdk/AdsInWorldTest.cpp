@@ -11,6 +11,7 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Text.h"
 #include "support/WorldFixture.h"
+#include "support/Polling.h"
 
 using namespace platform::ads;
 
@@ -30,11 +31,7 @@ class AdsInWorldTest : public WorldTest {
   }
   // Runs frames, giving the SDK's thread real time, until `done`.
   bool FramesUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 5000 && !done(); ++i) {
-      Frames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return tltest::PollUntil(done, {.tries = 5000, .pause = std::chrono::milliseconds(1), .step = [this] { Frames(1); }});
   }
   engine::GameObject* Element(const std::string& path) {
     auto* p = dynamic_cast<TemplateOverlayPresenter*>(AdOverlayHost::CurrentPresenter());

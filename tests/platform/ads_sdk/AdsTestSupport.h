@@ -17,6 +17,7 @@
 #include "platform/ads_sdk/MainThreadDispatcher.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "support/Polling.h"
 
 // Events and completions arrive on other threads: everything a test records
 // goes through this.
@@ -58,15 +59,9 @@ inline platform::ads::HouseNetworkSettings FastSettings() {
 }
 
 // Drains the main-thread dispatcher (as a frame would) until `done` holds.
-inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
-  auto end = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < end) {
-    platform::ads::MainThreadDispatcher::Drain();
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  platform::ads::MainThreadDispatcher::Drain();
-  return done();
+inline bool WaitUntil(const std::function<bool()>& done) {
+  return tltest::PollUntil(done, {.tries = 5000, .pause = std::chrono::milliseconds(1),
+                                  .step = [] { platform::ads::MainThreadDispatcher::Drain(); }});
 }
 
 class AdsSdkTest : public ::testing::Test {

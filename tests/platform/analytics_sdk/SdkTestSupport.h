@@ -18,6 +18,7 @@
 #include "platform/analytics_sdk/Service.h"
 #include "platform/engine/Debug.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/Polling.h"
 
 namespace sdktest {
 
@@ -63,13 +64,8 @@ inline std::vector<nlohmann::json> OutboxRecords(const std::filesystem::path& fo
 }
 
 // Polls until `pred` holds; the limit only keeps a broken build from hanging.
-inline bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
+inline bool WaitUntil(const std::function<bool()>& pred) {
+  return tltest::PollUntil(pred, {.tries = 10000, .pause = std::chrono::milliseconds(2), .step = {}});
 }
 
 // Every event the collector received, in arrival order.

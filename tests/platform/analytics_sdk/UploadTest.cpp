@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -72,25 +73,32 @@ TEST_F(UploadTest, BatchIsNotSentAgainWhileItsUploadIsPending) {
   std::condition_variable cv;
   bool release = false;
   int served = 0;
+  int inFlight = 0, mostInFlight = 0;
   server.SetHandler([&](const tltest::ReceivedRequest&) {
     std::unique_lock lock(m);
+    mostInFlight = std::max(mostInFlight, ++inFlight);
     if (served++ == 0) cv.wait(lock, [&] { return release; });
+    --inFlight;
     return CannedResponse::Ok();
   });
   Configure(ConfigFor(server));
 
   Analytics::LogEvent("first");
   ASSERT_TRUE(server.WaitForRequests(1, std::chrono::seconds(20)));
-  // More events while the first batch hangs: each one wakes the uploader.
+  // More events while the first batch hangs: each one wakes the uploader,
+  // and none may start a second upload beside the hanging one (the server
+  // counts the requests it holds at once).
   for (int i = 0; i < 5; ++i) Analytics::LogEvent("later");
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  EXPECT_EQ(server.Requests().size(), 1u);
   {
     std::lock_guard lock(m);
     release = true;
   }
   cv.notify_all();
   ASSERT_TRUE(WaitUntil(Drained));
+  {
+    std::lock_guard lock(m);
+    EXPECT_EQ(mostInFlight, 1);
+  }
 
   auto events = CollectedEvents(server);
   EXPECT_EQ(events.size(), 6u);
@@ -175,10 +183,15 @@ TEST_F(UploadTest, EventsLoggedOfflineSurviveARestartAndAreSentOnce) {
   LoopbackHttpServer server;
   ASSERT_TRUE(server.ok());
   auto offline = ConfigFor(server);
-  offline.isNetworkReachable = [] { return false; };
+  std::atomic<int> checks{0};
+  offline.isNetworkReachable = [&checks] {
+    ++checks;
+    return false;
+  };
   Configure(offline);
   for (int i = 0; i < 5; ++i) Analytics::LogEvent("offline_" + std::to_string(i));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The uploader has seen the events and found the network down.
+  ASSERT_TRUE(WaitUntil([&] { return checks.load() > 0; }));
   EXPECT_EQ(Service::Current()->UploadAttempts(), 0);
   platform::analytics::Shutdown();
 

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClassifyCase{"ModemAndWifi",
                      {V4("wwan0", true, {100, 64, 0, 9}), V4("wlan0", true, {10, 0, 0, 5})},
                      NetworkReachability::ReachableViaLocalAreaNetwork}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ReachabilityTest, OverrideSwitchesAndReturnsToTheRealReport) {
   const NetworkReachability real = Reachability::Current();

@@ -11,6 +11,7 @@
 
 #include "platform/device/UrlOpener.h"
 #include "platform/engine/Debug.h"
+#include "support/Polling.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"SchemeOnly", "https://", false}, UrlCase{"NoHost", "http:///etc/passwd", false},
         UrlCase{"Empty", "", false},
         UrlCase{"TooLong", "https://x/" + std::string(UrlOpener::kMaxLength, 'a'), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(UrlOpenerTest, RecordingFakeIsTheDefault) {
   // Whatever earlier tests did, a fresh default is the fake: restoring with
@@ -100,10 +101,8 @@ TEST(UrlOpenerTest, DesktopOpenerPassesTheUrlAsOneArgumentWithoutAShell) {
   ::setenv("PATH", oldPath.c_str(), 1);
   ASSERT_TRUE(opened);
 
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!std::filesystem::exists(record) && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(std::filesystem::exists(record));
+  ASSERT_TRUE(tltest::PollUntil([&] { return std::filesystem::exists(record); },
+                                 {.tries = 1000, .pause = std::chrono::milliseconds(10), .step = {}}));
   std::ifstream in(record);
   std::string count, arg;
   std::getline(in, count);

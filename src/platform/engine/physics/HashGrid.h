@@ -18,6 +18,7 @@ class HashGrid {
   };
 
   explicit HashGrid(float cellSize = 4.f) : cell_(cellSize), inv_(1.f / cellSize) {}
+  float cellSize() const { return cell_; }
 
   Range RangeOf(Vector3 lo, Vector3 hi) const;
   void Insert(int id, const Range& r);

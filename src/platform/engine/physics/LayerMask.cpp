@@ -48,15 +48,15 @@ void LayerMask::SetLayerName(int layer, const std::string& name) {
 
 bool LayerMask::LoadNames(const Json& names) {
   bool ok = true;
-  auto set = [&ok](const std::string& key, const Json& value, int layer) {
-    if (!value.is_string()) {
+  auto set = [&ok](const std::string& key, const Json& entry, int layer) {
+    if (!entry.is_string()) {
       Debug::LogWarning("Layer names: entry " + key + " is not a string; skipped");
       ok = false;
     } else if (layer < 0 || layer >= kLayerCount) {
       Debug::LogWarning("Layer names: layer " + key + " is out of range 0..31; skipped");
       ok = false;
     } else {
-      Names()[size_t(layer)] = value.get<std::string>();
+      Names()[size_t(layer)] = entry.get<std::string>();
     }
   };
   if (names.is_array()) {

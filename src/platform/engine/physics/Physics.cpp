@@ -1,11 +1,16 @@
 #include "platform/engine/physics/Physics.h"
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/ProcessState.h"
 #include "platform/engine/World.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 
 namespace engine {
 namespace {
+// A level (or a test) that turns trigger hits off leaves the next world
+// with the default.
+[[maybe_unused]] const bool kQuerySwitchResets = (ProcessState::ResetWhenWorldCloses([] { Physics::queriesHitTriggers = true; }), true);
+
 bool HitTriggers(QueryTriggerInteraction q) {
   return q == QueryTriggerInteraction::UseGlobal ? Physics::queriesHitTriggers : q == QueryTriggerInteraction::Collide;
 }

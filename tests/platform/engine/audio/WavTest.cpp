@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         WavCase{"compressed", MakeWav(Adpcm()), 0, 0, {}, true},
         WavCase{"not_riff", std::vector<uint8_t>{'O', 'g', 'g', 'S', 0, 0, 0, 0, 0, 0, 0, 0, 1, 2}, 0, 0, {}, true},
         WavCase{"header_only", std::vector<uint8_t>{'R', 'I', 'F', 'F'}, 0, 0, {}, true}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& testCase) { return std::string(testCase.param.label); });
 
 TEST(WavFile, LengthFollowsFramesAndRate) {
   WavSpec s;

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "onPoke[0]", "takes int"},
         BadCase{"BadVector", R"({"name": "A", "transform": {"position": [1, 2]}})", "transform.position",
                 "expected [x, y, z]"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ContentTest, InstantiateCopiesALiveObjectAndRemapsInnerReferences) {
   std::vector<ContentError> errors;

@@ -11,7 +11,6 @@ class QueriesTest : public PhysicsTest {
  protected:
   void TearDown() override {
     LayerMask::ResetNames();
-    Physics::queriesHitTriggers = true;
     PhysicsTest::TearDown();
   }
   GameObject* Wall(const std::string& name, float z, int layer, bool trigger = false) {

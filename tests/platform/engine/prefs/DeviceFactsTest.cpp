@@ -35,7 +35,11 @@ class ScopedEnv {
 
 class ApplicationFacts : public ::testing::Test {
  protected:
-  void SetUp() override { engine::Debug::SetEcho(false); }
+  void SetUp() override {
+    engine::Debug::SetEcho(false);
+    // As start-up does from the game's settings.
+    Application::SetDataFolderName("tramline");
+  }
   void TearDown() override {
     Application::SetPersistentDataPath({});
     Application::SetContentPath({});
@@ -89,10 +93,14 @@ TEST_F(ApplicationFacts, ContentPathPrecedence) {
 }
 
 TEST_F(ApplicationFacts, IdentityAndPlatform) {
-  EXPECT_EQ(Application::identifier(), "com.tramline.game");
+  std::string before = Application::identifier();
   Application::SetIdentifier("com.example.other");
   EXPECT_EQ(Application::identifier(), "com.example.other");
-  Application::SetIdentifier("com.tramline.game");
+  Application::SetIdentifier(before);
+  // A data folder name must stay one folder inside the data home.
+  engine::LogCapture log;
+  for (const char* bad : {"", "..", "a/b"}) Application::SetDataFolderName(bad);
+  EXPECT_EQ(log.Count("is not a data folder name"), 3);
   EXPECT_EQ(Application::version(), TRAMLINE_VERSION);
 
   EXPECT_EQ(Application::platform(), engine::RuntimePlatform::LinuxPlayer);

@@ -188,9 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
     BothStores, PlayerPrefsCases,
     ::testing::Combine(::testing::Values(StoreKind::Memory, StoreKind::Sqlite),
                        ::testing::Range(0, static_cast<int>(Cases().size()))),
-    [](const ::testing::TestParamInfo<PlayerPrefsCases::ParamType>& info) {
-      return std::string(std::get<0>(info.param) == StoreKind::Memory ? "Memory_" : "Sqlite_") +
-             Cases()[static_cast<size_t>(std::get<1>(info.param))].name;
+    [](const ::testing::TestParamInfo<PlayerPrefsCases::ParamType>& testCase) {
+      return std::string(std::get<0>(testCase.param) == StoreKind::Memory ? "Memory_" : "Sqlite_") +
+             Cases()[static_cast<size_t>(std::get<1>(testCase.param))].name;
     });
 
 TEST(PlayerPrefs, NullStoreSelectsAFreshMemoryStore) {

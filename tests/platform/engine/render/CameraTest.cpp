@@ -39,10 +39,10 @@ TEST_F(CameraTest, ScreenAndWorldPointsRoundTrip) {
   for (bool ortho : {false, true}) {
     Camera* cam = MakeCamera(ortho ? "Ortho" : "Perspective", ortho);
     for (Vector3 screen : {Vector3{270, 480, 10}, Vector3{0, 0, 1}, Vector3{540, 960, 55}, Vector3{100, 700, 0.5f}}) {
-      Vector3 world = cam->ScreenToWorldPoint(screen);
-      ExpectNear(cam->WorldToScreenPoint(world), screen, 1e-2f, ortho ? "ortho" : "perspective");
+      Vector3 worldPoint = cam->ScreenToWorldPoint(screen);
+      ExpectNear(cam->WorldToScreenPoint(worldPoint), screen, 1e-2f, ortho ? "ortho" : "perspective");
       // The depth is the distance along the view direction.
-      float along = Vector3::Dot(world - cam->transform()->position(), cam->transform()->forward());
+      float along = Vector3::Dot(worldPoint - cam->transform()->position(), cam->transform()->forward());
       EXPECT_NEAR(along, screen.z, 1e-3f);
     }
     // The screen centre at depth d lies straight ahead.

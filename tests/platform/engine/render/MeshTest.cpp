@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PrimitiveCase{"Capsule", {1, 2, 1}, true, {}}, PrimitiveCase{"Cylinder", {1, 2, 1}, true, {}},
                       PrimitiveCase{"Cone", {1, 1, 1}, true, {}}, PrimitiveCase{"Plane", {10, 0, 10}, false, {0, 1, 0}},
                       PrimitiveCase{"Quad", {1, 1, 0}, false, {0, 0, -1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(MeshTest, UnknownPrimitiveIsNull) { EXPECT_EQ(Mesh::GetPrimitive("Teapot"), nullptr); }
 

@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HttpFailure::Refused, "Unsupported protocol", 0},
         FailureCase{"NoScheme", CannedResponse::Ok(), "", "127.0.0.1/probe", 5,
                     HttpFailure::Refused, "Malformed URL", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(HttpTest, RedirectWithinServerIsFollowed) {
   server.SetHandler([](const tltest::ReceivedRequest& r) {

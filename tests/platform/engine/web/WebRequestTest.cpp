@@ -12,6 +12,7 @@
 #include "platform/engine/World.h"
 #include "platform/engine/web/WebRequest.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/Polling.h"
 
 namespace {
 
@@ -23,13 +24,8 @@ using namespace std::chrono_literals;
 
 // Polls as the main thread would once a frame.
 template <class T>
-bool PollUntilDone(const T& r, std::chrono::milliseconds limit = 10s) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (!r.isDone()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
+bool PollUntilDone(const T& r) {
+  return tltest::PollUntil([&] { return r.isDone(); }, {.tries = 5000, .pause = 2ms, .step = {}});
 }
 
 class WebRequestTest : public ::testing::Test {
@@ -107,12 +103,7 @@ TEST_F(WebRequestTest, RoutineResumesOnAFrameAfterTheAnswer) {
   EXPECT_FALSE(host->finished);
 
   release = true;
-  auto end = std::chrono::steady_clock::now() + 10s;
-  while (!host->finished && std::chrono::steady_clock::now() < end) {
-    world.Step();
-    std::this_thread::sleep_for(2ms);
-  }
-  ASSERT_TRUE(host->finished);
+  ASSERT_TRUE(tltest::PollUntil([&] { return host->finished; }, {.tries = 5000, .pause = 2ms, .step = [&] { world.Step(); }}));
   EXPECT_EQ(host->result, Result::Success);
   EXPECT_EQ(host->text, "from routine");
 }
@@ -175,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ResultCase{"SlowBodyInTime",
                                  CannedResponse::Trickle(std::string(64, 's'), 8, 20ms), false, 5,
                                  Result::Success, "", 200}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(WebRequestTest, NonWebSchemeIsRefusedWithoutSending) {
   engine::LogCapture log;

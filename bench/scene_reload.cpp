@@ -1,0 +1,64 @@
+// Reloading the game scene with the largest level in it: the old scene
+// torn down, the scene file rebuilt and the level template instantiated,
+// up to the end of the first frame of the new scene. Then the game logic of
+// that level per frame (no renderer is attached), with the built-in player
+// holding the throttle.
+#include <cstdio>
+#include <memory>
+
+#include "BenchRows.h"
+#include "app/AppOptions.h"
+#include "app/Autoplay.h"
+#include "app/GameTypes.h"
+#include "platform/PlatformTypes.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/PrefsStore.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/World.h"
+
+using namespace engine;
+
+int main() {
+  Debug::SetEcho(false);
+  platform::RegisterPlatformTypes();
+  app::RegisterAllTypes();
+  PlayerPrefs::UseStore(std::make_unique<MemoryPrefsStore>());
+  // Level 30 is the longest track and has the most objects.
+  PlayerPrefs::SetInt("LevelIndex", 30);
+  auto world = std::make_unique<World>(std::make_unique<VirtualClock>());
+  const int game = 1;
+  SceneManager::LoadScene(game);
+  world->RunFrames(5);
+  size_t objects = world->AllObjects().size();
+  std::vector<double> samples;
+  for (int r = 0; r < 21; ++r) {
+    SceneManager::LoadScene(game);
+    double t0 = bench::Now();
+    world->RunFrames(1);
+    samples.push_back((bench::Now() - t0) * 1e3);
+    world->RunFrames(2);
+    if (world->AllObjects().size() != objects) {
+      std::printf("the reloaded scene has %zu objects, the first load %zu\n", world->AllObjects().size(), objects);
+      return 1;
+    }
+  }
+  std::printf("game scene with level 30: %zu objects\n", objects);
+  bench::Row("game_scene_reload_largest_level", bench::Median(samples), "ms", "<=10");
+
+  SceneManager::LoadScene(game);
+  world->RunFrames(3);
+  app::AppOptions options;
+  app::Autoplay player(options);
+  std::vector<double> frames;
+  for (int i = 0; i < 900 && !player.Finished(); ++i) {
+    player.BeforeFrame();
+    double t0 = bench::Now();
+    world->RunFrames(1);
+    frames.push_back((bench::Now() - t0) * 1e3);
+  }
+  std::printf("level 30 driven for %zu frames\n", frames.size());
+  bench::Row("level_logic_per_frame_largest_level", bench::Median(frames), "ms", "<=0.25");
+  return 0;
+}

@@ -1,0 +1,93 @@
+// Registering types: fields named after their members or explicitly, every
+// operation argument kind through the one `op`, and names given twice.
+#include <gtest/gtest.h>
+
+#include "platform/engine/Reflection.h"
+#include "support/WorldFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class Gauge : public Component {
+ public:
+  float speed = 0;
+  int gear = 0;
+  std::vector<std::string> calls;
+  void Reset() { calls.push_back("reset"); }
+  void SetGear(int g) { calls.push_back("gear " + std::to_string(g)); }
+  void Throttle(float f) { calls.push_back("throttle " + std::to_string(int(f * 10))); }
+  void Horn(bool on) { calls.push_back(on ? "horn on" : "horn off"); }
+  void Say(const std::string& s) { calls.push_back("say " + s); }
+  void Payload(const std::any& a) { calls.push_back("payload " + std::to_string(std::any_cast<int>(a))); }
+  void Follow(GameObject* g) { calls.push_back("follow " + (g ? g->name : std::string("none"))); }
+
+  static void Reflect(TypeBuilder<Gauge>& t) {
+    t.ENGINE_FIELD(Gauge, speed)
+        .field("currentGear", &Gauge::gear)
+        .field("speed", &Gauge::gear)  // refused: the name is taken
+        .op("Reset", &Gauge::Reset)
+        .op("SetGear", &Gauge::SetGear)
+        .op("Throttle", &Gauge::Throttle)
+        .op("Horn", &Gauge::Horn)
+        .op("Say", &Gauge::Say)
+        .op("Payload", &Gauge::Payload)
+        .op("Follow", &Gauge::Follow)
+        .op("Reset", &Gauge::Horn);  // refused
+  }
+};
+
+class RegistrationTest : public WorldTest {};
+
+TEST_F(RegistrationTest, FieldsByMemberNameOrGivenNameAndSecondNamesRefused) {
+  // A fresh entry, so the refusals are logged in this test whatever ran before.
+  TypeInfo t;
+  t.name = "RegistrationGauge";
+  TypeBuilder<Gauge> b(t);
+  Gauge::Reflect(b);
+  EXPECT_TRUE(log.Contains(LogType::Error, "RegistrationGauge: a second field named \"speed\" is refused"));
+  EXPECT_TRUE(log.Contains(LogType::Error, "RegistrationGauge: a second operation named \"Reset\" is refused"));
+  ASSERT_EQ(t.fields.size(), 2u);
+  EXPECT_EQ(t.FindOp("Reset")->arg, ArgKind::None) << "the first registration stays";
+
+  // Registering again (every test's set-up does) adds nothing.
+  const TypeInfo& registered = RegisterType<Gauge>("RegistrationGauge");
+  RegisterType<Gauge>("RegistrationGauge");
+  EXPECT_EQ(registered.fields.size(), 2u);
+
+  auto* g = GameObject::Create("g")->AddComponent<Gauge>();
+  LoadContext ctx;
+  ReadStructFields(static_cast<Object*>(g), t.fields, Json{{"speed", 4.5}, {"currentGear", 3}}, ctx);
+  EXPECT_TRUE(ctx.errors.empty());
+  EXPECT_FLOAT_EQ(g->speed, 4.5f);
+  EXPECT_EQ(g->gear, 3);
+}
+
+TEST_F(RegistrationTest, OneOpTakesEveryArgumentKind) {
+  RegisterType<Gauge>("RegistrationGauge");
+  auto* g = GameObject::Create("g")->AddComponent<Gauge>();
+  GameObject* other = GameObject::Create("Tram");
+  struct Case {
+    const char* op;
+    ArgKind kind;
+    Arg arg;
+  };
+  std::vector<Case> cases = {
+      {"Reset", ArgKind::None, Arg{}},          {"SetGear", ArgKind::Int, Arg{2}},
+      {"Throttle", ArgKind::Float, Arg{0.5f}},  {"Horn", ArgKind::Bool, Arg{true}},
+      {"Say", ArgKind::String, Arg{std::string("hi")}}, {"Payload", ArgKind::Any, Arg{std::any(7)}},
+      {"Follow", ArgKind::Object, Arg{Ref<Object>(other)}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.op);
+    const OpInfo* info = g->typeInfo()->FindOp(c.op);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->arg, c.kind);
+    std::string error;
+    EXPECT_TRUE(CallOp(g, c.op, c.arg, &error)) << error;
+  }
+  EXPECT_EQ(g->calls, (std::vector<std::string>{"reset", "gear 2", "throttle 5", "horn on", "say hi", "payload 7",
+                                                "follow Tram"}));
+}
+
+}  // namespace
