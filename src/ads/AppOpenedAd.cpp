@@ -277,26 +277,26 @@ void AppOpenedAd::Subscribe(int i, AppOpenAd& ad, uint64_t serial) {
       });
     };
   };
-  ad.OnAdFullScreenContentFailed.Subscribe(onMain([](AppOpenedAd& o, int i, AppOpenAdUnit& u, platform::ads::AdError e) {
+  ad.OnAdFullScreenContentFailed.Subscribe(onMain([](AppOpenedAd& o, int unit, AppOpenAdUnit& u, platform::ads::AdError e) {
     if (!u.onScreen) return;
     u.onScreen = false;
     Debug::LogWarning("App open ad failed to open full screen content with error : " + e.GetMessage());
     Broadcast(Combine(u._onViewFail, List(&AdEvents::OnAdViewFail)));
     ToggleBanners(true);
-    o.CheckAndPerformReload(i);
+    o.CheckAndPerformReload(unit);
   }));
   ad.OnAdFullScreenContentOpened.Subscribe(onMain([](AppOpenedAd&, int, AppOpenAdUnit& u) {
     Debug::Log("App open ad opened.");
     Broadcast(Combine(u._onAdOpen, List(&AdEvents::OnAdOpen)));
     ToggleBanners(false);
   }));
-  ad.OnAdFullScreenContentClosed.Subscribe(onMain([](AppOpenedAd& o, int i, AppOpenAdUnit& u) {
+  ad.OnAdFullScreenContentClosed.Subscribe(onMain([](AppOpenedAd& o, int unit, AppOpenAdUnit& u) {
     if (!u.onScreen) return;
     u.onScreen = false;
     Debug::Log("App open ad closed.");
     Broadcast(Combine(u._onAdClose, List(&AdEvents::OnAdClose)));
     ToggleBanners(true);
-    o.CheckAndPerformReload(i);
+    o.CheckAndPerformReload(unit);
   }));
   ad.OnAdImpressionRecorded.Subscribe(onMain([](AppOpenedAd&, int, AppOpenAdUnit& u) {
     Debug::Log("App open ad recorded an impression.");

@@ -386,21 +386,21 @@ class FullScreenAdOwner : public engine::Component {
       o.Broadcast(Combine(u.onAdOpen, o.ListCall(&AdEvents::OnAdOpen)));
       o.SetActive(true);
     }));
-    ad.OnAdFullScreenContentClosed.Subscribe(onMain([](FullScreenAdOwner& o, int i, Unit& u) {
+    ad.OnAdFullScreenContentClosed.Subscribe(onMain([](FullScreenAdOwner& o, int unit, Unit& u) {
       if (!u.onScreen) return;
       engine::Debug::Log(o.Name() + " ad closed.");
       u.onScreen = false;
       o.Broadcast(Combine(u.onAdClose, o.ListCall(&AdEvents::OnAdClose)));
       o.SetActive(false);
-      o.UnitCheckAndPerformReload(i);
+      o.UnitCheckAndPerformReload(unit);
     }));
-    ad.OnAdFullScreenContentFailed.Subscribe(onMain([](FullScreenAdOwner& o, int i, Unit& u, platform::ads::AdError e) {
+    ad.OnAdFullScreenContentFailed.Subscribe(onMain([](FullScreenAdOwner& o, int unit, Unit& u, platform::ads::AdError e) {
       if (!u.onScreen) return;
       engine::Debug::LogWarning(o.Name() + " ad Failed to Show. " + e.GetMessage());
       u.onScreen = false;
       o.Broadcast(Combine(u.onViewFail, o.ListCall(&AdEvents::OnAdViewFail)));
       o.SetActive(false);
-      o.UnitCheckAndPerformReload(i);
+      o.UnitCheckAndPerformReload(unit);
     }));
     ad.OnAdImpressionRecorded.Subscribe(onMain([](FullScreenAdOwner& o, int, Unit& u) {
       engine::Debug::Log(o.Name() + " ad recorded an impression.");

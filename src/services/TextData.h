@@ -15,13 +15,12 @@ struct TextData {
   int finalAmount = 0;
   std::string postText;
 
-  TextData(engine::Ref<engine::Text> targetText, std::string preText, int initialAmount, int finalAmount,
-           std::string postText)
-      : targetText(targetText),
-        preText(std::move(preText)),
-        initialAmount(initialAmount),
-        finalAmount(finalAmount),
-        postText(std::move(postText)) {}
+  TextData(engine::Ref<engine::Text> target, std::string before, int initial, int last, std::string after)
+      : targetText(target),
+        preText(std::move(before)),
+        initialAmount(initial),
+        finalAmount(last),
+        postText(std::move(after)) {}
 };
 
 }  // namespace Vantoro
