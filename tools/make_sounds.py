@@ -313,6 +313,69 @@ def music():
     return out
 
 
+def pop():
+    # A bubble pop as a panel opens: a quick upward blip.
+    return mix(tone(0.09, 420, "sine", 0.55, slide_to=1100, attack=0.002, release=0.05),
+               noise(0.02, 0.12, 0.8, seed=31, attack=0.001, release=0.015))
+
+
+def door_chime():
+    # The two-note ding-dong of tram doors.
+    bell = lambda f: mix(tone(0.8, f, "sine", 0.4, attack=0.002, decay=0.35, sustain_level=0.0, release=0.1),
+                         tone(0.8, f * 2, "sine", 0.1, attack=0.002, decay=0.2, sustain_level=0.0, release=0.1))
+    return mix(bell(note_hz("E5")), at(0.32, bell(note_hz("C5"))))
+
+
+def impact():
+    # A heavy metal clank: a thud with a ringing body.
+    thud = tone(0.3, 95, "triangle", 0.7, slide_to=50, attack=0.001, release=0.2)
+    clank = mix(*[tone(0.5, f, "sine", 0.14, attack=0.001, decay=0.09, sustain_level=0.0, release=0.1)
+                  for f in (523, 787, 1243, 1711)])
+    hit = noise(0.08, 0.45, 0.6, seed=41, attack=0.001, release=0.06)
+    return mix(thud, clank, hit)
+
+
+def ouch():
+    # A cartoon "oh!": a falling voice-like tone with a wobble.
+    voice = tone(0.4, 520, "saw", 0.18, slide_to=260, vibrato=6, attack=0.02, release=0.15)
+    body = tone(0.4, 260, "triangle", 0.3, slide_to=150, attack=0.02, release=0.15)
+    return mix(voice, body)
+
+
+def hiss(seconds, seed, rising):
+    total = n_samples(seconds)
+    src = Noise(seed)
+    out, y = [], 0.0
+    for i in range(total):
+        p = i / total
+        cut = 0.15 + 0.5 * (p if rising else 1 - p)
+        y += cut * (src.next() - y)
+        out.append(y * 0.45 * envelope(i, total, attack=0.03, release=0.12))
+    return out
+
+
+def doors_open():
+    # Air brakes letting go and the doors sliding open.
+    clunk = tone(0.12, 140, "triangle", 0.5, slide_to=90, attack=0.001, release=0.08)
+    return mix(hiss(0.7, 51, rising=False), at(0.55, clunk))
+
+
+def doors_close():
+    # A closing beep, the hiss of the doors, and the thunk as they meet.
+    beeps = seq(tone(0.12, note_hz("A5"), "square", 0.16, attack=0.002, release=0.03), silence(0.06),
+                tone(0.12, note_hz("A5"), "square", 0.16, attack=0.002, release=0.03))
+    thunk = tone(0.15, 120, "triangle", 0.6, slide_to=70, attack=0.001, release=0.1)
+    return mix(beeps, at(0.3, hiss(0.45, 53, rising=True)), at(0.72, thunk))
+
+
+def crossing_bell():
+    # A level-crossing bell: quick strikes of a small bell.
+    strike = lambda: mix(tone(0.18, 1760, "sine", 0.3, attack=0.001, decay=0.06, sustain_level=0.1, release=0.05),
+                         tone(0.18, 1760 * 2.4, "sine", 0.1, attack=0.001, decay=0.03, sustain_level=0.0,
+                              release=0.05))
+    return mix(*[at(0.16 * k, strike()) for k in range(6)])
+
+
 EFFECTS = {
     "click": click,
     "coin": coin,
@@ -332,6 +395,13 @@ EFFECTS = {
     "magnet": magnet,
     "tram_bell": tram_bell,
     "unlock": unlock,
+    "pop": pop,
+    "door_chime": door_chime,
+    "impact": impact,
+    "ouch": ouch,
+    "doors_open": doors_open,
+    "doors_close": doors_close,
+    "crossing_bell": crossing_bell,
     "engine_hum_loop": engine_hum,
     "music_loop": music,
 }

@@ -1,9 +1,11 @@
 #include "app/GameTypes.h"
 
 #include "platform/PlatformTypes.h"
+#include "economy/EconomyTypes.h"
 #include "flow/FlowTypes.h"
 #include "services/ServiceTypes.h"
 #include "tram/TramTypes.h"
+#include "world/WorldTypes.h"
 
 namespace app {
 
@@ -12,6 +14,8 @@ void RegisterAllTypes() {
   RegisterServiceTypes();
   RegisterFlowTypes();
   RegisterTramTypes();
+  RegisterEconomyTypes();
+  RegisterWorldTypes();
 }
 
 }  // namespace app

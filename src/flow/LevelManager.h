@@ -12,6 +12,9 @@ class LevelManager : public engine::Component {
 
   engine::Ref<engine::GameObject> _currentLevel;
   bool _isLevelBonus = false;
+  // A double reward was asked for on this win panel (the next control's
+  // interstitial reads it).
+  bool AdWatchedIn2xReward = false;
 
   static constexpr int kNormalLevels = 30;
   static constexpr int kBonusLevels = 6;

@@ -1,0 +1,191 @@
+#include "economy/StoreManager.h"
+
+#include <charconv>
+#include <climits>
+#include <string>
+
+#include "ads/FallbackAdsManager.h"
+#include "flow/LevelManager.h"
+#include "flow/UiManager.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "services/FirebaseManager.h"
+#include "services/TextCounter.h"
+#include "world/PickUpAnim.h"
+
+using engine::PlayerPrefs;
+using Vantoro::Firebase::FirebaseManager;
+
+namespace {
+constexpr float kCountDelay = 0.2f;  // seconds of game time
+constexpr float kCountDuration = 1.f;
+
+void Log(const std::string& name, const engine::Object* sender) {
+  if (auto& fb = FirebaseManager::Main) fb->LogEvent(name, sender);
+}
+
+// The number a balance display shows; anything else reads as 0.
+int ShownNumber(const engine::Ref<engine::Text>& t) {
+  if (!t) return 0;
+  const std::string& s = t->text;
+  int v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size()) return 0;
+  return v;
+}
+
+int LevelCash() { return PlayerPrefs::GetInt("CashCollect", 0); }
+int LevelCoins() { return PlayerPrefs::GetInt("CoinsCollect", 0); }
+bool BonusLevel() { return LevelManager::Instance && LevelManager::Instance->_isLevelBonus; }
+}  // namespace
+
+int StoreManager::Balance() { return PlayerPrefs::GetInt("coinsIndex", 0); }
+
+int StoreManager::AddCoins(int amount) {
+  long long v = (long long)Balance() + amount;
+  if (v < 0) v = 0;
+  if (v > INT_MAX) v = INT_MAX;
+  PlayerPrefs::SetInt("coinsIndex", int(v));
+  return int(v);
+}
+
+bool StoreManager::SpendCoins(int price) {
+  if (price < 0) return false;
+  int balance = Balance();
+  if (balance < price) return false;
+  PlayerPrefs::SetInt("coinsIndex", balance - price);
+  return true;
+}
+
+void StoreManager::Awake() { instance = this; }
+
+void StoreManager::OnDestroy() {
+  if (instance.get() == this) instance = nullptr;
+}
+
+void StoreManager::Start() {
+  if (PlayerPrefs::GetInt("LevelCompleteCoins", 0) == 0) PlayerPrefs::SetInt("LevelCompleteCoins", kStartingLevelReward);
+  levelCompleteCoins = PlayerPrefs::GetInt("LevelCompleteCoins", kStartingLevelReward);
+  PlayerPrefs::SetInt("coinsIndex", Balance());
+  CoinsUpdate();
+}
+
+void StoreManager::CoinsUpdate() {
+  totalCoins = Balance();
+  for (auto& t : coinsText)
+    if (t) t->SetText(std::to_string(totalCoins));
+}
+
+int StoreManager::LevelEarnings() const {
+  int collected = LevelCash() + LevelCoins();
+  return BonusLevel() ? collected : levelCompleteCoins + collected;
+}
+
+void StoreManager::CountBalanceOnWinPanel(int from) {
+  if (size_t(kWinPanelBalance) >= coinsText.size() || !coinsText[kWinPanelBalance]) return;
+  StartCoroutine(Vantoro::TextCounter::DisplayTextSolo(coinsText[kWinPanelBalance], "", from, Balance(), "",
+                                                       kCountDelay, kCountDuration, nullptr, nullptr));
+}
+
+void StoreManager::LevelCompleteCoins() {
+  int shownBefore = size_t(kWinPanelBalance) < coinsText.size() ? ShownNumber(coinsText[kWinPanelBalance]) : 0;
+  if (!BonusLevel()) {
+    int levelIndex = PlayerPrefs::GetInt("LevelIndex", 0);
+    int completed = PlayerPrefs::GetInt("LevelCompleteFailNo", 0);
+    if (levelIndex >= 4 && (completed - 1) % 3 == 0) levelCompleteCoins += kLevelRewardGrowth;
+    PlayerPrefs::SetInt("LevelCompleteCoins", levelCompleteCoins);
+    AddCoins(levelCompleteCoins);
+  }
+  // Cash and coins of a bonus level are in the balance already; so are
+  // those of a normal level, which adds only its fixed reward here.
+  int earned = LevelEarnings();
+  engine::Ref<StoreManager> self = this;
+  auto afterCount = [self, shownBefore] {
+    if (!self) return;
+    self->CountBalanceOnWinPanel(shownBefore);
+    if (self->_pickupAnim) self->_pickupAnim->AnimateCoins();
+  };
+  if (!levelCompleteCoinsText) {
+    engine::Debug::LogWarning("The win panel has no display of the coins earned");
+    afterCount();
+    return;
+  }
+  StartCoroutine(Vantoro::TextCounter::DisplayTextSolo(levelCompleteCoinsText, "", 0, earned, "", kCountDelay,
+                                                       kCountDuration, nullptr, afterCount));
+}
+
+void StoreManager::DoubleReward() {
+  if (LevelManager::Instance) LevelManager::Instance->AdWatchedIn2xReward = true;
+  std::string prefix = "level_" + std::to_string(PlayerPrefs::GetInt("LevelCompleteFailNo", 0)) + "_winpanel_2xreward_";
+  Log(prefix + "Click", this);
+  if (!FallbackAdsManager::Instance) return;
+  engine::Ref<StoreManager> self = this;
+  FallbackAdsManager::Instance->ShowRewarded(
+      -1, true, [self, prefix] { Log(prefix + "Showed", self.get()); },
+      [self, prefix] { Log(prefix + "Closed", self.get()); }, [self, prefix] { Log(prefix + "Failed", self.get()); },
+      [self, prefix] {
+        if (!self) return;
+        self->DoubleRewardADDedAfterWatchVideo();
+        Log(prefix + "Received", self.get());
+      });
+}
+
+void StoreManager::DoubleRewardADDedAfterWatchVideo() {
+  // One payment per win panel, however many grants arrive.
+  auto* ui = UiManager::Instance.get();
+  if (ui && ui->DoubleRewardButton && !ui->DoubleRewardButton->interactable) return;
+  if (ui && ui->DoubleRewardButton) ui->DoubleRewardButton->SetInteractable(false);
+  int from = size_t(kWinPanelBalance) < coinsText.size() ? ShownNumber(coinsText[kWinPanelBalance]) : 0;
+  AddCoins(LevelEarnings());
+  totalCoins = Balance();
+  CountBalanceOnWinPanel(from);
+}
+
+void StoreManager::RewardedAdCoins() {
+  AdWatchedInShop = true;
+  Log("store_free_coins_click", this);
+  if (!FallbackAdsManager::Instance) return;
+  engine::Ref<StoreManager> self = this;
+  FallbackAdsManager::Instance->ShowRewarded(
+      -1, true, [self] { Log("store_free_coins_Showed", self.get()); },
+      [self] { Log("store_free_coins_Closed", self.get()); }, [self] { Log("store_free_coins_Failed", self.get()); },
+      [self] {
+        if (!self) return;
+        self->StoreRewardAfterWatchVideo();
+        Log("store_free_coins_Received", self.get());
+      });
+}
+
+void StoreManager::StoreRewardAfterWatchVideo() {
+  AddCoins(kFreeCoins);
+  CoinsUpdate();
+}
+
+void StoreManager::ShopBackInterstitial() {
+  if (AdWatchedInShop) {
+    AdWatchedInShop = false;
+    return;
+  }
+  bool showAd = false;
+  if (auto& fb = FirebaseManager::Main) {
+    if (!fb->TryGetBool("StoreBackAd", showAd)) showAd = false;
+  }
+  if (!showAd || !FallbackAdsManager::Instance) return;
+  engine::Ref<StoreManager> self = this;
+  FallbackAdsManager::Instance->ShowInterstitial(
+      0, true, [self] { Log("Shop_Back_MainMenuInterstitial_Showed", self.get()); }, nullptr,
+      [self] { Log("Shop_Back_MainMenuInterstitial_Closed", self.get()); },
+      [self] { Log("Shop_Back_MainMenuInterstitial_Failed", self.get()); });
+}
+
+void StoreManager::Reflect(engine::TypeBuilder<StoreManager>& t) {
+  t.field("_pickupAnim", &StoreManager::_pickupAnim)
+      .field("coinsText", &StoreManager::coinsText)
+      .field("levelCompleteCoinsText", &StoreManager::levelCompleteCoinsText)
+      .field("GpCoinsText", &StoreManager::GpCoinsText)
+      .op("CoinsUpdate", &StoreManager::CoinsUpdate)
+      .op("LevelCompleteCoins", &StoreManager::LevelCompleteCoins)
+      .op("DoubleReward", &StoreManager::DoubleReward)
+      .op("RewardedAdCoins", &StoreManager::RewardedAdCoins)
+      .op("ShopBackInterstitial", &StoreManager::ShopBackInterstitial);
+}

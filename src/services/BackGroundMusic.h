@@ -1,0 +1,15 @@
+#pragma once
+#include "platform/engine/Component.h"
+#include "platform/engine/Reflection.h"
+
+// Marks the object that carries the background-music source. The first one
+// created lives for the whole process; a copy brought by a later scene load
+// removes its object, so the music plays on through reloads.
+class BackGroundMusic : public engine::Component {
+ public:
+  static inline engine::Ref<BackGroundMusic> backGroundMusic;
+
+  void Awake() override;
+
+  static void Reflect(engine::TypeBuilder<BackGroundMusic>& t);
+};

@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/engine/Component.h"
+#include "platform/engine/Reflection.h"
+
+// Marks the object that carries the button-click source; like the music
+// object, one lives for the whole process.
+class ClickSound : public engine::Component {
+ public:
+  static inline engine::Ref<ClickSound> buttonClickSound;
+
+  void Awake() override;
+
+  static void Reflect(engine::TypeBuilder<ClickSound>& t);
+};
