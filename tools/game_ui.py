@@ -267,7 +267,7 @@ def main_menu():
         ui("Left Buttons", rect((0, 0.5), None, (130, 80), (200, 420)), slide("Left Buttons", -360, 0.1), children=[
             round_button("Store Button", 0, 110, P["accent"], "icon_store", calls=[show("Store Panel")]),
             caption("Store Caption", at(0, 0, 240, 56), "STORE", 40),
-            round_button("Trams Button", 0, -110, P["purple"], "icon_trams", calls=[show("Tram Selection Panel")]),
+            round_button("Trams Button", 0, -110, P["purple"], "icon_trams", calls=[show("Tram Selection Panel"), show("Main Menu", False)]),
             caption("Trams Caption", at(0, -220, 240, 56), "TRAMS", 40),
         ]),
         ui("Right Buttons", rect((1, 0.5), None, (-130, 80), (200, 420)), slide("Right Buttons", 360, 0.2),
@@ -299,8 +299,8 @@ def game_panel():
                       ])
     return ui("Game Panel", full(), children=[
         ui("Top Bar", rect((0, 1), (1, 1), (0, -100), (0, 200)), image(P["shade"][:7] + "00"), children=[
-            coin_pill("Game Coins", rect((0, 0.5), None, (230, 0), (360, 110)), "Game Coins Text"),
-            ui("Game Level", at(0, 0, 320, 100), image(P["hudBar"], "pill", sliced=True), children=[
+            coin_pill("Game Coins", rect((0, 0.5), None, (210, 0), (320, 110)), "Game Coins Text"),
+            ui("Game Level", at(20, 0, 300, 100), image(P["hudBar"], "pill", sliced=True), children=[
                 label("Game Level Text", full(), "LEVEL 1", 54, P["white"], "display")]),
             round_button("Pause Button", -110, 0, P["secondary"], "icon_pause", size=140, anchor=(1, 0.5),
                          back=True, calls=[show("Pause Panel")]),
@@ -370,9 +370,9 @@ def save_me_panel():
                    icon_size=140),
             label("Countdown Text", rect((0.5, 0), None, (0, -70), (300, 90)), "5", 80, P["danger"], "display"),
         ]),
-        label("Save Me Hint", at(0, -100, 760, 80), "Watch a video to keep your run!", 42, P["ink"]),
-        button("Revive Button", at(0, -250, 600, 160), P["primary"], "icon_ad", "REVIVE"),
-        button("No Thanks Button", at(0, -420, 420, 110), P["muted"], caption="NO THANKS", caption_size=44),
+        label("Save Me Hint", at(0, -150, 760, 80), "Watch a video to keep your run!", 42, P["ink"]),
+        button("Revive Button", at(0, -280, 600, 160), P["primary"], "icon_ad", "REVIVE"),
+        button("No Thanks Button", at(0, -440, 420, 110), P["muted"], caption="NO THANKS", caption_size=44),
     ])
 
 
@@ -433,7 +433,7 @@ def tram_selection_panel():
               "display"),
         coin_pill("Selection Coins", rect((1, 1), None, (-230, -250), (380, 100)), "Selection Coins Text"),
         round_button("Selection Back Button", 120, -250, P["accent"], "icon_back", size=130, anchor=(0, 1),
-                     back=True, calls=[show("Tram Selection Panel", False)]),
+                     back=True, calls=[show("Tram Selection Panel", False), show("Main Menu")]),
         round_button("Previous Tram Button", 120, 0, P["secondary"], "icon_back", size=150, anchor=(0, 0.5)),
         round_button("Next Tram Button", -120, 0, P["secondary"], "icon_next", size=150, anchor=(1, 0.5)),
         ui("Selection Bottom", rect((0, 0), (1, 0), (0, 260), (0, 520)), image(P["hudBar"]), children=[

@@ -12,12 +12,12 @@
 #include "services/GameEventInvoker.h"
 #include "services/GameEventListener.h"
 #include "services/GameEventTypeCaster.h"
-#include "services/Tag.h"
-#include "services/Tagger.h"
 #include "services/MusicManager.h"
 #include "services/RenderPipelineSettings.h"
 #include "services/URPSetup.h"
 #include "services/SoundManager.h"
+#include "services/Tag.h"
+#include "services/Tagger.h"
 #include "services/TextPlayer.h"
 
 void RegisterServiceTypes() {
