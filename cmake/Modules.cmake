@@ -8,7 +8,8 @@ set(TL_THREADED_TEST_DIRS
   platform/ads_sdk
   platform/engine/web
   platform/attribution_sdk
-  services)
+  services
+  ads)
 
 function(tl_module name dirs)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})

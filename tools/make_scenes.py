@@ -100,6 +100,15 @@ def services():
     ]
 
 
+def ads_services():
+    """The ads facade with its format owners, and the game-facing ad flows with their overlays.
+
+    Both live in the first scene and stay across scene loads. Unit ids are the
+    house network's; the first ads are requested a moment after the SDK is up."""
+    from make_ads import ad_services
+    return ad_services(obj, ui, canvas, rect, full, image, text)
+
+
 def loading_scene():
     bar = slider("Bar", rect((0.5, 0), (0.5, 0), (0, 420), (760, 56)), ACCENT)
     bar_path = "Loading Canvas/Bar/Fill Area/Fill"
@@ -117,7 +126,7 @@ def loading_scene():
         bar,
         ui("Loading Text", rect((0.5, 0), (0.5, 0), (0, 320), (800, 80)), text("Loading...", 52, INK)),
     ])
-    return {"objects": services() + [
+    return {"objects": services() + ads_services() + [
         obj("Main Camera", [{"type": "Camera", "fields": {"backgroundColor": SKY}}, tagger("MainCamera")],
             tag="MainCamera"),
         obj("EventSystem", [{"type": "EventSystem"}]),

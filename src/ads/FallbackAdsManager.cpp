@@ -1,23 +1,274 @@
 #include "ads/FallbackAdsManager.h"
 
+#include "ads/AdCallbacks.h"
+#include "ads/AdManager.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/ui/Text.h"
+#include "services/ConnectionDetector.h"
+#include "services/FirebaseManager.h"
 
-void FallbackAdsManager::Awake() { Instance = this; }
+using engine::Debug;
+using Vantoro::AdMob::AdManager;
+using Vantoro::AdMob::Combine;
+using Vantoro::Firebase::FirebaseManager;
+using Vantoro::Networking::ConnectionDetector;
+
+namespace {
+bool RemoteBool(const std::string& key) {
+  bool v = false;
+  return FirebaseManager::Main && FirebaseManager::Main->TryGetBool(key, v) && v;
+}
+bool Online() { return ConnectionDetector::Main && ConnectionDetector::Main->Available(); }
+AdManager* Facade() { return AdManager::Main.get(); }
+}  // namespace
+
+void FallbackAdsManager::Awake() {
+  // The first live copy serves the whole game; later copies stay idle.
+  if (Instance && Instance.get() != this) return;
+  Instance = this;
+  if (_keepAcrossScenes) engine::Object::DontDestroyOnLoad(gameObject());
+}
 
 void FallbackAdsManager::OnDestroy() {
   if (Instance.get() == this) Instance = nullptr;
 }
 
-void FallbackAdsManager::ShowInterstitial(int, bool, ads::AdCallback, ads::AdCallback, ads::AdCallback,
-                                          ads::AdCallback) {
-  ++interstitialRequests_;
-  engine::Debug::Log("Interstitial requested: none ready");
+void FallbackAdsManager::LogEvent(const std::string& name) {
+  if (FirebaseManager::Main) FirebaseManager::Main->LogEvent(name, this);
 }
 
-void FallbackAdsManager::ShowRewarded(int, bool, ads::AdCallback, ads::AdCallback, ads::AdCallback,
-                                      ads::AdCallback) {
-  ++rewardedRequests_;
-  engine::Debug::Log("Rewarded ad requested: none ready");
+ads::AdCallback FallbackAdsManager::Guard(ads::AdCallback callback) {
+  if (!callback) return {};
+  if (!sceneMarker_) {
+    sceneMarker_ = engine::GameObject::Create("Ad Requests");
+  }
+  engine::Ref<engine::GameObject> marker = sceneMarker_;
+  return [marker, callback] {
+    if (!marker) {
+      Debug::LogWarning("An ad callback was dropped: the scene that asked for the ad has been unloaded");
+      return;
+    }
+    callback();
+  };
 }
 
-void FallbackAdsManager::Reflect(engine::TypeBuilder<FallbackAdsManager>& t) { t.executionOrder(-900); }
+void FallbackAdsManager::ShowInterstitial(int, bool, ads::AdCallback onAdOpen, ads::AdCallback,
+                                          ads::AdCallback onAdClose, ads::AdCallback onViewFail) {
+  if (!RemoteBool("AllAds")) return;
+  onAdOpenn = Guard(std::move(onAdOpen));
+  onAdClosee = Guard(std::move(onAdClose));
+  onViewFaill = Guard(std::move(onViewFail));
+  if (!Facade() || !Facade()->IsInterstitialAvailable(-1)) return;
+  if (Ads_loading_screen)
+    Ads_loading_screen->SetActive(true);
+  else
+    show_ads_in_loading();  // no overlay in this scene: straight to the ad
+}
+
+void FallbackAdsManager::show_ads_in_loading() { ShowInterstitial_aftr_loading(0, false, onAdOpenn, onAdClosee, onViewFaill); }
+
+void FallbackAdsManager::ShowInterstitial_aftr_loading(int, bool, ads::AdCallback onAdOpen, ads::AdCallback onAdClose,
+                                                       ads::AdCallback onViewFail) {
+  LogEvent("interstitial_call");
+  if (Facade() && Facade()->IsInterstitialAvailable(-1))
+    FallBackInterstitial(std::move(onAdOpen), std::move(onAdClose), std::move(onViewFail));
+}
+
+void FallbackAdsManager::FallBackInterstitial(ads::AdCallback onAdOpen, ads::AdCallback onAdClose,
+                                              ads::AdCallback onViewFail) {
+  WrappedInterstitial("fallback_interstitial", std::move(onAdOpen), std::move(onAdClose), std::move(onViewFail));
+}
+
+void FallbackAdsManager::ViewFailFallbackInterstitial(ads::AdCallback onAdOpen, ads::AdCallback onAdClose,
+                                                      ads::AdCallback onViewFail) {
+  WrappedInterstitial("viewfail_fallback_interstitial", std::move(onAdOpen), std::move(onAdClose),
+                      std::move(onViewFail));
+}
+
+void FallbackAdsManager::WrappedInterstitial(const std::string& prefix, ads::AdCallback onAdOpen,
+                                             ads::AdCallback onAdClose, ads::AdCallback onViewFail) {
+  LogEvent(prefix);
+  if (!Facade()) return;
+  engine::Ref<FallbackAdsManager> self(this);
+  auto log = [self](std::string name) {
+    return [self, name] {
+      if (self) self->LogEvent(name);
+    };
+  };
+  Facade()->DisplayInterstitialAd(-1, true, {}, Combine(onAdClose, log(prefix + "_close")),
+                                  Combine(onAdOpen, log(prefix + "_showed")),
+                                  Combine(onViewFail, log(prefix + "_failed")));
+}
+
+void FallbackAdsManager::ShowRewarded(int, bool, ads::AdCallback onViewSuccess, ads::AdCallback onAdClose,
+                                      ads::AdCallback onViewFail, ads::AdCallback onRewardGranted) {
+  RVD_OnlineOffline_Events();
+  LogEvent("rewarded_click");
+  AdManager* facade = Facade();
+  if (facade && facade->CanShowAd()) {
+    bool unit0 = facade->IsRewardedAvailable(0);
+    LogEvent(unit0 ? "rewarded_available" : "rewarded_not_available");
+    LogEvent("online_rewarded_click");
+    if (unit0) {
+      AdNotAvailable = 0;
+    } else {
+      ++AdNotAvailable;
+      LogEvent("RVD_AdNotAvailable" + std::to_string(AdNotAvailable));
+    }
+  } else {
+    LogEvent("offline_rewarded_click");
+  }
+  if (facade && facade->IsRewardedAvailable(-1))
+    FallBackRewarded(Guard(std::move(onViewSuccess)), Guard(std::move(onAdClose)), Guard(std::move(onViewFail)),
+                     Guard(std::move(onRewardGranted)));
+}
+
+void FallbackAdsManager::FallBackRewarded(ads::AdCallback onViewSuccess, ads::AdCallback onAdClose,
+                                          ads::AdCallback onViewFail, ads::AdCallback onRewardGranted) {
+  WrappedRewarded("fallback_rewarded", std::move(onViewSuccess), std::move(onAdClose), std::move(onViewFail),
+                  std::move(onRewardGranted));
+}
+
+void FallbackAdsManager::FallBackRewardedOnViewFail(ads::AdCallback onViewSuccess, ads::AdCallback onAdClose,
+                                                    ads::AdCallback onViewFail, ads::AdCallback onRewardGranted) {
+  WrappedRewarded("viewfail_fallback_rewarded", std::move(onViewSuccess), std::move(onAdClose),
+                  std::move(onViewFail), std::move(onRewardGranted));
+}
+
+void FallbackAdsManager::WrappedRewarded(const std::string& prefix, ads::AdCallback onViewSuccess,
+                                         ads::AdCallback onAdClose, ads::AdCallback onViewFail,
+                                         ads::AdCallback onRewardGranted) {
+  LogEvent(prefix);
+  if (!Facade()) return;
+  engine::Ref<FallbackAdsManager> self(this);
+  auto log = [self](std::string name) {
+    return [self, name] {
+      if (self) self->LogEvent(name);
+    };
+  };
+  Facade()->DisplayRewardedAd(-1, true, {}, Combine(onAdClose, log(prefix + "_close")),
+                              Combine(onViewSuccess, log(prefix + "_showed")),
+                              Combine(onViewFail, log(prefix + "_failed")), std::move(onRewardGranted));
+}
+
+void FallbackAdsManager::RVD_OnlineOffline_Events() {
+  if (!Online()) {
+    LogEvent("Game_RVD_Offline_Click");
+    return;
+  }
+  LogEvent("Game_RVD_Online_Click");
+  if (IsEventTimerDeactive) return;
+  LogEvent("Game_RVD_Online_Unq_Click");
+  StartEventTimer();
+}
+
+void FallbackAdsManager::StartEventTimer() {
+  if (eventTimer_) StopCoroutine(eventTimer_);
+  IsEventTimerDeactive = true;
+  EventTimer = 0;
+  eventTimer_ = StartCoroutine(EventTimerRoutine());
+}
+
+engine::Routine FallbackAdsManager::EventTimerRoutine() {
+  while (EventTimer < EventTimerVal) {
+    EventTimer += engine::Time::deltaTime;
+    co_await engine::NextFrame{};
+  }
+  IsEventTimerDeactive = false;
+  eventTimer_ = {};
+}
+
+void FallbackAdsManager::LoadAdmobAppOpen() { StartCoroutine(LoadAdmobAppOpenRoutine()); }
+
+engine::Routine FallbackAdsManager::LoadAdmobAppOpenRoutine() {
+  engine::WaitUntil remoteReady([] { return FirebaseManager::Main && FirebaseManager::Main->dataLoaded(); });
+  co_await remoteReady;
+  if (RemoteBool("YAppOpen")) co_return;
+  if (Facade()) Facade()->LoadAppOpenAd(1, true);
+  engine::WaitForSeconds second(1.f);
+  co_await second;
+  if (Facade()) Facade()->LoadAppOpenAd(-1, true);
+}
+
+void FallbackAdsManager::show_AppOpen_in_loading() {
+  if (Facade()) Facade()->ShowAppopenAd(-1);
+}
+
+void FallbackAdsManager::StartWaitForAdLoading() { StartCoroutine(WaitForAdLoading()); }
+
+engine::Routine FallbackAdsManager::WaitForAdLoading() {
+  timeFinished = false;
+  // The time-out runs from the start, so a remote configuration that never
+  // arrives cannot hold the loading screen.
+  bool reachable = ConnectionDetector::Main && ConnectionDetector::Main->InternetReachable();
+  if (reachable) {
+    StartCoroutine(TimeOutCheck());
+    engine::WaitUntil remote([this] {
+      return timeFinished || (FirebaseManager::Main && FirebaseManager::Main->Initialized() &&
+                              FirebaseManager::Main->dataLoaded());
+    });
+    co_await remote;
+  } else {
+    timeFinished = true;
+    engine::WaitUntil ready([this] {
+      return FirebaseManager::Main && FirebaseManager::Main->Initialized();
+    });
+    co_await ready;
+    engine::WaitForSeconds second(1.f);
+    co_await second;
+  }
+  engine::WaitForSeconds second(1.f);
+  if (RemoteBool("SplashAppOpen")) {
+    engine::WaitUntil appOpen([this] { return timeFinished || (Facade() && Facade()->IsAppOpenAvailable(1)); });
+    co_await appOpen;
+    co_await second;
+    if (!timeFinished && Facade()) Facade()->ShowAppopenAd(1);
+    if (Facade()) Facade()->InterstitialTimerAdStart();
+    engine::WaitForSeconds again(1.f);
+    co_await again;
+  } else {
+    co_await second;
+  }
+  engine::WaitUntil interstitial([this] { return timeFinished || (Facade() && Facade()->IsInterstitialAvailable(-1)); });
+  co_await interstitial;
+}
+
+engine::Routine FallbackAdsManager::TimeOutCheck() {
+  engine::WaitForSecondsRealtime wait(_loadingTimeout);
+  co_await wait;
+  timeFinished = true;
+}
+
+void FallbackAdsManager::OnAdNotAvailable() {
+  if (!popupTemplate) return Debug::LogWarning("The not-available popup has no template");
+  engine::GameObject* popup = engine::Instantiate(popupTemplate);
+  if (!popup) return;
+  if (auto* text = popup->GetComponentInChildren<engine::Text>(true))
+    text->SetText(Online() ? "Ads are loading.." : "No Internet! :(");
+  // Real time: the popup also goes away while the game is paused.
+  StartCoroutine(DestroyRealtime(popup, _popupSeconds));
+}
+
+engine::Routine FallbackAdsManager::DestroyRealtime(engine::Ref<engine::GameObject> target, float seconds) {
+  engine::WaitForSecondsRealtime wait(seconds);
+  co_await wait;
+  if (target) engine::Object::Destroy(target.get());
+}
+
+void FallbackAdsManager::Reflect(engine::TypeBuilder<FallbackAdsManager>& t) {
+  t.field("Ads_loading_screen", &FallbackAdsManager::Ads_loading_screen)
+      .field("Ads_loading_screen_appOpen", &FallbackAdsManager::Ads_loading_screen_appOpen)
+      .field("EventTimerVal", &FallbackAdsManager::EventTimerVal)
+      .field("popupTemplate", &FallbackAdsManager::popupTemplate)
+      .field("_popupSeconds", &FallbackAdsManager::_popupSeconds)
+      .field("_loadingTimeout", &FallbackAdsManager::_loadingTimeout)
+      .field("_keepAcrossScenes", &FallbackAdsManager::_keepAcrossScenes)
+      .op("show_ads_in_loading", &FallbackAdsManager::show_ads_in_loading)
+      .op("StartEventTimer", &FallbackAdsManager::StartEventTimer)
+      .op("LoadAdmobAppOpen", &FallbackAdsManager::LoadAdmobAppOpen)
+      .op("show_AppOpen_in_loading", &FallbackAdsManager::show_AppOpen_in_loading)
+      .op("WaitForAdLoading", &FallbackAdsManager::StartWaitForAdLoading)
+      .op("OnAdNotAvailable", &FallbackAdsManager::OnAdNotAvailable)
+      .executionOrder(-900);
+}

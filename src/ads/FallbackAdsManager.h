@@ -1,15 +1,36 @@
 #pragma once
+#include <memory>
+#include <string>
+
 #include "ads/AdRequestContract.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Content.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/Routine.h"
 
 // The one place gameplay and menus ask for advertisements (see
-// AdRequestContract.h). Until ad units are loaded, nothing is ever ready:
-// requests are logged and no callback runs, so every caller's controls must
-// work without one.
+// AdRequestContract.h). Wraps the ads facade's displays with the analytics
+// of the ad flows, plays a short loading overlay before interstitials, loads
+// the app-open ads at start and offers the loading screen's wait for the
+// first ads. Callbacks of a request made in a scene that has since been
+// unloaded are dropped, so they never reach the destroyed caller.
 class FallbackAdsManager : public engine::Component, public ads::AdRequests {
  public:
   static inline engine::Ref<FallbackAdsManager> Instance;
+
+  int AdNotAvailable = 0;
+  bool timeFinished = false;
+  engine::Ref<engine::GameObject> Ads_loading_screen;
+  engine::Ref<engine::GameObject> Ads_loading_screen_appOpen;
+  ads::AdCallback onAdOpenn, onAdClosee, onViewFaill;
+  float EventTimer = 0;
+  float EventTimerVal = 3;  // seconds of game time of one unique-click window
+  bool IsEventTimerDeactive = false;
+  std::shared_ptr<engine::Prefab> popupTemplate;
+  float _popupSeconds = 1.25f;   // real seconds the not-available popup stays
+  float _loadingTimeout = 15.f;  // real seconds the loading screen waits at most for ads
+  bool _keepAcrossScenes = false;  // the process-wide copy of the first scene
 
   void Awake() override;
   void OnDestroy() override;
@@ -19,12 +40,40 @@ class FallbackAdsManager : public engine::Component, public ads::AdRequests {
   void ShowRewarded(int adIndex, bool reload, ads::AdCallback onViewSuccess, ads::AdCallback onAdClose,
                     ads::AdCallback onViewFail, ads::AdCallback onRewardGranted) override;
 
-  int interstitialRequests() const { return interstitialRequests_; }
-  int rewardedRequests() const { return rewardedRequests_; }
+  void show_ads_in_loading();
+  void ShowInterstitial_aftr_loading(int adIndex, bool reload, ads::AdCallback onAdOpen, ads::AdCallback onAdClose,
+                                     ads::AdCallback onViewFail);
+  void ViewFailFallbackInterstitial(ads::AdCallback onAdOpen, ads::AdCallback onAdClose, ads::AdCallback onViewFail);
+  void FallBackRewardedOnViewFail(ads::AdCallback onViewSuccess, ads::AdCallback onAdClose,
+                                  ads::AdCallback onViewFail, ads::AdCallback onRewardGranted);
+  void RVD_OnlineOffline_Events();
+  void StartEventTimer();
+  void LoadAdmobAppOpen();
+  void show_AppOpen_in_loading();
+  engine::Routine WaitForAdLoading();
+  void StartWaitForAdLoading();
+  void OnAdNotAvailable();
+
+  // Whether this copy is the registered one (a second copy stays idle).
+  bool registered() const { return Instance.get() == this; }
 
   static void Reflect(engine::TypeBuilder<FallbackAdsManager>& t);
 
  private:
-  int interstitialRequests_ = 0;
-  int rewardedRequests_ = 0;
+  void FallBackInterstitial(ads::AdCallback onAdOpen, ads::AdCallback onAdClose, ads::AdCallback onViewFail);
+  void FallBackRewarded(ads::AdCallback onViewSuccess, ads::AdCallback onAdClose, ads::AdCallback onViewFail,
+                        ads::AdCallback onRewardGranted);
+  void WrappedInterstitial(const std::string& prefix, ads::AdCallback onAdOpen, ads::AdCallback onAdClose,
+                           ads::AdCallback onViewFail);
+  void WrappedRewarded(const std::string& prefix, ads::AdCallback onViewSuccess, ads::AdCallback onAdClose,
+                       ads::AdCallback onViewFail, ads::AdCallback onRewardGranted);
+  engine::Routine LoadAdmobAppOpenRoutine();
+  engine::Routine EventTimerRoutine();
+  engine::Routine TimeOutCheck();
+  engine::Routine DestroyRealtime(engine::Ref<engine::GameObject> target, float seconds);
+  // The caller's callback, dropped if the scene it was asked from is gone.
+  ads::AdCallback Guard(ads::AdCallback callback);
+  void LogEvent(const std::string& name);
+  engine::Ref<engine::GameObject> sceneMarker_;
+  engine::Coroutine eventTimer_;
 };

@@ -1,6 +1,7 @@
 #include "app/GameTypes.h"
 
 #include "platform/PlatformTypes.h"
+#include "ads/AdsTypes.h"
 #include "economy/EconomyTypes.h"
 #include "flow/FlowTypes.h"
 #include "services/ServiceTypes.h"
@@ -16,6 +17,7 @@ void RegisterAllTypes() {
   RegisterTramTypes();
   RegisterEconomyTypes();
   RegisterWorldTypes();
+  RegisterAdsTypes();
 }
 
 }  // namespace app

@@ -1,6 +1,5 @@
 #include "services/ServiceTypes.h"
 
-#include "ads/FallbackAdsManager.h"
 #include "services/BackGroundMusic.h"
 #include "services/ClickSound.h"
 #include "services/ConnectionDetector.h"
@@ -33,7 +32,6 @@ void RegisterServiceTypes() {
   engine::RegisterType<Firebase::FirebaseManager>("FirebaseManager");
   engine::RegisterType<Firebase::FirebaseHandler>("FirebaseHandler");
   engine::RegisterType<DebugConsole::DebugManager>("DebugManager");
-  engine::RegisterType<FallbackAdsManager>("FallbackAdsManager");
   engine::RegisterType<CustomQualitySettings>("CustomQualitySettings");
   engine::RegisterType<URPSetup>("URPSetup");
   engine::RegisterType<RenderPipelineSettings>("RenderPipelineSettings");

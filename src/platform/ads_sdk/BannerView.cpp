@@ -1,10 +1,13 @@
 #include "platform/ads_sdk/BannerView.h"
 
+#include <map>
 #include <mutex>
 
 #include "platform/ads_sdk/EventDelivery.h"
+#include "platform/ads_sdk/HouseAdScript.h"
 #include "platform/ads_sdk/HouseNetwork.h"
 #include "platform/ads_sdk/MainThreadDispatcher.h"
+#include "platform/ads_sdk/OverlayPresenter.h"
 #include "platform/engine/Debug.h"
 
 namespace platform::ads {
@@ -25,6 +28,7 @@ struct BannerView::Core : std::enable_shared_from_this<Core> {
   // Answers to older loads are dropped when a newer load was asked for.
   std::uint64_t loadGeneration = 0;
   ResponseInfo responseInfo;
+  Promotion promotion;
 
   Event<> loadedEvent;
   Event<LoadAdError> loadFailed;
@@ -44,6 +48,75 @@ struct BannerView::Core : std::enable_shared_from_this<Core> {
     EventDelivery::Event([self, value] { self->paid.Raise(value); });
   }
 };
+
+namespace {
+// What is on screen, per banner; main thread only.
+std::map<const void*, std::unique_ptr<OverlayPresenter>>& Presenters() {
+  static std::map<const void*, std::unique_ptr<OverlayPresenter>> p;
+  return p;
+}
+
+// Brings the picture in line with the banner's state: a strip at its
+// position while it is loaded and visible, nothing otherwise. Sizes are in
+// density-independent pixels, three reference pixels each.
+template <class CorePtr>
+void Present(const CorePtr& core) {
+  const void* key = core.get();
+  bool show;
+  AdPosition position;
+  int x, y;
+  Promotion promotion;
+  AdSize size = core->size;
+  {
+    std::lock_guard lock(core->mutex);
+    show = core->loaded && core->visible && !core->destroyed;
+    position = core->position;
+    x = core->x;
+    y = core->y;
+    promotion = core->promotion;
+  }
+  auto& presenters = Presenters();
+  auto it = presenters.find(key);
+  if (!show) {
+    if (it != presenters.end()) presenters.erase(it);
+    return;
+  }
+  if (it == presenters.end()) {
+    auto p = OverlayPresenter::Create();
+    p->Open(BannerView::kTemplate, {});
+    it = presenters.emplace(key, std::move(p)).first;
+  }
+  OverlayPresenter& p = *it->second;
+  p.SetText("Strip/Label", promotion.title);
+  if (!promotion.colour.empty()) p.SetColour("Strip/Picture", promotion.colour);
+  float w = size.kind == AdSize::Kind::AnchoredAdaptive ? 1080.f : float(size.width) * 3;
+  float h = float(size.height) * 3;
+  struct Anchor {
+    float x, y;
+  };
+  Anchor a{0.5f, 0.f};
+  switch (position) {
+    case AdPosition::Top: a = {0.5f, 1.f}; break;
+    case AdPosition::Bottom: a = {0.5f, 0.f}; break;
+    case AdPosition::TopLeft: a = {0.f, 1.f}; break;
+    case AdPosition::TopRight: a = {1.f, 1.f}; break;
+    case AdPosition::BottomLeft: a = {0.f, 0.f}; break;
+    case AdPosition::BottomRight: a = {1.f, 0.f}; break;
+    case AdPosition::Center: a = {0.5f, 0.5f}; break;
+    case AdPosition::Custom: a = {0.f, 1.f}; break;
+  }
+  bool custom = position == AdPosition::Custom;
+  p.SetRect("Strip", a.x, a.y, custom ? float(x) * 3 : 0.f, custom ? -float(y) * 3 : 0.f, w, h);
+}
+
+template <class CorePtr>
+void PresentLater(const CorePtr& core) {
+  std::weak_ptr<typename CorePtr::element_type> weak = core;
+  MainThreadDispatcher::Post([weak] {
+    if (auto c = weak.lock()) Present(c);
+  });
+}
+}  // namespace
 
 BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition position) : BannerView(adUnitId, size, 0, 0) {
   core_->position = position;
@@ -85,6 +158,8 @@ void BannerView::LoadAd(const AdRequest& request) {
                               "\" is neither \"top\" nor \"bottom\"; the banner will not collapse");
   std::weak_ptr<Core> weak = core_;
   std::string unit = core_->adUnitId;
+  HouseAdScript::RecordLoad({AdFormat::Banner, unit, request.extras()});
+  if (HouseAdScript::TakeDropLoad()) return;
   EventDelivery::Completion(HouseNetwork::Latency(AdFormat::Banner), [weak, generation, collapsible, unit] {
     auto core = weak.lock();
     if (!core) return;
@@ -95,11 +170,13 @@ void BannerView::LoadAd(const AdRequest& request) {
       core->responseInfo = a.responseInfo;
       if (!a.error) {
         core->loaded = true;
+        core->promotion = a.promotion;
         core->collapsible = collapsible;
         core->impressionRecorded = false;
       }
     }
     if (a.error) return core->loadFailed.Raise(*a.error);
+    PresentLater(core);
     core->loadedEvent.Raise();
     std::lock_guard lock(core->mutex);
     core->RecordImpressionIfDue();
@@ -107,26 +184,38 @@ void BannerView::LoadAd(const AdRequest& request) {
 }
 
 void BannerView::Show() {
-  std::lock_guard lock(core_->mutex);
-  core_->visible = true;
-  core_->RecordImpressionIfDue();
+  {
+    std::lock_guard lock(core_->mutex);
+    core_->visible = true;
+    core_->RecordImpressionIfDue();
+  }
+  PresentLater(core_);
 }
 
 void BannerView::Hide() {
-  std::lock_guard lock(core_->mutex);
-  core_->visible = false;
+  {
+    std::lock_guard lock(core_->mutex);
+    core_->visible = false;
+  }
+  PresentLater(core_);
 }
 
 void BannerView::SetPosition(AdPosition position) {
-  std::lock_guard lock(core_->mutex);
-  core_->position = position;
+  {
+    std::lock_guard lock(core_->mutex);
+    core_->position = position;
+  }
+  PresentLater(core_);
 }
 
 void BannerView::SetPosition(int x, int y) {
-  std::lock_guard lock(core_->mutex);
-  core_->position = AdPosition::Custom;
-  core_->x = x;
-  core_->y = y;
+  {
+    std::lock_guard lock(core_->mutex);
+    core_->position = AdPosition::Custom;
+    core_->x = x;
+    core_->y = y;
+  }
+  PresentLater(core_);
 }
 
 void BannerView::Destroy() {
@@ -137,6 +226,7 @@ void BannerView::Destroy() {
     core_->visible = false;
     core_->loaded = false;
   }
+  Presenters().erase(core_.get());  // Destroy runs on the main thread
   for (auto* e : {&core_->loadedEvent, &core_->impression, &core_->clicked, &core_->opened, &core_->closed}) e->Clear();
   core_->loadFailed.Clear();
   core_->paid.Clear();

@@ -18,6 +18,8 @@ class BannerView {
   struct Core;
 
  public:
+  static constexpr const char* kTemplate = "Ads/HouseBanner";
+
   BannerView(std::string adUnitId, AdSize size, AdPosition position);
   BannerView(std::string adUnitId, AdSize size, int x, int y);
   ~BannerView();

@@ -80,10 +80,7 @@ void ConsentForm::Show(FormCompletion completion) {
                                {"Decline", [weak] {
                                   if (auto f = weak.lock()) f->Decline();
                                 }}});
-  presenter_->SetText("Panel/Title", "Your privacy");
-  presenter_->SetText("Panel/Body",
-                      "Tramline shows ads for its own trams. Accept to let the ads remember what you have seen, "
-                      "or decline to see them without it. You can change this later in the settings.");
+  // The wording is the template's (content), not the SDK's.
 }
 
 void ConsentForm::Accept() { Answer(true); }

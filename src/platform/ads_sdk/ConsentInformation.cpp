@@ -79,6 +79,13 @@ void ConsentInformation::Reset() {
   ForgetState();
 }
 
+std::optional<bool> ConsentInformation::StoredChoice() {
+  std::string choice = engine::PlayerPrefs::GetString(kChoiceKey, "");
+  if (choice == "accepted") return true;
+  if (choice == "declined") return false;
+  return std::nullopt;
+}
+
 void ConsentInformation::RecordChoice(bool accepted) {
   engine::PlayerPrefs::SetInt(kStatusKey, int(ConsentStatus::Obtained));
   engine::PlayerPrefs::SetString(kChoiceKey, accepted ? "accepted" : "declined");

@@ -27,6 +27,9 @@ class ConsentInformation {
   // Forgets the stored answer; the next update asks again.
   static void Reset();
 
+  // The stored answer of the form: true accepted, false declined, none not asked.
+  static std::optional<bool> StoredChoice();
+
   // The form's answer (ConsentForm).
   static void RecordChoice(bool accepted);
   // Back to "not updated yet" without touching the stored answer

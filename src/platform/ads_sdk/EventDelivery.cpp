@@ -28,7 +28,15 @@ void PostAfter(std::chrono::milliseconds delay, std::function<void()> fn) {
 void EventDelivery::Event(std::function<void()> raise) { PostAfter(std::chrono::milliseconds(0), std::move(raise)); }
 
 void EventDelivery::Completion(std::chrono::milliseconds latency, std::function<void()> complete) {
-  PostAfter(latency + HouseAdScript::CompletionDelay(), std::move(complete));
+  if (!complete) return;
+  std::function<void()> deliver = [complete = std::move(complete)]() mutable {
+    if (EventDelivery::ToMainThread())
+      MainThreadDispatcher::Post(std::move(complete));
+    else
+      complete();
+  };
+  if (HouseAdScript::HoldCompletion(deliver)) return;
+  SdkThread::Get().Post(latency + HouseAdScript::CompletionDelay(), std::move(deliver));
 }
 
 }  // namespace platform::ads

@@ -10,9 +10,11 @@ namespace platform::ads {
 FullScreenAd::FullScreenAd(AdFormat format, std::string adUnitId, HouseNetwork::Answer answer)
     : format_(format), adUnitId_(std::move(adUnitId)), answer_(std::move(answer)) {}
 
-void FullScreenAd::StartLoad(AdFormat format, const std::string& adUnitId, const AdRequest&,
+void FullScreenAd::StartLoad(AdFormat format, const std::string& adUnitId, const AdRequest& request,
                              std::function<void(HouseNetwork::Answer)> answer) {
   MainThreadDispatcher::AttachToWorld();
+  HouseAdScript::RecordLoad({format, adUnitId, request.extras()});
+  if (HouseAdScript::TakeDropLoad()) return;
   EventDelivery::Completion(HouseNetwork::Latency(format), [format, adUnitId, answer = std::move(answer)] {
     answer(HouseNetwork::Decide(format, adUnitId));
   });
@@ -51,6 +53,7 @@ void FullScreenAd::ShowWithReward(std::function<void(Reward)> onReward) {
   MainThreadDispatcher::AttachToWorld();
   AdError error;
   bool fails = true;
+  bool openedFirst = false;
   {
     std::lock_guard lock(mutex_);
     if (destroyed_) {
@@ -63,12 +66,20 @@ void FullScreenAd::ShowWithReward(std::function<void(Reward)> onReward) {
       error = {kErrorCodeAdExpired, *expired};
     } else if (auto scripted = HouseAdScript::TakeNextShowFailure()) {
       error = {kErrorCodeInternal, *scripted};
+    } else if (auto afterOpen = HouseAdScript::TakeShowFailureAfterOpen()) {
+      error = {kErrorCodeInternal, *afterOpen};
+      shown_ = true;
+      openedFirst = true;
     } else if (AdOverlayHost::IsShowing()) {
       error = {kErrorCodeAdShowing, "Another full-screen ad is already showing."};
     } else {
       fails = false;
       shown_ = true;
     }
+  }
+  if (openedFirst) {
+    auto self = shared_from_this();
+    EventDelivery::Event([self] { self->OnAdFullScreenContentOpened.Raise(); });
   }
   if (fails) return RaiseFailure(error);
 

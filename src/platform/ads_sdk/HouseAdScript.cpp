@@ -26,6 +26,11 @@ struct State {
   std::deque<std::string> consentUpdateFailures;
   std::deque<std::string> formLoadFailures;
   bool consentSilent = false;
+  std::deque<std::string> showFailuresAfterOpen;
+  int dropLoads = 0;
+  bool hold = false;
+  std::vector<std::function<void()>> held;
+  std::vector<HouseAdScript::LoadRecord> records;
 };
 std::mutex mutex;
 State state;
@@ -59,6 +64,56 @@ void HouseAdScript::Reset() {
 }
 
 void HouseAdScript::Seed(std::uint64_t seed) { HouseNetwork::Seed(seed); }
+
+void HouseAdScript::NextShowFailsAfterOpen(const std::string& message) {
+  std::lock_guard lock(mutex);
+  state.showFailuresAfterOpen.push_back(message);
+}
+std::optional<std::string> HouseAdScript::TakeShowFailureAfterOpen() { return Take(state.showFailuresAfterOpen); }
+
+void HouseAdScript::DropNextLoad() {
+  std::lock_guard lock(mutex);
+  ++state.dropLoads;
+}
+bool HouseAdScript::TakeDropLoad() {
+  std::lock_guard lock(mutex);
+  if (state.dropLoads == 0) return false;
+  --state.dropLoads;
+  return true;
+}
+
+void HouseAdScript::HoldCompletions(bool on) {
+  std::lock_guard lock(mutex);
+  state.hold = on;
+}
+bool HouseAdScript::HoldCompletion(std::function<void()>& complete) {
+  std::lock_guard lock(mutex);
+  if (!state.hold) return false;
+  state.held.push_back(std::move(complete));
+  return true;
+}
+int HouseAdScript::ReleaseHeldCompletions() {
+  std::vector<std::function<void()>> burst;
+  {
+    std::lock_guard lock(mutex);
+    burst.swap(state.held);
+  }
+  int n = int(burst.size());
+  // One task, so the answers arrive back to back.
+  SdkThread::Get().Post(std::chrono::nanoseconds(0), [burst = std::move(burst)] {
+    for (auto& c : burst) c();
+  });
+  return n;
+}
+
+void HouseAdScript::RecordLoad(LoadRecord record) {
+  std::lock_guard lock(mutex);
+  state.records.push_back(std::move(record));
+}
+std::vector<HouseAdScript::LoadRecord> HouseAdScript::Loads() {
+  std::lock_guard lock(mutex);
+  return state.records;
+}
 
 void HouseAdScript::NextLoadSucceeds() {
   std::lock_guard lock(mutex);

@@ -2,7 +2,12 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
+
+#include "platform/ads_sdk/AdFormat.h"
 
 #include "platform/ads_sdk/AdError.h"
 #include "platform/ads_sdk/ConsentTypes.h"
@@ -36,6 +41,24 @@ class HouseAdScript {
   static void DeliverOnWorkerThread(bool on);
   // Moves the SDK's clock on (app-open ads expire by it).
   static void AdvanceClock(std::chrono::seconds by);
+  // The next full-screen ad shown opens, then reports a failure to show
+  // (no overlay stays up, no reward).
+  static void NextShowFailsAfterOpen(const std::string& message);
+  // The next load request never gets an answer (the network went away).
+  static void DropNextLoad();
+  // While on, load answers are held back; Release sends them all at once, as
+  // one burst on the SDK's thread. Returns how many were released.
+  static void HoldCompletions(bool on);
+  static int ReleaseHeldCompletions();
+
+  // Every load request the network received, in order.
+  struct LoadRecord {
+    AdFormat format;
+    std::string adUnitId;
+    std::map<std::string, std::string> extras;
+  };
+  static std::vector<LoadRecord> Loads();
+  static void RecordLoad(LoadRecord record);
 
   // Consent: the update reports this status whatever the region and the
   // stored choice; nullopt ends the override.
@@ -53,6 +76,10 @@ class HouseAdScript {
   };
   static std::optional<ScriptedLoad> TakeNextLoad();
   static std::optional<std::string> TakeNextShowFailure();
+  static std::optional<std::string> TakeShowFailureAfterOpen();
+  static bool TakeDropLoad();
+  // Keeps `complete` back when completions are held; false: send it now.
+  static bool HoldCompletion(std::function<void()>& complete);
   static bool TakeCloseBeforeReward();
   static bool RewardAfterClose();
   static std::chrono::milliseconds CompletionDelay();

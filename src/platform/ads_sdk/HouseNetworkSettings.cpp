@@ -125,7 +125,7 @@ void ReadPromotions(const Json& j, HouseNetworkSettings& s) {
     out.push_back(std::move(promo));
   }
   if (out.empty())
-    engine::Debug::LogWarning("ads settings: promotions: no usable promotion; using the built-in promotions");
+    engine::Debug::LogWarning("ads settings: promotions: no usable promotion; ads show no title");
   else
     s.promotions = std::move(out);
 }
@@ -142,11 +142,9 @@ std::array<FormatSettings, kAllAdFormats.size()> HouseNetworkSettings::Defaults(
   return f;
 }
 
-std::vector<Promotion> HouseNetworkSettings::DefaultPromotions() {
-  return {{"Try the gold tram!", "#f2c230"},
-          {"New liveries in the tram shop", "#3fa7d6"},
-          {"Drive the night line", "#59405c"}};
-}
+// The promotions themselves are the game's, in its settings; without any, ads
+// show their picture area without a title.
+std::vector<Promotion> HouseNetworkSettings::DefaultPromotions() { return {}; }
 
 HouseNetworkSettings HouseNetworkSettings::FromJson(const nlohmann::json& j) {
   HouseNetworkSettings s;
@@ -155,7 +153,8 @@ HouseNetworkSettings HouseNetworkSettings::FromJson(const nlohmann::json& j) {
     Warn("ads", "expected an object, got " + j.dump(), "the defaults");
     return s;
   }
-  WarnUnknownKeys(j, "", {"currency", "initializationLatencyMs", "formats", "consent", "promotions"});
+  // "attributionAppKey" belongs to the game's attribution set-up, read elsewhere.
+  WarnUnknownKeys(j, "", {"currency", "initializationLatencyMs", "formats", "consent", "promotions", "attributionAppKey"});
   if (j.contains("currency")) {
     const Json& c = j["currency"];
     bool ok = c.is_string() && c.get<std::string>().size() == 3;

@@ -63,6 +63,16 @@ void TemplateOverlayPresenter::SetColour(const std::string& element, const std::
   WriteField(element, "Image", "color", hexColour);
 }
 
+void TemplateOverlayPresenter::SetRect(const std::string& element, float anchorX, float anchorY, float x, float y,
+                                       float width, float height) {
+  engine::Json anchor = {anchorX, anchorY};
+  WriteField(element, "RectTransform", "anchorMin", anchor);
+  WriteField(element, "RectTransform", "anchorMax", anchor);
+  WriteField(element, "RectTransform", "pivot", anchor);
+  WriteField(element, "RectTransform", "anchoredPosition", engine::Json{x, y});
+  WriteField(element, "RectTransform", "sizeDelta", engine::Json{width, height});
+}
+
 void TemplateOverlayPresenter::Dismiss() {
   if (auto* root = root_.get()) {
     if (auto* view = root->GetComponent<OverlayView>()) view->actions.clear();

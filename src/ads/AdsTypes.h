@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the advertising layer's component types.
+void RegisterAdsTypes();

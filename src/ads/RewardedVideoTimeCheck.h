@@ -1,0 +1,11 @@
+#pragma once
+#include "platform/engine/Component.h"
+#include "platform/engine/Reflection.h"
+
+// Pauses the game while its object is enabled.
+class RewardedVideoTimeCheck : public engine::Component {
+ public:
+  void OnEnable() override;
+  void OnDisable() override;
+  static void Reflect(engine::TypeBuilder<RewardedVideoTimeCheck>&) {}
+};

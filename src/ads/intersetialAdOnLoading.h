@@ -1,0 +1,11 @@
+#pragma once
+#include "platform/engine/Component.h"
+#include "platform/engine/Reflection.h"
+
+// The end of the interstitial loading overlay (called by its animation):
+// shows the interstitial asked for, then takes the overlay down.
+class intersetialAdOnLoading : public engine::Component {
+ public:
+  void show_intersetial();
+  static void Reflect(engine::TypeBuilder<intersetialAdOnLoading>& t);
+};

@@ -1,0 +1,175 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ads/AdManager.h"
+#include "ads/FallbackAdsManager.h"
+#include "platform/ads_sdk/AdOverlayHost.h"
+#include "platform/ads_sdk/HouseAdScript.h"
+#include "platform/ads_sdk/HouseNetwork.h"
+#include "platform/ads_sdk/MainThreadDispatcher.h"
+#include "platform/ads_sdk/SdkThread.h"
+#include "platform/analytics_sdk/Script.h"
+#include "platform/analytics_sdk/Service.h"
+#include "platform/attribution_sdk/Attribution.h"
+#include "platform/device/NetworkReachability.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Settings.h"
+#include "platform/engine/SystemInfo.h"
+#include "platform/engine/audio/AudioListener.h"
+#include "services/ConnectionDetector.h"
+#include "services/FirebaseManager.h"
+#include "support/GameFixture.h"
+#include "support/LoopbackHttpServer.h"
+
+// The real loading scene with the house network behind it: every fill,
+// failure and delay comes from the settings and script of each test. The
+// SDK's thread answers at once; a test waits for it to be idle and then runs
+// a frame, so nothing depends on the machine's speed.
+class AdsTest : public GameTest {
+ protected:
+  using AdManager = Vantoro::AdMob::AdManager;
+
+  void SetUp() override {
+    GameTest::SetUp();
+    platform::ads::HouseAdScript::Reset();
+    platform::analytics::Script::Reset();
+    engine::Application::SetDevelopmentBuild(false);
+    dir_ = std::filesystem::temp_directory_path() /
+           ("tramline-ads-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    platform::analytics::ServiceConfig c;
+    c.dataFolder = dir_;
+    platform::analytics::Configure(c);
+    ASSERT_TRUE(server_.ok());
+    engine::Settings::Override("connectivity.probeUrl", server_.Url("/ok"));
+    Online(true);
+    for (auto& f : network.formats) {
+      f.fillRate = 1;
+      f.failureRate = 0;
+      f.latencyMs = 0;
+      f.countdownSeconds = 1;
+      f.closeDelaySeconds = 0.5;
+    }
+    network.initializationLatencyMs = 0;
+    network.consentLatencyMs = 0;
+    platform::ads::HouseNetwork::Configure(network);
+    AdManager::InterstitialTimerAdShouldShow = true;
+    engine::Time::timeScale = 1;
+    engine::AudioListener::SetPause(false);
+  }
+
+  void TearDown() override {
+    platform::ads::HouseAdScript::Reset();
+    world.reset();
+    platform::attribution::Attribution::Shutdown();
+    platform::analytics::Shutdown();
+    platform::analytics::Script::Reset();
+    platform::device::Reachability::SetOverride(std::nullopt);
+    engine::Settings::Reload();
+    engine::Application::SetDevelopmentBuild(true);
+    engine::Time::timeScale = 1;
+    engine::AudioListener::SetPause(false);
+    std::filesystem::remove_all(dir_);
+    GameTest::TearDown();
+  }
+
+  void Online(bool on) {
+    platform::device::Reachability::SetOverride(on ? platform::device::NetworkReachability::ReachableViaLocalAreaNetwork
+                                                   : platform::device::NetworkReachability::NotReachable);
+  }
+  // Remote values the fetch of this run receives.
+  void Remote(const std::string& json) { platform::analytics::Script::AnswerFetchesWith(json); }
+  void Configure() { platform::ads::HouseNetwork::Configure(network); }
+
+  // One frame after the SDK's thread has done everything it was given.
+  void Pump(int frames = 1, double dt = 1.0 / 60.0) {
+    for (int i = 0; i < frames; ++i) {
+      platform::ads::SdkThread::Get().WaitIdle(std::chrono::milliseconds(2000));
+      Frames(1, dt);
+    }
+  }
+  // Frames until `done`; worker threads (the connection probe, analytics)
+  // get a moment of real time between frames.
+  bool Until(const std::function<bool()>& done, int frames = 3000, double dt = 1.0 / 60.0) {
+    for (int i = 0; i < frames && !done(); ++i) {
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+      Pump(1, dt);
+    }
+    return done();
+  }
+
+  std::string LogText() {
+    std::string out;
+    for (auto& l : log.Lines()) out += l.text + "\n";
+    return out;
+  }
+  AdManager* Ads() { return AdManager::Main.get(); }
+  FallbackAdsManager* Fallback() { return FallbackAdsManager::Instance.get(); }
+
+  // Loads the first scene and waits until the facade serves loads.
+  void StartAds() {
+    LoadScene(0);
+    engine::Debug::SetEnabled(true);  // the release log switch of the scene, on for the checks
+    ASSERT_TRUE(Ads()) << "the loading scene carries the ads facade";
+    ASSERT_TRUE(Until([&] { return Ads()->CanShowAd(); })) << "the ads layer never became ready\n"
+        << "online " << (Vantoro::Networking::ConnectionDetector::Main && Vantoro::Networking::ConnectionDetector::Main->Available())
+        << " init " << Ads()->initialized() << " gdpr " << Ads()->gdprConcluded() << " mem " << engine::SystemInfo::systemMemorySize() << "\n"
+        << LogText();
+    // The loading scene hands over to the game scene a moment after start.
+    ASSERT_TRUE(Until([] { return engine::SceneManager::GetActiveScene().buildIndex == 1; }));
+  }
+
+  // The full-screen ad on screen, or null.
+  platform::ads::AdOverlay* OnScreen() { return platform::ads::AdOverlayHost::Current(); }
+  // Waits for the countdown, closes the ad and lets its events arrive.
+  void WatchAndClose() {
+    ASSERT_TRUE(OnScreen());
+    ASSERT_TRUE(Until([&] { return OnScreen() && OnScreen()->CanClose(); }));
+    ASSERT_TRUE(OnScreen()->Close());
+    Pump(4);
+  }
+
+  std::vector<engine::Json> Records(const std::string& source) {
+    std::vector<engine::Json> out;
+    auto svc = platform::analytics::Service::Current();
+    if (!svc || !svc->outbox()) return out;
+    for (auto& e : svc->outbox()->Oldest(100000)) {
+      auto j = engine::Json::parse(e.line);
+      if (j.value("source", "") == source) out.push_back(j);
+    }
+    return out;
+  }
+  // Names of the analytics events in the outbox, oldest first.
+  std::vector<std::string> Events() {
+    std::vector<std::string> out;
+    for (auto& j : Records("analytics")) out.push_back(j["name"].get<std::string>());
+    return out;
+  }
+  int Count(const std::string& name) {
+    int n = 0;
+    for (auto& e : Events()) n += e == name;
+    return n;
+  }
+  // Load requests the network received for a format, by unit id.
+  std::vector<std::string> LoadsOf(platform::ads::AdFormat f) {
+    std::vector<std::string> out;
+    for (auto& r : platform::ads::HouseAdScript::Loads())
+      if (r.format == f) out.push_back(r.adUnitId);
+    return out;
+  }
+
+  platform::ads::HouseNetworkSettings network;
+  std::filesystem::path dir_;
+  tltest::LoopbackHttpServer server_;
+};

@@ -1,0 +1,44 @@
+#include "AdsFixture.h"
+#include "ads/RewardeddAd.h"
+
+using platform::ads::AdFormat;
+using platform::ads::HouseAdScript;
+
+namespace {
+
+class RewardedFlowTest : public AdsTest {
+ protected:
+  // A small caller: what a revive or double-reward button does with the contract.
+  struct Caller {
+    std::vector<std::string> seen;
+    int rewards = 0;
+    void Ask(FallbackAdsManager* m) {
+      m->ShowRewarded(-1, true, [this] { seen.push_back("viewSuccess"); }, [this] { seen.push_back("close"); },
+                      [this] { seen.push_back("viewFail"); },
+                      [this] {
+                        seen.push_back("reward");
+                        ++rewards;
+                      });
+    }
+  };
+};
+
+TEST_F(RewardedFlowTest, RewardedAdShowsPaysOnceAndTheNextUnitLoads) {
+  StartAds();
+  ASSERT_TRUE(Until([&] { return Ads()->IsRewardedAvailable(-1); })) << "the first rewarded load after initialisation";
+  Caller c;
+  c.Ask(Fallback());
+  Pump(4);
+  ASSERT_TRUE(OnScreen());
+  WatchAndClose();
+  EXPECT_EQ(c.seen, (std::vector<std::string>{"viewSuccess", "reward", "close"}));
+  EXPECT_EQ(c.rewards, 1);
+  auto ev = Events();
+  auto pos = [&](const std::string& n) { return std::find(ev.begin(), ev.end(), n) - ev.begin(); };
+  EXPECT_LT(pos("rewarded_click"), pos("fallback_rewarded"));
+  EXPECT_LT(pos("fallback_rewarded"), pos("fallback_rewarded_showed"));
+  EXPECT_LT(pos("fallback_rewarded_showed"), pos("fallback_rewarded_close"));
+  EXPECT_NE(pos("fallback_rewarded_close"), ptrdiff_t(ev.size()));
+}
+
+}  // namespace
