@@ -2,6 +2,8 @@
 
 #include "flow/ChanceGamePlay.h"
 #include "flow/GamePlay.h"
+#include "flow/InAppReviewManager.h"
+#include "flow/InAppUpdateManager.h"
 #include "flow/LevelComplete.h"
 #include "flow/LevelFail.h"
 #include "flow/LevelLoader.h"
@@ -9,6 +11,9 @@
 #include "flow/LevelProgressBar.h"
 #include "flow/LevelRefrence.h"
 #include "flow/LevelWin.h"
+#include "flow/LoadingBar.h"
+#include "flow/RateUs.h"
+#include "flow/ShareAppLink.h"
 #include "flow/UiManager.h"
 
 void RegisterFlowTypes() {
@@ -22,4 +27,9 @@ void RegisterFlowTypes() {
   engine::RegisterType<ChanceGamePlay>("ChanceGamePlay");
   engine::RegisterType<LevelProgressBar>("LevelProgressBar");
   engine::RegisterType<LevelComplete>("LevelComplete");
+  engine::RegisterType<LoadingBar>("LoadingBar");
+  engine::RegisterType<RateUs>("RateUs");
+  engine::RegisterType<InAppReviewManager>("InAppReviewManager");
+  engine::RegisterType<InAppUpdateManager>("InAppUpdateManager");
+  engine::RegisterType<ShareAppLink>("ShareAppLink");
 }
