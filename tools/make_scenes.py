@@ -144,8 +144,8 @@ def loading_screen():
             ui("Stripe", rect((0.5, 0.5), (0.5, 0.5), (0, -50), (420, 26)), image(CREAM, raycast=False)),
         ]),
         ui("Bar", rect((0.5, 0), (0.5, 0), (0, 420), (760, 56)), game_ui.image(P["track"], "pill", sliced=True),
-           children=[ui("Bar Fill", game_ui.full(6), game_ui.image(ACCENT, "pill", type="Filled",
-                                                                  fillMethod="Horizontal", fillAmount=0))]),
+           children=[ui("Bar Fill", game_ui.full(8), game_ui.image(ACCENT, type="Filled", fillMethod="Horizontal",
+                                                                  fillAmount=0))]),
         ui("Loading Text", rect((0.5, 0), (0.5, 0), (0, 320), (800, 80)), game_ui.text("Loading...", 52, INK)),
         privacy,
     ])
@@ -175,7 +175,7 @@ def ads_overlay():
         ui("No Internet Badge", game_ui.at(0, 250, 220, 220), game_ui.image(P["danger"], "circle"), children=[
             ui("No Internet Glyph", game_ui.at(0, 0, 130, 130), game_ui.image(P["white"], "icon_close"))]),
         game_ui.label("No Internet Line", game_ui.at(0, 60, 780, 120),
-                      "Turn on Wi-Fi or mobile data to watch ads.", 44, P["muted"]),
+                      "Turn on Wi-Fi or mobile data for ads.", 44, P["muted"]),
         game_ui.button("Wifi Settings Button", game_ui.at(-200, -120, 360, 130), P["secondary"], caption="WI-FI",
                        sound=None, calls=[overlay_call("OpenWifiSettingsScreen", True)]),
         game_ui.button("Data Settings Button", game_ui.at(200, -120, 360, 130), P["accent"], caption="DATA",
