@@ -249,9 +249,10 @@ def volume_row(prefix, y, icon_on, icon_off, color, dark, toggle_call, change_ca
 # --- the screens -------------------------------------------------------------
 
 def main_menu():
+    # Kept after playing, so that leaving the menu can play them backwards.
     slide = lambda name, dx, delay: {"type": "TweenAnimation", "fields": {
         "animationType": "LocalMove", "endValue": [dx, 0, 0], "relative": True, "from": True, "duration": 0.6,
-        "delay": delay, "ease": "OutBack", "id": "MainMenuSlide"}}
+        "delay": delay, "ease": "OutBack", "id": "MainMenuSlide", "autoKill": False}}
     pulse = {"type": "TweenAnimation", "fields": {"animationType": "Scale", "endValue": [1.08, 1.08, 1.08],
                                                   "duration": 0.7, "loops": -1, "loopType": "Yoyo",
                                                   "ease": "InOutSine", "id": "TapPulse"}}
@@ -300,8 +301,16 @@ def game_panel():
     return ui("Game Panel", full(), children=[
         ui("Top Bar", rect((0, 1), (1, 1), (0, -100), (0, 200)), image(P["shade"][:7] + "00"), children=[
             coin_pill("Game Coins", rect((0, 0.5), None, (210, 0), (320, 110)), "Game Coins Text"),
-            ui("Game Level", at(20, 0, 300, 100), image(P["hudBar"], "pill", sliced=True), children=[
-                label("Game Level Text", full(), "LEVEL 1", 54, P["white"], "display")]),
+            # Progress along the track, from this level's number to the next.
+            ui("Level Progress Bar", at(100, 0, 470, 110), children=[
+                ui("Progress Track", at(0, 0, 360, 44), image(P["hudBar"], "pill", sliced=True), children=[
+                    ui("Progress Fill", full(6), image(P["primary"], type="Filled", fillMethod="Horizontal",
+                                                       fillOrigin=0, fillAmount=0))]),
+                ui("Current Level Badge", rect((0, 0.5), None, (55, 0), (110, 110)), image(P["primary"], "circle"),
+                   children=[label("Current Level Number", full(), "1", 56, P["white"], "display")]),
+                ui("Next Level Badge", rect((1, 0.5), None, (-55, 0), (110, 110)), image(P["hudBar"], "circle"),
+                   children=[label("Next Level Number", full(), "2", 56, P["white"], "display")]),
+            ]),
             round_button("Pause Button", -110, 0, P["secondary"], "icon_pause", size=140, anchor=(1, 0.5),
                          back=True, calls=[show("Pause Panel")]),
         ]),

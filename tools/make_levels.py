@@ -262,7 +262,7 @@ def make_level(number, bonus=False):
     def station(name, f, count, point_name):
         (x, z), h = frac(f)
         rx, rz = right_of(h)
-        cx, cz = x + rx * 4.2, z + rz * 4.2
+        cx, cz = x + rx * 3.4, z + rz * 3.4
         blocked.append((cx, cz, 14))
         pts = []
         for i in range(count):
@@ -274,12 +274,12 @@ def make_level(number, bonus=False):
             pts.append(obj("%s %d" % (point_name, i + 1), (px, 0.45, pz), (0, yaw_deg(h) - 90, 0)))
         children = [
             mesh_obj("Platform", "Cube", "Platform", (cx, 0.2, cz), (3.2, 0.4, 14), (0, yaw_deg(h), 0)),
-            mesh_obj("Roof", "Cube", "PlatformRoof", (cx + rx * 0.6, 3.3, cz + rz * 0.6), (3.6, 0.2, 10),
+            mesh_obj("Roof", "Cube", "PlatformRoof", (cx + rx * 1.2, 4.6, cz + rz * 1.2), (2.4, 0.2, 10),
                      (0, yaw_deg(h), 0)),
-            mesh_obj("Post A", "Cylinder", "Lamp", (cx + rx * 1.3 + math.sin(h) * 4, 1.7, cz + rz * 1.3 + math.cos(h) * 4),
-                     (0.15, 1.6, 0.15)),
-            mesh_obj("Post B", "Cylinder", "Lamp", (cx + rx * 1.3 - math.sin(h) * 4, 1.7, cz + rz * 1.3 - math.cos(h) * 4),
-                     (0.15, 1.6, 0.15)),
+            mesh_obj("Post A", "Cylinder", "Lamp", (cx + rx * 1.3 + math.sin(h) * 4, 2.3, cz + rz * 1.3 + math.cos(h) * 4),
+                     (0.15, 2.2, 0.15)),
+            mesh_obj("Post B", "Cylinder", "Lamp", (cx + rx * 1.3 - math.sin(h) * 4, 2.3, cz + rz * 1.3 - math.cos(h) * 4),
+                     (0.15, 2.2, 0.15)),
             mesh_obj("Sign", "Cube", "PlatformRoof", (cx + rx * 1.4, 2.4, cz + rz * 1.4), (0.1, 0.6, 2.4),
                      (0, yaw_deg(h), 0)),
         ] + pts
@@ -362,6 +362,9 @@ def make_level(number, bonus=False):
                 obj("TrainStart", (x - rx * reach * side, 0, z - rz * reach * side),
                     (0, lane_yaw if side > 0 else lane_yaw + 180, 0)),
                 obj("TrainEnd", (x + rx * reach * side, 0, z + rz * reach * side)),
+                # The bell the tram hears as it comes onto the rails.
+                obj("Crossing Bell", (x, 1.5, z), (0, yaw_deg(h), 0), components=[box_trigger((3, 3, 1))],
+                    tag="MissCol"),
                 obj("TrainEndMarker", (x + rx * (reach + 16) * side, 1.5, z + rz * (reach + 16) * side),
                     components=[box_trigger((4, 3, 4))], tag="Trigger_train"),
                 wc.train("Train", "Trains/Train Lane %d/TrainStart" % k, "Trains/Train Lane %d/TrainEnd" % k,
@@ -402,10 +405,17 @@ def make_level(number, bonus=False):
     scenery.append(mesh_obj("Ground", "Plane", "Ground", (cx, -0.02, cz), (size / 10, 1, size / 10)))
     # The ground is a patchwork: lawns, sand and paved squares between the blocks.
     patch_mats = ["World/GrassLight", "World/GrassDark", "World/Sand", "World/Plaza"]
-    for pi in range(int(size * size / 2500)):
-        px, pz = cx + rng.uniform(-size / 2, size / 2), cz + rng.uniform(-size / 2, size / 2)
-        w, dp = rng.uniform(14, 40), rng.uniform(14, 40)
-        if track.distance_to(px, pz) < max(w, dp) / 2 + 3:
+    patch_at = []
+    for pd in range(0, int(L), 14):
+        (tx_, tz_), th = track.sample(pd)
+        prx, prz = right_of(th)
+        off = rng.choice([-1, 1]) * rng.uniform(9, 26)
+        patch_at.append((tx_ + prx * off, tz_ + prz * off))
+    for pi in range(int(size * size / 5000)):
+        patch_at.append((cx + rng.uniform(-size / 2, size / 2), cz + rng.uniform(-size / 2, size / 2)))
+    for pi, (px, pz) in enumerate(patch_at):
+        w, dp = rng.uniform(10, 26), rng.uniform(10, 26)
+        if track.distance_to(px, pz) < min(w, dp) / 2 + 2.5:
             continue
         scenery.append(mesh_obj("Patch %d" % (pi + 1), "Cube", rng.choice(patch_mats), (px, -0.005, pz),
                                 (w, 0.02, dp), (0, rng.uniform(0, 90), 0)))
@@ -533,7 +543,8 @@ def make_tram(index, length):
     children += [
         obj("Col Left", (-1.35, 1.5, 0), components=[{"type": "BoxCollider", "fields": {"size": [0.4, 2.5, length - 0.6]}}],
             tag="Player Left C"),
-        obj("Col Front", (0, 1.5, half), components=[{"type": "BoxCollider", "fields": {"size": [2.6, 2.5, 0.6]}}],
+        obj("Col Front", (0, 1.5, half), components=[{"type": "BoxCollider", "fields": {"size": [2.6, 2.5, 0.6]}},
+                                                     {"type": "MissingCollision"}],
             tag="Player Front C"),
         obj("Col Right", (1.35, 1.5, 0), components=[{"type": "BoxCollider", "fields": {"size": [0.4, 2.5, length - 0.6]}}],
             tag="Player Right C"),

@@ -328,8 +328,8 @@ def flow_controls():
 
 
 def flow_scene_data(ui_objects):
-    """The flow's own pieces of the screens: the save-me countdown, the
-    level progress bar, and menu slides that can play back and forth."""
+    """The flow's own pieces of the screens: the save-me countdown and the
+    level progress bar's behaviour."""
     root = ui_objects[0]
     save_me = game_ui._find(root, "Save Me Panel")
     countdown = [{"time": float(t), "calls": [game_ui.call("@Countdown Text", "SetText", str(SAVE_ME_SECONDS - t),
@@ -345,25 +345,14 @@ def flow_scene_data(ui_objects):
             {"time": 0.0, "calls": [game_ui.call("@Countdown Text", "SetText", str(SAVE_ME_SECONDS), "Text")]}]
             + countdown}},
     ]
-    top = game_ui._find(root, "Top Bar")
-    P = game_ui.P
-    top["children"].append(game_ui.ui("Level Progress Bar", game_ui.rect((0.5, 0.5), None, (0, -110), (560, 34)),
-                                      game_ui.image(P["track"], "pill", sliced=True), children=[
-        game_ui.ui("Level Progress Fill", game_ui.full(4),
-                   game_ui.image(P["primary"], "pill", type="Filled", fillMethod="Horizontal", fillAmount=0)),
-        game_ui.label("Progress Current Level", game_ui.rect((0, 0.5), None, (-50, 0), (90, 70)), "1", 44,
-                      P["white"], "display"),
-        game_ui.label("Progress Next Level", game_ui.rect((1, 0.5), None, (50, 0), (90, 70)), "2", 44,
-                      P["white"], "display"),
-    ]))
-    top["components"].append({"type": "LevelProgressBar", "fields": {
-        "uiFillImage": {"ref": "@Level Progress Fill", "component": "Image"},
-        "currentLevel": {"ref": "@Progress Current Level", "component": "Text"},
-        "nextLevel": {"ref": "@Progress Next Level", "component": "Text"}}})
-    for name in ("Left Buttons", "Right Buttons"):
-        for c in game_ui._find(root, name)["components"]:
-            if c["type"] == "TweenAnimation":
-                c["fields"]["autoKill"] = False
+    # The last game frame, captured as the win panel opens, lies behind it.
+    win = game_ui._find(root, "Level Complete Panel")
+    win["components"].insert(1, game_ui.image(game_ui.P["white"], enabled=False))
+    bar = game_ui._find(root, "Level Progress Bar")
+    bar["components"] = bar.get("components", []) + [{"type": "LevelProgressBar", "fields": {
+        "uiFillImage": {"ref": "@Progress Fill", "component": "Image"},
+        "currentLevel": {"ref": "@Current Level Number", "component": "Text"},
+        "nextLevel": {"ref": "@Next Level Number", "component": "Text"}}}]
 
 
 def world_objects():

@@ -238,14 +238,14 @@ void GamePlay::Next() {
 // --- level skip ---------------------------------------------------------------
 
 void GamePlay::SkipLevel() {
-  std::string n = N();
-  LogEvent("skip_level_" + n + "_click");
+  LogEvent("skip_level_" + N() + "_click");
   if (!FallbackAdsManager::Instance) return Debug::LogWarning("No ads in the scene: the level cannot be skipped");
+  // Each callback names the level shown when it runs: after the reward, the next one.
   engine::Ref<GamePlay> self = this;
   FallbackAdsManager::Instance->ShowRewarded(
-      -1, true, [self, n] { if (self) self->LogEvent("SkipLevel" + n + "_Showed"); },
-      [self, n] { if (self) self->LogEvent("SkipLevel" + n + "_closed"); },
-      [self, n] { if (self) self->LogEvent("SkipLevel" + n + "_Failed"); },
+      -1, true, [self] { if (self) self->LogEvent("SkipLevel" + N() + "_Showed"); },
+      [self] { if (self) self->LogEvent("SkipLevel" + N() + "_closed"); },
+      [self] { if (self) self->LogEvent("SkipLevel" + N() + "_Failed"); },
       [self] {
         if (!self) return;
         self->SkipLevelAfterWatchVideo();
@@ -415,6 +415,7 @@ engine::Routine GamePlay::LevelCompleteBGCapture() {
   if (!texture || !image) co_return;
   image->SetSprite(engine::Sprite::Create(texture, engine::Rect(0, 0, float(texture->width()), float(texture->height())),
                                           engine::Vector2{0, 0}));
+  image->SetEnabled(true);  // nothing to show until the first capture
 }
 
 // --- analytics and links ------------------------------------------------------------

@@ -51,9 +51,9 @@ void AskForPowerUp(UiManager* ui, const char* powerUp, void (UiManager::*grant)(
 
 void ShowUsed(engine::Image* face, const std::shared_ptr<engine::Sprite>& sprite, engine::GameObject* adIcon,
               engine::Button* button, bool used) {
-  if (face) face->sprite = sprite;
+  if (face) face->SetSprite(sprite);
   if (adIcon) adIcon->SetActive(!used);
-  if (button) button->interactable = !used;
+  if (button) button->SetInteractable(!used);
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ void UiManager::MagnetOnByAd() { AskForPowerUp(this, "magnet", &UiManager::Magne
 void UiManager::ShieldOn() {
   engine::GameObject* tram = Tram();
   if (!tram) return;
-  if (auto* colliders = tram->GetComponent<TramColliderRef>()) colliders->CollisionOff();
+  if (auto* colliders = tram->GetComponentInChildren<TramColliderRef>(true)) colliders->CollisionOff();
   if (auto* vfx = VfxManager::instance.get()) vfx->ProShieldVfx(tram->transform());
   ShowUsed(SheildButtonImg.get(), _selectedImg, SheildAdIcon.get(), SheildButton.get(), true);
 }
@@ -76,7 +76,7 @@ void UiManager::MagnetOn() {
     engine::Debug::LogWarning("MagnetOn: there is no player tram");
     return;
   }
-  if (auto* colliders = tram->GetComponent<TramColliderRef>()) colliders->MagneticFeildOn();
+  if (auto* colliders = tram->GetComponentInChildren<TramColliderRef>(true)) colliders->MagneticFeildOn();
   ShowUsed(MagnetButtonImg.get(), _selectedImg, MagnetAdIcon.get(), MagnetButton.get(), true);
 }
 

@@ -21,6 +21,7 @@
 #include "services/CustomQualitySettings.h"
 #include "services/FirebaseManager.h"
 #include "services/GameEventsManager.h"
+#include "flow/ScreensFixture.h"
 #include "support/GameFixture.h"
 #include "tram/TramColliderRef.h"
 #include "tram/TramPlayerManager.h"
@@ -242,6 +243,9 @@ TEST_F(GameFlowTest, WinAdvancesTheProgressOnceAndShowsThePanelASecondLater) {
     Load();
     ASSERT_EQ(LevelManager::Instance->_isLevelBonus, c.bonus);
     Drive(0.5);
+    auto* background = ui->LevelComplete->GetComponent<Image>();
+    ASSERT_TRUE(background);
+    std::shared_ptr<Sprite> before = background->sprite;
     GameEventsManager::Trigger("OnLevelComplete");
     GameEventsManager::Trigger("OnLevelComplete");  // a second drop-off cue
     EXPECT_EQ(flow->phase(), Phase::Win);
@@ -256,6 +260,8 @@ TEST_F(GameFlowTest, WinAdvancesTheProgressOnceAndShowsThePanelASecondLater) {
     EXPECT_FALSE(ui->GamePanel->activeSelf());
     EXPECT_FALSE(RenderSettings::fog);
     EXPECT_EQ(ui->levelcompleteNo->gameObject()->activeSelf(), !c.bonus);
+    ASSERT_TRUE(background->sprite);
+    EXPECT_NE(background->sprite, before) << "the last game frame is the panel's background";
     EXPECT_EQ(ui->levelcompleteNo->text, "LEVEL " + std::to_string(c.shown));
     EXPECT_EQ(ui->levelFailNo->text, "LEVEL " + std::to_string(c.shown + 1));
 
@@ -301,6 +307,50 @@ TEST_F(GameFlowTest, SkipAdvancesTheLevelAndTheShownNumberAndABonusComesBackAtTh
   Load();
   ASSERT_TRUE(LevelManager::Instance->_currentLevel);
   EXPECT_EQ(LevelManager::Instance->_currentLevel->name, "BLevel 1(Clone)");
+}
+
+TEST_F(GameFlowTest, SkipAndReviveArePaidOnlyByTheRewardOfTheirAd) {
+  PlayerPrefs::SetInt("LevelIndex", 6);
+  Shown(6);
+  Load();
+  auto* ads = GameObject::Create("Scripted Ads")->AddComponent<ScriptedAds>();
+  Drive(0.5);
+  CrashToSaveMe();
+
+  // A revive whose ad fails or is closed early changes nothing.
+  flow->SaveMebtn();
+  ASSERT_EQ(ads->rewarded.size(), 1u);
+  ScriptedAds::Run(ads->rewarded[0].fail);
+  ScriptedAds::Run(ads->rewarded[0].close);
+  EXPECT_EQ(flow->phase(), Phase::SaveMe);
+  EXPECT_TRUE(ui->saveMePanel->activeSelf());
+  flow->SaveMebtn();
+  ScriptedAds::Run(ads->rewarded[1].open);
+  ScriptedAds::Run(ads->rewarded[1].reward);
+  ScriptedAds::Run(ads->rewarded[1].close);
+  EXPECT_EQ(flow->phase(), Phase::Play);
+  EXPECT_EQ(Count("save_me_click"), 2);
+  for (const char* e : {"save_me_Failed", "save_me_Showed", "save_me_Received"}) EXPECT_EQ(Count(e), 1) << e;
+  EXPECT_EQ(Count("save_me_Closed"), 2);
+
+  // Crashed again, the countdown runs out; the skip's ad pays with the next level.
+  CrashToSaveMe();
+  Seconds(5.1);
+  ASSERT_EQ(flow->phase(), Phase::Fail);
+  events.clear();
+  flow->SkipLevel();
+  ASSERT_EQ(ads->rewarded.size(), 3u);
+  ScriptedAds::Run(ads->rewarded[2].open);
+  EXPECT_EQ(PlayerPrefs::GetInt("LevelIndex", 0), 6) << "nothing moves before the reward";
+  ScriptedAds::Run(ads->rewarded[2].reward);
+  ScriptedAds::Run(ads->rewarded[2].close);
+  EXPECT_EQ(events, (std::vector<std::string>{"skip_level_6_click", "SkipLevel6_Showed", "SkipLevel7_Received",
+                                              "SkipLevel7_closed"}));
+  EXPECT_EQ(PlayerPrefs::GetInt("LevelIndex", 0), 7);
+  EXPECT_EQ(PlayerPrefs::GetInt("LevelCompleteFailNo", 0), 6);
+  Seconds(1);
+  ASSERT_TRUE(LevelManager::Instance && LevelManager::Instance->_currentLevel);
+  EXPECT_EQ(LevelManager::Instance->_currentLevel->name, "Level 7(Clone)") << "the next level is loaded";
 }
 
 TEST_F(GameFlowTest, AFailStillOnItsWayIsDroppedWhenThePlayerLeavesTheLevel) {

@@ -45,7 +45,11 @@ TEST_F(SettingsScreen, FirstLaunchWritesTheDefaultsAndShowsEverythingOn) {
   EXPECT_FALSE(Logged("setting_vibration_off"));
 }
 
+// The player's settings file is the one a restarted game opens again.
 TEST_F(SettingsScreen, MutesVolumesAndVibrationSetByTheControlsLastThroughARestart) {
+  const auto dataDir = std::filesystem::temp_directory_path() / ("tramline-player-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dataDir);
+  ASSERT_TRUE(PlayerPrefs::OpenDefault(dataDir));
   OpenSettings();
   engine::AudioSource* music = MusicManager::instance->audioSource.get();
   ASSERT_NE(music, nullptr);
@@ -61,8 +65,12 @@ TEST_F(SettingsScreen, MutesVolumesAndVibrationSetByTheControlsLastThroughAResta
   EXPECT_EQ(PlayerPrefs::GetInt("VibrateCheck", -1), 0);
   EXPECT_TRUE(Logged("setting_vibration_off"));
 
-  engine::SceneManager::LoadScene(1);
-  Frames(3);
+  // The game quits and starts again: a new world, the file opened anew.
+  Restart(RemoteSwitches(false));
+  PlayerPrefs::UseStore(nullptr);
+  ASSERT_TRUE(PlayerPrefs::OpenDefault(dataDir));
+  ASSERT_EQ(PlayerPrefs::GetInt("soundmuted", 0), 1);
+  LoadScene(1);
   auto* sm = SoundManager::instance.get();
   ASSERT_NE(sm, nullptr);
   EXPECT_TRUE(sm->soundMuted);
@@ -74,6 +82,9 @@ TEST_F(SettingsScreen, MutesVolumesAndVibrationSetByTheControlsLastThroughAResta
   for (auto& s : MusicManager::instance->musicSlider) EXPECT_FLOAT_EQ(s->value(), musicVolume);
   EXPECT_TRUE(Shown("Vibration Icon Off"));
   EXPECT_FALSE(Shown("Vibration Icon On"));
+  EXPECT_FLOAT_EQ(MusicManager::instance->audioSource->volume, musicVolume);
+  PlayerPrefs::UseStore(nullptr);
+  std::filesystem::remove_all(dataDir);
 }
 
 TEST_F(SettingsScreen, TheSliderChangedLastIsStoredAndTheToggleStoresTheInGameOne) {
