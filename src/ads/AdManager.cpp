@@ -213,7 +213,7 @@ void AdManager::DisplayRewardedAd(int adIndex, bool reload, AdCallback onAdOpen,
   RewardedAdEvents.OnAdCalled.Invoke();
   if (!CanShowAd() || !_rewardeddAd->IsAdAvailable(adIndex)) return _onAdNotAvailable.Invoke();
   _rewardeddAd->ShowRewardedAd(adIndex, reload, std::move(onAdOpen), std::move(onAdClose), std::move(onViewSuccess),
-                               Combine(std::move(onViewFail), EventList(nullptr, nullptr)), std::move(onRewardGranted));
+                               Combine(std::move(onViewFail), NotAvailableCall()), std::move(onRewardGranted));
 }
 
 void AdManager::DisplayRewardedInterstitialAd(int adIndex, bool reload, AdCallback onAdOpen, AdCallback onAdClose,
@@ -224,7 +224,7 @@ void AdManager::DisplayRewardedInterstitialAd(int adIndex, bool reload, AdCallba
   if (!CanShowAd() || !_interstitialRewardedAd->IsAdAvailable(adIndex)) return _onAdNotAvailable.Invoke();
   _interstitialRewardedAd->ShowRewardedInterstitialAd(adIndex, reload, std::move(onAdOpen), std::move(onAdClose),
                                                       std::move(onViewSuccess),
-                                                      Combine(std::move(onViewFail), EventList(nullptr, nullptr)),
+                                                      Combine(std::move(onViewFail), NotAvailableCall()),
                                                       std::move(onRewardGranted));
 }
 
@@ -349,12 +349,15 @@ void AdManager::StopReloading(engine::Coroutine reloadRoutine) {
   if (reloadRoutine) StopCoroutine(reloadRoutine);
 }
 
+AdCallback AdManager::NotAvailableCall() {
+  engine::Ref<AdManager> self(this);
+  return [self] {
+    if (self) self->_onAdNotAvailable.Invoke();
+  };
+}
+
 AdCallback AdManager::EventList(engine::PersistentEvent<> AdEvents::*list, AdEvents AdManager::*format) {
   engine::Ref<AdManager> self(this);
-  if (!list || !format)  // the not-available list, raised after a failed rewarded show
-    return [self] {
-      if (self) self->_onAdNotAvailable.Invoke();
-    };
   return [self, list, format] {
     if (self) ((self.get()->*format).*list).Invoke();
   };

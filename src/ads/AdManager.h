@@ -138,6 +138,8 @@ class AdManager : public engine::Component {
   engine::Routine GameplayAdTimerCheckRoutine();
   engine::Routine ReloadAfter(float delay, AdCallback reloadMethod, AdCallback noConnectionCallback);
   bool AllAds() const;
+  // Raises _onAdNotAvailable later, if this facade still exists.
+  AdCallback NotAvailableCall();
 
   engine::Ref<AdMobInitialization> _adMobInit;
   engine::Ref<BannerAd> _bannerAd;

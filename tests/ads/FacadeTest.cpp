@@ -216,3 +216,41 @@ TEST_F(FacadeTest, DelayedActionsAfterInitialisationAddUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game scene carries its own copy of the request entry point; the copy of
+// the first scene, kept across loads, stays the registered one.
+TEST_F(FacadeTest, TheFirstLiveRequestEntryPointStaysRegistered) {
+  StartAds();
+  auto copies = engine::FindObjectsOfType<FallbackAdsManager>();
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_TRUE(Fallback()->_keepAcrossScenes);
+  for (int i = 0; i < 2; ++i) {
+    engine::SceneManager::LoadScene(1);
+    Pump(3);
+    EXPECT_TRUE(Fallback() && Fallback()->_keepAcrossScenes) << "after reload " << i;
+  }
+}
+
+// A loaded app-open ad that is never shown is replaced four hours later.
+TEST_F(FacadeTest, AnUnshownAppOpenAdIsReplacedAfterFourHours) {
+  StartAds();
+  Ads()->LoadAppOpenAd(0, false);
+  ASSERT_TRUE(Until([&] { return Ads()->IsAppOpenAvailable(0); }));
+  auto count = [&] {
+    size_t n = 0;
+    for (auto& id : LoadsOf(AdFormat::AppOpen)) n += id == "house-app-open-0";
+    return n;
+  };
+  size_t before = count();
+  Seconds(14400 - 5, 1.0 / 3.0);
+  Pump(2);
+  EXPECT_EQ(count(), before);
+  Seconds(10, 1.0 / 3.0);
+  Pump(3);
+  EXPECT_EQ(count(), before + 1);
+  EXPECT_TRUE(Ads()->IsAppOpenAvailable(0));
+}
+
+}  // namespace
