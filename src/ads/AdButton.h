@@ -23,7 +23,8 @@ enum class LoadingTypes {
 // What the three ad buttons share: a UI button that loads its format at the
 // chosen moment, shows it on click through the facade, hands every ad
 // callback to the event lists set in the scene, and stays greyed out while
-// ads cannot be shown. `Format` supplies the facade calls of one format.
+// ads cannot be shown. `Self` (the button of one format) supplies that
+// format's facade calls: Load, Display and Instant.
 template <class Self>
 class AdButton : public engine::Component {
  public:
