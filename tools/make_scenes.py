@@ -85,7 +85,7 @@ REMOTE_DEFAULTS = [
     ("AllAds", "true", 1), ("YAppOpen", "true", 1), ("SplashAppOpen", "false", 1),
     ("Interstitial_time", "30", 2), ("Interstitial_timer_toggle", "true", 1), ("InterstitalTimer", "30", 2),
     ("LevelWinAd", "true", 1), ("LevelWinAdExclude", "1;2", 0), ("LevelFailAd", "true", 1),
-    ("LevelFailAdExclude", "1", 0), ("LevelPauseAd", "false", 1), ("LevelPauseAdExclude", "", 0),
+    ("LevelFailAdExclude", "1", 0), ("LevelPauseAd", "false", 1), ("LevelPauseAdExclude", "0", 0),
     ("SettingBackAd", "false", 1), ("TramSelectionBackAd", "false", 1), ("StoreBackAd", "false", 1),
 ]
 
@@ -110,36 +110,163 @@ def ads_services():
     return ad_services(obj, ui, canvas, rect, full, image, text)
 
 
-def loading_scene():
-    bar = slider("Bar", rect((0.5, 0), (0.5, 0), (0, 420), (760, 56)), ACCENT)
-    bar_path = "Loading Canvas/Bar/Fill Area/Fill"
-    bar["components"][2]["fields"]["fillRect"]["ref"] = bar_path
-    loading_canvas = canvas("Loading Canvas", [
+# Whether the privacy-policy panel is up when the app starts. While it is up
+# the loading bar stands still and the game waits for the player to accept.
+PRIVACY_PANEL_AT_START = False
+PRIVACY_URL = "https://tramline.example/privacy"
+LOADING_SECONDS = 3
+
+
+def loading_screen():
+    """The first scene's screen: the filling bar, the privacy-policy panel,
+    and the ad overlays that stay with the ads layer for the whole run."""
+    P = game_ui.P
+    bar_owner = {"ref": "@Loading Canvas", "component": "LoadingBar"}
+    privacy = game_ui.panel("Privacy Policy Panel", 900, 900, "PRIVACY", [
+        game_ui.label("Privacy Line 1", game_ui.at(0, 230, 780, 80), "Before you ride", 54, P["ink"], "display"),
+        game_ui.label("Privacy Line 2", game_ui.at(0, 110, 760, 150),
+                      "We use ads and game statistics to keep Tramline free.", 42, P["muted"]),
+        game_ui.button("Privacy Link Button", game_ui.at(0, -60, 560, 110), P["secondary"],
+                       caption="PRIVACY POLICY", caption_size=42, sound=None,
+                       calls=[game_ui.call("@Loading Canvas", "PrivacyPolicyLink", PRIVACY_URL, "LoadingBar")]),
+        game_ui.button("Accept Button", game_ui.at(0, -250, 560, 150), P["primary"], "icon_check", "ACCEPT",
+                       sound=None, calls=[{"target": bar_owner, "op": "AcceptPolicy"}]),
+    ], active=PRIVACY_PANEL_AT_START)
+    canvas_obj = canvas("Loading Canvas", [
         ui("Background", full(), image(SKY)),
-        ui("Title", rect((0.5, 0.5), (0.5, 0.5), (0, 380), (1000, 220)), text("TRAMLINE", 150, INK, bold=True)),
-        ui("Subtitle", rect((0.5, 0.5), (0.5, 0.5), (0, 230), (1000, 100)), text("all aboard the town line", 56, INK)),
+        ui("Title", rect((0.5, 0.5), (0.5, 0.5), (0, 380), (1000, 220)),
+           game_ui.text("TRAMLINE", 150, INK, "display")),
+        ui("Subtitle", rect((0.5, 0.5), (0.5, 0.5), (0, 230), (1000, 100)),
+           game_ui.text("all aboard the town line", 56, INK)),
         # Holding the tram picture for three seconds opens the log console.
         ui("Tram Icon", rect((0.5, 0.5), (0.5, 0.5), (0, -60), (420, 220)), image("#e63946"),
            {"type": "DebugManager", "fields": {"_holdDuration": 3, "_testMode": False}}, children=[
             ui("Window", rect((0.5, 0.5), (0.5, 0.5), (0, 30), (340, 90)), image("#273043", raycast=False)),
             ui("Stripe", rect((0.5, 0.5), (0.5, 0.5), (0, -50), (420, 26)), image(CREAM, raycast=False)),
         ]),
-        bar,
-        ui("Loading Text", rect((0.5, 0), (0.5, 0), (0, 320), (800, 80)), text("Loading...", 52, INK)),
+        ui("Bar", rect((0.5, 0), (0.5, 0), (0, 420), (760, 56)), game_ui.image(P["track"], "pill", sliced=True),
+           children=[ui("Bar Fill", game_ui.full(8), game_ui.image(ACCENT, type="Filled", fillMethod="Horizontal",
+                                                                  fillAmount=0))]),
+        ui("Loading Text", rect((0.5, 0), (0.5, 0), (0, 320), (800, 80)), game_ui.text("Loading...", 52, INK)),
+        privacy,
     ])
-    return {"objects": services() + ads_services() + [
+    canvas_obj["components"].append({"type": "LoadingBar", "fields": {
+        "fill": {"ref": "@Bar Fill", "component": "Image"}, "loadingTime": LOADING_SECONDS,
+        "privacyPolicy": {"ref": "@Privacy Policy Panel"}}})
+    return game_ui.resolve([canvas_obj])[0]
+
+
+def ads_overlay():
+    """The overlay that explains a missing ad: a short loading card, a
+    please-wait card for ads loaded on the spot, and the no-internet panel
+    with shortcuts to the network settings. It rides on the ad flows'
+    object, so it lasts the whole run."""
+    P = game_ui.P
+    here = "@Ads Overlay"
+    overlay_call = lambda op, arg=None: game_ui.call(here, op, arg, "AdsLoading")
+
+    def card(name, message):
+        return ui(name, full(), children=[
+            ui(name + " Card", rect((0.5, 0.5), (0.5, 0.5), (0, -300), (820, 160)),
+               image("#1d2a3ae6", raycast=False), children=[
+                ui(name + " Text", full(), game_ui.text(message, 56, CREAM, "display"))]),
+        ], active=False)
+
+    no_internet = game_ui.panel("No Internet Panel", 900, 980, "NO INTERNET", [
+        ui("No Internet Badge", game_ui.at(0, 250, 220, 220), game_ui.image(P["danger"], "circle"), children=[
+            ui("No Internet Glyph", game_ui.at(0, 0, 130, 130), game_ui.image(P["white"], "icon_close"))]),
+        game_ui.label("No Internet Line", game_ui.at(0, 60, 780, 120),
+                      "Turn on Wi-Fi or mobile data for ads.", 44, P["muted"]),
+        game_ui.button("Wifi Settings Button", game_ui.at(-200, -120, 360, 130), P["secondary"], caption="WI-FI",
+                       sound=None, calls=[overlay_call("OpenWifiSettingsScreen", True)]),
+        game_ui.button("Data Settings Button", game_ui.at(200, -120, 360, 130), P["accent"], caption="DATA",
+                       sound=None, calls=[overlay_call("OpenWifiSettingsScreen", False)]),
+        game_ui.button("No Internet Close Button", game_ui.at(0, -300, 440, 120), P["muted"], caption="CLOSE",
+                       caption_size=44, sound=None, back=True, calls=[overlay_call("NotInternetClose")]),
+    ])
+    wait = ui("Wait Panel", full(), image("#0b1320b3"), children=[
+        ui("Wait Card", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (760, 260)), image(CREAM, raycast=False), children=[
+            ui("Wait Text", full(), game_ui.text("Please wait...", 60, INK, "display"))])], active=False)
+    o = canvas("Ads Overlay", [card("No Rewarded Panel", "Loading ads..."), wait, no_internet], order=820)
+    o["components"].append({"type": "AdsLoading", "fields": {
+        "_noRewardedDuration": 1.5, "_messageSeconds": 1.25,
+        "_noRewarded": {"ref": "@No Rewarded Panel"}, "_noInternet": {"ref": "@No Internet Panel"},
+        "_wait": {"ref": "@Wait Panel"}}})
+    return o
+
+
+def with_ads_overlay(ads_objects):
+    """Puts the overlay on the ad flows' object and points the facade's
+    not-available and instant-load lists at it."""
+    fallback = next(o for o in ads_objects if o["name"] == "FallbackAdsManager")
+    overlay = ads_overlay()
+    game_ui.resolve([{"name": fallback["name"], "children": [overlay]}])
+    fallback.setdefault("children", []).append(overlay)
+    facade = next(o for o in ads_objects if o["name"] == "AdManager")
+    fields = next(c for c in facade["components"] if c["type"] == "AdManager")["fields"]
+    target = {"ref": "FallbackAdsManager/Ads Overlay", "component": "AdsLoading"}
+    fields.setdefault("_onAdNotAvailable", []).append({"target": target, "op": "OnAdNotAvailable"})
+    fields.setdefault("_onInstantAdLoading", []).append({"target": target, "op": "DisplayWait"})
+    fields.setdefault("_onInstantAdFinished", []).append({"target": target, "op": "HideWait"})
+    return ads_objects
+
+
+def level_ads_and_rating():
+    """The level interstitials on the win panel's next control, the fail
+    panel's retry and the pause control; the rating pop-up's stars and
+    submit, and the main menu's control that opens it."""
+    levels = lambda op: game_ui.call("LevelManager", op, component="LevelManager")
+    rate = lambda op, arg=None: game_ui.call("@Rate Us Panel", op, arg, "RateUs")
+    calls = game_ui.CONTROL_CALLS
+    calls["Next Button"] = [levels("DiplayNextLevelInterstitialAd")] + calls.get("Next Button", [])
+    calls["Retry Button"] = [levels("DiplayLevelFailInterstitialAd")] + calls.get("Retry Button", [])
+    calls["Pause Button"] = calls.get("Pause Button", []) + [levels("DiplayLevelPauseInterstitialAd")]
+    for k in range(1, 6):
+        calls["Rate Star %d" % k] = [rate("stars", k)]
+    calls["Rate Button"] = [rate("submit")]
+
+
+def rating_popup(ui_objects):
+    """Filled marks on the stars, the thank-you line, and the main menu's
+    rate control."""
+    P = game_ui.P
+    root = ui_objects[0]
+    panel_node = game_ui._find(root, "Rate Us Panel")
+    marks = []
+    for k in range(1, 6):
+        star = game_ui._find(root, "Rate Star %d" % k)
+        star["components"][1]["fields"]["color"] = P["muted"]
+        mark = ui("Rate Star %d Filled" % k, game_ui.full(), game_ui.image(P["coin"], "button_round"), children=[
+            ui("Rate Star %d Filled Icon" % k, game_ui.at(0, 4, 68, 68), game_ui.image(P["white"], "icon_star"))],
+            active=False)
+        star.setdefault("children", []).append(mark)
+        marks.append({"ref": "@" + mark["name"]})
+    card = game_ui._find(root, "Rate Us Panel Card")
+    card["children"].append(game_ui.label("Rate Thanks", game_ui.at(0, -20, 760, 90), "Thank you!", 60,
+                                          P["primary"], "display"))
+    game_ui._find(root, "Rate Thanks")["active"] = False
+    panel_node.setdefault("components", []).append({"type": "RateUs", "fields": {
+        "starsBtn": marks, "Thanks": {"ref": "@Rate Thanks", "component": "Text"}, "_thanksSeconds": 0.7}})
+    right = game_ui._find(root, "Right Buttons")
+    right["children"] += [
+        game_ui.round_button("Rate Us Button", 0, -110, P["coin"], "icon_star",
+                             calls=[game_ui.show("Rate Us Panel"), game_ui.show("Main Menu", False)]),
+        game_ui.caption("Rate Caption", game_ui.at(0, -220, 260, 56), "RATE", 40),
+    ]
+
+
+def store_services():
+    """The store's review and update clients of the game scene."""
+    return [obj("InAppReviewManager", [{"type": "InAppReviewManager"}]),
+            obj("InAppUpdateManager", [{"type": "InAppUpdateManager"}])]
+
+
+def loading_scene():
+    return {"objects": services() + with_ads_overlay(ads_services()) + [
         obj("Main Camera", [{"type": "Camera", "fields": {"backgroundColor": SKY}}, tagger("MainCamera")],
             tag="MainCamera"),
         obj("EventSystem", [{"type": "EventSystem"}]),
-        loading_canvas,
-        obj("LevelLoader", [
-            {"type": "LevelLoader", "fields": {"loadingScreen": {"ref": "Loading Canvas"},
-                                               "slider": {"ref": "Loading Canvas/Bar", "component": "Slider"}}},
-            # Hands over to the game scene once the services have started.
-            {"type": "Animation", "fields": {"length": 1.5, "events": [
-                {"time": 1.0, "calls": [{"target": {"ref": "LevelLoader", "component": "LevelLoader"},
-                                         "op": "LoadLevel", "arg": 1}]}]}},
-        ]),
+        loading_screen(),
     ]}
 
 
@@ -289,8 +416,10 @@ def game_scene():
     ])
     follow_cam["tag"] = "FollowCamera"
     flow_controls()
+    level_ads_and_rating()
     ui_objects = game_ui.game_ui_objects()
     flow_scene_data(ui_objects)
+    rating_popup(ui_objects)
     flow_and_ui = game_ui.resolve([game_manager()] + ui_objects)
     return {"objects": [
         flow_and_ui[0],
@@ -321,7 +450,7 @@ def game_scene():
         obj("LevelLoader", [{"type": "LevelLoader", "fields": {
             "loadingScreen": {"ref": "Loading Screen"},
             "slider": {"ref": "Loading Screen/Bar", "component": "Slider"}}}]),
-    ] + world_objects()}
+    ] + world_objects() + store_services()}
 
 
 # --- trams: the selection screen, its material window and the try-tram offer ---

@@ -2,13 +2,17 @@
 
 #include "ads/AdManager.h"
 #include "ads/AdMobInitialization.h"
+#include "ads/AdsLoading.h"
 #include "ads/AppOpenAdOnLoading.h"
 #include "ads/AppOpenedAd.h"
 #include "ads/BannerAd.h"
 #include "ads/FallbackAdsManager.h"
 #include "ads/FullScreenAdPause.h"
+#include "ads/InterstitialAdButton.h"
 #include "ads/InterstitialRewardedAd.h"
 #include "ads/InterstitiallAd.h"
+#include "ads/RewardedAdButton.h"
+#include "ads/RewardedInterstitialAdButton.h"
 #include "ads/RewardedVideoTimeCheck.h"
 #include "ads/RewardeddAd.h"
 #include "ads/SolarEngineManager.h"
@@ -29,4 +33,8 @@ void RegisterAdsTypes() {
   engine::RegisterType<intersetialAdOnLoading>("intersetialAdOnLoading");
   engine::RegisterType<AppOpenAdOnLoading>("AppOpenAdOnLoading");
   engine::RegisterType<RewardedVideoTimeCheck>("RewardedVideoTimeCheck");
+  engine::RegisterType<AdsLoading>("AdsLoading");
+  engine::RegisterType<InterstitialAdButton>("InterstitialAdButton");
+  engine::RegisterType<RewardedAdButton>("RewardedAdButton");
+  engine::RegisterType<RewardedInterstitialAdButton>("RewardedInterstitialAdButton");
 }

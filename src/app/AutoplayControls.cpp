@@ -12,6 +12,7 @@ constexpr unsigned kAll = kWin | kCrash | StrategyBit(AutoplayStrategy::Random);
 // Starting a level needs no press: holding the throttle starts it.
 constexpr AutoplayControl kControls[] = {
     {"accept the privacy terms", "Accept", true, kAll},
+    {"accept the privacy policy", "Accept Button", false, kAll},
     {"close a finished ad", "HouseAdOverlay/Panel/Close", false, kAll},
     {"decline an offer", "Later", true, kWin | kCrash},
     // The crashing player lets the save-me countdown run out instead.

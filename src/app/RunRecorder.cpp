@@ -250,18 +250,25 @@ void RunRecorder::TrackPanels() {
 }
 
 void RunRecorder::TrackAds() {
-  if (FallbackAdsManager* ads = FallbackAdsManager::Instance.get()) {
-    // Counts start again with each game scene.
-    if (ads->interstitialRequests() < interstitialsSeen_) interstitialsSeen_ = 0;
-    if (ads->rewardedRequests() < rewardedSeen_) rewardedSeen_ = 0;
-    const double now = engine::Time::unscaledTimeAsDouble;
-    for (; interstitialsSeen_ < ads->interstitialRequests(); ++interstitialsSeen_)
-      ads_.push_back({engine::Time::timeAsDouble, "interstitial", "pending", true, false, now});
-    for (; rewardedSeen_ < ads->rewardedRequests(); ++rewardedSeen_)
-      ads_.push_back({engine::Time::timeAsDouble, "rewarded", "pending", true, false, now});
-  } else {
+  // The request counters are read where the ad requests keep them; a build
+  // whose requests keep none lists only the ads that came on screen.
+  auto countRequests = [this](auto* ads) {
+    if constexpr (requires { ads->interstitialRequests(); ads->rewardedRequests(); }) {
+      if (ads) {
+        // Counts start again with each game scene.
+        if (ads->interstitialRequests() < interstitialsSeen_) interstitialsSeen_ = 0;
+        if (ads->rewardedRequests() < rewardedSeen_) rewardedSeen_ = 0;
+        const double now = engine::Time::unscaledTimeAsDouble;
+        for (; interstitialsSeen_ < ads->interstitialRequests(); ++interstitialsSeen_)
+          ads_.push_back({engine::Time::timeAsDouble, "interstitial", "pending", true, false, now});
+        for (; rewardedSeen_ < ads->rewardedRequests(); ++rewardedSeen_)
+          ads_.push_back({engine::Time::timeAsDouble, "rewarded", "pending", true, false, now});
+        return;
+      }
+    }
     interstitialsSeen_ = rewardedSeen_ = 0;
-  }
+  };
+  countRequests(FallbackAdsManager::Instance.get());
   // A request that no ad answered within a while was not shown.
   for (AdRequest& a : ads_)
     if (a.outcome == "pending" && engine::Time::unscaledTimeAsDouble - a.askedAt > kAdAnswerSeconds)

@@ -2,6 +2,8 @@
 
 #include "flow/ChanceGamePlay.h"
 #include "flow/GamePlay.h"
+#include "flow/InAppReviewManager.h"
+#include "flow/InAppUpdateManager.h"
 #include "flow/LevelComplete.h"
 #include "flow/LevelFail.h"
 #include "flow/LevelLoader.h"
@@ -9,6 +11,9 @@
 #include "flow/LevelProgressBar.h"
 #include "flow/LevelRefrence.h"
 #include "flow/LevelWin.h"
+#include "flow/LoadingBar.h"
+#include "flow/RateUs.h"
+#include "flow/ShareAppLink.h"
 #include "flow/UiManager.h"
 #include "flow/GameManager.h"
 #include "flow/SelectionManager.h"
@@ -30,4 +35,9 @@ void RegisterFlowTypes() {
   engine::RegisterType<TramSelection>("TramSelection");
   engine::RegisterType<GameManager>("GameManager");
   engine::RegisterType<TryTramManager>("TryTramManager");
+  engine::RegisterType<LoadingBar>("LoadingBar");
+  engine::RegisterType<RateUs>("RateUs");
+  engine::RegisterType<InAppReviewManager>("InAppReviewManager");
+  engine::RegisterType<InAppUpdateManager>("InAppUpdateManager");
+  engine::RegisterType<ShareAppLink>("ShareAppLink");
 }

@@ -79,4 +79,5 @@ void LevelManager::Reflect(engine::TypeBuilder<LevelManager>& t) {
       .op("RandomBonusLevelSet", &LevelManager::RandomBonusLevelSet)
       // The level must exist before the cameras and the tram look for it.
       .executionOrder(-300);
+  ReflectInterstitials(t);
 }

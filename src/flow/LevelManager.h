@@ -1,4 +1,8 @@
 #pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Reflection.h"
@@ -15,6 +19,8 @@ class LevelManager : public engine::Component {
   // A double reward was asked for on this win panel (the next control's
   // interstitial reads it).
   bool AdWatchedIn2xReward = false;
+  // The exclusion lists last read for the win, fail and pause interstitials.
+  std::vector<int64_t> _firebaseWinExcludLevelList, _firebaseFailExcludLevelList, _firebasePauseExcludLevelList;
 
   static constexpr int kNormalLevels = 30;
   static constexpr int kBonusLevels = 6;
@@ -37,9 +43,29 @@ class LevelManager : public engine::Component {
   static std::string LevelPath(int index);
   static std::string BonusLevelPath(int index);
 
+  // Level interstitials (LevelInterstitials.cpp): on leaving the win panel,
+  // after a fail and on pausing, each behind its remote switch, its list of
+  // excluded levels and the gap timer.
+  void DiplayNextLevelInterstitialAd();
+  void DiplayLevelFailInterstitialAd();
+  void DiplayLevelPauseInterstitialAd();
+  // The interstitial unit tier of the shown level number: 1-4.
+  int AdIndexBasedOnCurrentLevel() const;
+  static int AdIndexForLevel(int shownLevel);
+  // That tier when an ad of its unit is loaded, else -1.
+  int LoadedAdIndex() const;
+  void LoadNextAd();
+  // A ";"-separated list of level numbers; empty pieces are skipped, and a
+  // piece that is not a number drops the whole list (no level excluded).
+  static bool ParseLevelList(const std::string& text, std::vector<int64_t>& out);
+
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
 
   static void Reflect(engine::TypeBuilder<LevelManager>& t);
+  static void ReflectInterstitials(engine::TypeBuilder<LevelManager>& t);
+
+ private:
+  void LevelInterstitial(const char* switchKey, std::vector<int64_t>& excluded, const char* openedEvent);
 };

@@ -1,0 +1,28 @@
+#include "flow/ShareAppLink.h"
+
+#include "platform/device/ShareSheet.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
+
+void ShareAppLink::shareText() {
+  if (!platform::device::ShareSheet::ShareText(subject, body)) return;
+  if (engine::Application::platform() == engine::RuntimePlatform::Android || !_copiedNotice) return;
+  _copiedNotice->SetActive(true);
+  if (hideNotice_) StopCoroutine(hideNotice_);
+  hideNotice_ = StartCoroutine(HideNoticeAfter(_noticeSeconds));
+}
+
+engine::Routine ShareAppLink::HideNoticeAfter(float seconds) {
+  engine::WaitForSecondsRealtime wait(seconds);
+  co_await wait;
+  if (_copiedNotice) _copiedNotice->SetActive(false);
+  hideNotice_ = {};
+}
+
+void ShareAppLink::Reflect(engine::TypeBuilder<ShareAppLink>& t) {
+  t.field("subject", &ShareAppLink::subject)
+      .field("body", &ShareAppLink::body)
+      .field("_copiedNotice", &ShareAppLink::_copiedNotice)
+      .field("_noticeSeconds", &ShareAppLink::_noticeSeconds)
+      .op("shareText", &ShareAppLink::shareText);
+}
