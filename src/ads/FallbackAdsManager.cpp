@@ -201,11 +201,13 @@ void FallbackAdsManager::StartWaitForAdLoading() { StartCoroutine(WaitForAdLoadi
 
 engine::Routine FallbackAdsManager::WaitForAdLoading() {
   timeFinished = false;
+  // A time-out still running for an earlier wait must not end this one.
+  const int wait = ++loadingWaits_;
   // The time-out runs from the start, so a remote configuration that never
   // arrives cannot hold the loading screen.
   bool reachable = ConnectionDetector::Main && ConnectionDetector::Main->InternetReachable();
   if (reachable) {
-    StartCoroutine(TimeOutCheck());
+    StartCoroutine(TimeOutCheck(wait));
     engine::WaitUntil remote([this] {
       return timeFinished || (FirebaseManager::Main && FirebaseManager::Main->Initialized() &&
                               FirebaseManager::Main->dataLoaded());
@@ -236,10 +238,10 @@ engine::Routine FallbackAdsManager::WaitForAdLoading() {
   co_await interstitial;
 }
 
-engine::Routine FallbackAdsManager::TimeOutCheck() {
+engine::Routine FallbackAdsManager::TimeOutCheck(int forWait) {
   engine::WaitForSecondsRealtime wait(_loadingTimeout);
   co_await wait;
-  timeFinished = true;
+  if (forWait == loadingWaits_) timeFinished = true;
 }
 
 void FallbackAdsManager::OnAdNotAvailable() {

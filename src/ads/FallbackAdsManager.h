@@ -73,7 +73,7 @@ class FallbackAdsManager : public engine::Component, public ads::AdRequests {
                        ads::AdCallback onViewFail, ads::AdCallback onRewardGranted);
   engine::Routine LoadAdmobAppOpenRoutine();
   engine::Routine EventTimerRoutine();
-  engine::Routine TimeOutCheck();
+  engine::Routine TimeOutCheck(int forWait);  // ends the wait of that number
   engine::Routine DestroyRealtime(engine::Ref<engine::GameObject> target, float seconds);
   // The caller's callback, dropped if the scene it was asked from is gone.
   ads::AdCallback Guard(ads::AdCallback callback);
@@ -81,5 +81,6 @@ class FallbackAdsManager : public engine::Component, public ads::AdRequests {
   engine::Ref<engine::GameObject> sceneMarker_;
   engine::Coroutine eventTimer_;
   int interstitialRequests_ = 0;
+  int loadingWaits_ = 0;  // WaitForAdLoading calls so far
   int rewardedRequests_ = 0;
 };

@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "ads/AdManager.h"
+#include "ads/AppOpenedAd.h"
+#include "ads/InterstitialRewardedAd.h"
+#include "ads/InterstitiallAd.h"
+#include "ads/RewardeddAd.h"
 #include "ads/FallbackAdsManager.h"
 #include "platform/ads_sdk/AdOverlayHost.h"
 #include "platform/ads_sdk/HouseAdScript.h"
@@ -116,6 +120,17 @@ class AdsTest : public GameTest {
   }
   AdManager* Ads() { return AdManager::Main.get(); }
   FallbackAdsManager* Fallback() { return FallbackAdsManager::Instance.get(); }
+
+  // The ads the loading screen asked for while it held the game back,
+  // dropped, so that a test's own loads start from empty units.
+  void ForgetStartupAds() {
+    Ads()->rewardedOwner()->DestroyRewardedAd(-1, true);
+    Ads()->interstitialOwner()->DestroyInterstitialAd(-1, true);
+    Ads()->rewardedInterstitialOwner()->DestroyRewardedInterstitialAd(-1, true);
+    Ads()->appOpenOwner()->DestroyAppOpenAd(-1, true);
+    Ads()->DestroyBannerAd(-1, true);
+    Pump(2);
+  }
 
   // Loads the first scene and waits until the facade serves loads.
   void StartAds() {

@@ -55,6 +55,7 @@ class FaultSuiteTest : public AdsTest {
 TEST_F(FaultSuiteTest, SdkThreadBurstsAndUnloadedScenesReachNoCallerOffTheMainThread) {
   HouseAdScript::DeliverOnWorkerThread(true);
   StartAds();
+  ForgetStartupAds();
   HouseAdScript::HoldCompletions(true);
   int loaded = 0;
   std::thread::id main = std::this_thread::get_id();
@@ -189,6 +190,7 @@ TEST_F(FaultSuiteTest, FirstLaunchShowsNoAppOpenAd) {
 // one retry pending per owner, growing as the back-off says.
 TEST_F(FaultSuiteTest, FailingLoadsNeverStorm) {
   StartAds();
+  ForgetStartupAds();
   network[AdFormat::Rewarded].fillRate = 0;
   Configure();
   HouseAdScript::HoldCompletions(true);
@@ -203,11 +205,12 @@ TEST_F(FaultSuiteTest, FailingLoadsNeverStorm) {
   for (auto& [id, n] : perUnit) EXPECT_LE(n, 2) << id << ": one first load and at most one scene load";
   HouseAdScript::HoldCompletions(false);
   HouseAdScript::ReleaseHeldCompletions();
-  // 300 s of failing: the explicit loads found their unit busy, so one
-  // retry chain remains, at owner level, after 2, 4, 8, 16, 32, 64, 64, 64 s.
+  // 300 s of failing: at most one retry chain at owner level (automatic
+  // loads) and one at unit level (the explicit index), each after 2, 4, 8,
+  // 16, 32, 64, 64, 64 s: never more than eight retries a chain.
   Seconds(300, 0.1);
   size_t retries = LoadsOf(AdFormat::Rewarded).size() - base;
-  EXPECT_LE(retries, 8u);
+  EXPECT_LE(retries, 16u);
   EXPECT_GE(retries, 7u);
   EXPECT_TRUE(Ads()->rewardedOwner()->reloadPending());
 }

@@ -145,8 +145,9 @@ TEST_F(HeadlessRunTest, EachPlayerEndsWithItsGoalOrExitsWithAReason) {
   const Case cases[] = {
       {app::AutoplayStrategy::Win, 2, 0, 0, "won", ""},
       {app::AutoplayStrategy::Crash, 1, 0, 0, "failed", ""},
-      // Cut short in the middle of the first level.
-      {app::AutoplayStrategy::Win, 1, 300, 1, "unfinished", "before the goal was reached"},
+      // Cut short in the middle of the first level (the loading screen
+      // takes the first 13 s).
+      {app::AutoplayStrategy::Win, 1, 700, 1, "unfinished", "before the goal was reached"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(app::StrategyName(c.strategy) + std::string(" x") + std::to_string(c.levels));
