@@ -24,7 +24,12 @@ struct ScriptStep {
     WaitEvent,      // until the broadcast event `text` is raised
     WaitAnalytics,  // until the analytics event `text` is logged
     WaitPanel,      // until the UI object at path (or of name) `text` is shown
+    // A recorded run: one input event fed as it was (`feed`), and the
+    // control a recorded click was aimed at (`text`, for the report).
+    Feed,
+    Pressed,
   };
+  enum class FeedKind { KeyDown, KeyUp, PointerMove, TouchBegin, TouchMove, TouchEnd, TouchCancel, Axis };
   Kind kind = Kind::Release;
   int line = 0;
   std::string source;  // the line as written, for messages
@@ -34,6 +39,8 @@ struct ScriptStep {
   float x = 0.5f;
   float y = 0.5f;
   engine::KeyCode key = engine::KeyCode::None;
+  FeedKind feed = FeedKind::KeyDown;
+  int finger = 0;  // Feed: the touch's finger id
   bool on = false;
   double amount = 0;
   bool real = false;
