@@ -14,6 +14,7 @@ import random
 import sys
 
 from content_tree import node, write_json
+import world_content as wc
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "Resources")
 
@@ -61,6 +62,10 @@ def write_materials():
         for i, c in enumerate(pal["roofs"]):
             write("Materials/District%d/Roof%d.json" % (d, i), material("Roof", c))
         write("Materials/District%d/Accent.json" % d, material("Accent", pal["accent"]))
+    for name, color in wc.WORLD_MATERIALS.items():
+        write("Materials/World/%s.json" % name, material(name, color))
+    name, color, shader = wc.SHIELD_MATERIAL
+    write("Materials/World/%s.json" % name, material(name, color, shader))
     for i, (body, stripe) in enumerate(TRAM_LIVERIES):
         write("Materials/Tram%d/Body.json" % i, material("Body", body, extra={"_TintColor": body}))
         write("Materials/Tram%d/Stripe.json" % i, material("Stripe", stripe))
@@ -205,6 +210,18 @@ def level_params(number, bonus):
     }
 
 
+def crossing_barrier(name, x, z, yaw):
+    """A level-crossing barrier beside the tram track: a post with its
+    striped arm raised and a red warning lamp."""
+    arm = [mesh_obj("Arm %d" % i, "Cube", "Barrier" if i % 2 == 0 else "World/BarrierWhite",
+                    (0, 0.35 + i * 0.7, 0), (0.14, 0.7, 0.14)) for i in range(5)]
+    return obj(name, (x, 0, z), (0, yaw, 0), children=[
+        mesh_obj("Post", "Cylinder", "Lamp", (0, 0.6, 0), (0.25, 0.6, 0.25)),
+        mesh_obj("Lamp", "Sphere", "Marker", (0, 1.35, 0.15), (0.3, 0.3, 0.15)),
+        obj("Arm", (0, 1.1, 0), (0, 0, -12), children=arm),
+    ])
+
+
 def make_level(number, bonus=False):
     rng = random.Random(("B" if bonus else "L") + str(number))
     p = level_params(number, bonus)
@@ -245,7 +262,7 @@ def make_level(number, bonus=False):
     def station(name, f, count, point_name):
         (x, z), h = frac(f)
         rx, rz = right_of(h)
-        cx, cz = x + rx * 4.2, z + rz * 4.2
+        cx, cz = x + rx * 3.4, z + rz * 3.4
         blocked.append((cx, cz, 14))
         pts = []
         for i in range(count):
@@ -257,12 +274,12 @@ def make_level(number, bonus=False):
             pts.append(obj("%s %d" % (point_name, i + 1), (px, 0.45, pz), (0, yaw_deg(h) - 90, 0)))
         children = [
             mesh_obj("Platform", "Cube", "Platform", (cx, 0.2, cz), (3.2, 0.4, 14), (0, yaw_deg(h), 0)),
-            mesh_obj("Roof", "Cube", "PlatformRoof", (cx + rx * 0.6, 3.3, cz + rz * 0.6), (3.6, 0.2, 10),
+            mesh_obj("Roof", "Cube", "PlatformRoof", (cx + rx * 1.2, 4.6, cz + rz * 1.2), (2.4, 0.2, 10),
                      (0, yaw_deg(h), 0)),
-            mesh_obj("Post A", "Cylinder", "Lamp", (cx + rx * 1.3 + math.sin(h) * 4, 1.7, cz + rz * 1.3 + math.cos(h) * 4),
-                     (0.15, 1.6, 0.15)),
-            mesh_obj("Post B", "Cylinder", "Lamp", (cx + rx * 1.3 - math.sin(h) * 4, 1.7, cz + rz * 1.3 - math.cos(h) * 4),
-                     (0.15, 1.6, 0.15)),
+            mesh_obj("Post A", "Cylinder", "Lamp", (cx + rx * 1.3 + math.sin(h) * 4, 2.3, cz + rz * 1.3 + math.cos(h) * 4),
+                     (0.15, 2.2, 0.15)),
+            mesh_obj("Post B", "Cylinder", "Lamp", (cx + rx * 1.3 - math.sin(h) * 4, 2.3, cz + rz * 1.3 - math.cos(h) * 4),
+                     (0.15, 2.2, 0.15)),
             mesh_obj("Sign", "Cube", "PlatformRoof", (cx + rx * 1.4, 2.4, cz + rz * 1.4), (0.1, 0.6, 2.4),
                      (0, yaw_deg(h), 0)),
         ] + pts
@@ -281,6 +298,7 @@ def make_level(number, bonus=False):
     rng.shuffle(kinds)
     car_spawns, car_targets, ped_spawns, ped_targets = [], [], [], []
     traffic_children, train_children = [], []
+    train_paths = []
     for i, (f, kind) in enumerate(zip(slots, kinds)):
         (x, z), h = frac(f)
         rx, rz = right_of(h)
@@ -293,17 +311,21 @@ def make_level(number, bonus=False):
             tx, tz = x + rx * reach * side, z + rz * reach * side
             blocked.append((x, z, 9))
             lanes.append((x, z, rx, rz, 5.5))
+            road_len = reach * 2 + 20
+            dashes = [mesh_obj("Dash %d" % d_i, "Cube", "World/Dash",
+                               (x + rx * (d_i * 4 - road_len / 2 + 2), 0.05, z + rz * (d_i * 4 - road_len / 2 + 2)),
+                               (0.2, 0.02, 2.0), (0, lane_yaw, 0))
+                      for d_i in range(int(road_len // 4)) if abs(d_i * 4 - road_len / 2 + 2) > 4]
+            kerbs = [mesh_obj("Pavement %s" % s_name, "Cube", "Pavement",
+                              (x + math.sin(h) * off, 0.08, z + math.cos(h) * off), (2.2, 0.16, road_len),
+                              (0, lane_yaw - 90 + 90, 0))
+                     for s_name, off in (("A", 4.6), ("B", -4.6))]
             traffic_children.append(obj("Car Lane %d" % k, children=[
-                mesh_obj("Road", "Cube", "Road", (x, 0.02, z), (7, 0.04, reach * 2 + 20), (0, lane_yaw - 90 + 90, 0)),
-                mesh_obj("Line", "Cube", "RoadLine", (x, 0.05, z), (0.25, 0.02, reach * 2 + 20), (0, lane_yaw, 0)),
+                mesh_obj("Road", "Cube", "Road", (x, 0.02, z), (7, 0.04, road_len), (0, lane_yaw - 90 + 90, 0)),
                 obj("CarSpawn", (sx, 0, sz), (0, lane_yaw if side > 0 else lane_yaw + 180, 0)),
                 obj("CarTarget", (tx, 0, tz)),
                 obj("CarEnd", (tx, 0.5, tz), components=[box_trigger((6, 3, 3))], tag="CarEndTrigger"),
-                mesh_obj("Barrier A", "Cube", "Barrier", (x - rx * 4.5 + math.sin(h) * 3, 0.6, z - rz * 4.5 + math.cos(h) * 3),
-                         (0.2, 1.2, 0.2)),
-                mesh_obj("Barrier B", "Cube", "Barrier", (x + rx * 4.5 - math.sin(h) * 3, 0.6, z + rz * 4.5 - math.cos(h) * 3),
-                         (0.2, 1.2, 0.2)),
-            ]))
+            ] + dashes + kerbs))
             car_spawns.append("Traffic/Car Lane %d/CarSpawn" % k)
             car_targets.append("Traffic/Car Lane %d/CarTarget" % k)
         elif kind == "ped":
@@ -314,8 +336,15 @@ def make_level(number, bonus=False):
                               (x + math.sin(h) * (s - 2) * 0.8, 0.05, z + math.cos(h) * (s - 2) * 0.8),
                               (0.45, 0.02, 9), (0, lane_yaw, 0)) for s in range(5)]
             traffic_children.append(obj("Ped Lane %d" % k, children=zebra + [
-                obj("PedSpawn", (x - rx * reach * side, 0, z - rz * reach * side)),
+                obj("PedSpawn", (x - rx * reach * side, 0, z - rz * reach * side),
+                    (0, lane_yaw if side > 0 else lane_yaw + 180, 0)),
                 obj("PedTarget", (x + rx * reach * side, 0, z + rz * reach * side)),
+                obj("PedEnd", (x + rx * (reach + 0.5) * side, 0.9, z + rz * (reach + 0.5) * side),
+                    components=[box_trigger((2, 2, 2))], tag="PedEndTrigger"),
+                mesh_obj("Kerb A", "Cube", "World/Kerb", (x - rx * (reach + 1) * side, 0.08, z - rz * (reach + 1) * side),
+                         (2.5, 0.16, 5), (0, lane_yaw + 90, 0)),
+                mesh_obj("Kerb B", "Cube", "World/Kerb", (x + rx * (reach + 1) * side, 0.08, z + rz * (reach + 1) * side),
+                         (2.5, 0.16, 5), (0, lane_yaw + 90, 0)),
             ]))
             ped_spawns.append("Traffic/Ped Lane %d/PedSpawn" % k)
             ped_targets.append("Traffic/Ped Lane %d/PedTarget" % k)
@@ -325,43 +354,46 @@ def make_level(number, bonus=False):
             blocked.append((x, z, 10))
             lanes.append((x, z, rx, rz, 5))
             train_children.append(obj("Train Lane %d" % k, children=[
-                mesh_obj("Rail Bed", "Cube", "Pavement", (x, 0.03, z), (4, 0.06, reach * 2), (0, lane_yaw, 0)),
+                mesh_obj("Rail Bed", "Cube", "Pavement", (x, 0.03, z), (4, 0.06, reach * 2 + 40), (0, lane_yaw, 0)),
                 mesh_obj("Rail L", "Cube", "Rail", (x + math.sin(h) * 0.72, 0.12, z + math.cos(h) * 0.72),
-                         (0.1, 0.12, reach * 2), (0, lane_yaw, 0)),
+                         (0.1, 0.12, reach * 2 + 40), (0, lane_yaw, 0)),
                 mesh_obj("Rail R", "Cube", "Rail", (x - math.sin(h) * 0.72, 0.12, z - math.cos(h) * 0.72),
-                         (0.1, 0.12, reach * 2), (0, lane_yaw, 0)),
+                         (0.1, 0.12, reach * 2 + 40), (0, lane_yaw, 0)),
                 obj("TrainStart", (x - rx * reach * side, 0, z - rz * reach * side),
                     (0, lane_yaw if side > 0 else lane_yaw + 180, 0)),
                 obj("TrainEnd", (x + rx * reach * side, 0, z + rz * reach * side)),
-                mesh_obj("Signal", "Cube", "Marker", (x - rx * 5 + math.sin(h) * 3, 1.5, z - rz * 5 + math.cos(h) * 3),
-                         (0.3, 3, 0.3)),
-            ]))
+                # The bell the tram hears as it comes onto the rails.
+                obj("Crossing Bell", (x, 1.5, z), (0, yaw_deg(h), 0), components=[box_trigger((3, 3, 1))],
+                    tag="MissCol"),
+                obj("TrainEndMarker", (x + rx * (reach + 16) * side, 1.5, z + rz * (reach + 16) * side),
+                    components=[box_trigger((4, 3, 4))], tag="Trigger_train"),
+                wc.train("Train", "Trains/Train Lane %d/TrainStart" % k, "Trains/Train Lane %d/TrainEnd" % k,
+                         (x - rx * reach * side, 0, z - rz * reach * side),
+                         lane_yaw if side > 0 else lane_yaw + 180, speed=15 + (number % 4)),
+            ] + [crossing_barrier("Barrier %d" % b_i, x + rx * bx_ * 4.2 + math.sin(h) * bz_ * 5.5,
+                                  z + rz * bx_ * 4.2 + math.cos(h) * bz_ * 5.5, yaw_deg(h) + (0 if bz_ > 0 else 180))
+                 for b_i, (bx_, bz_) in enumerate(((1, 1), (-1, -1)))]
+            ))
+            train_paths.append("Trains/Train Lane %d/Train" % k)
     traffic = obj("Traffic", children=traffic_children)
     trains = obj("Trains", children=train_children)
 
-    # Coins along the track, big coins and gold carts.
+    # Rows of coins along the track, big coins and gold carts.
     coins = []
     d = 25.0
     row = 0
     while d < end * L - 10:
         row += 1
         n = rng.randint(5, 8)
-        for c in range(n):
-            (x, z), h = track.sample(d + c * 2.5)
-            coins.append(mesh_obj("Coin %d-%d" % (row, c + 1), "Cylinder", "Coin", (x, 1.1, z), (0.9, 0.06, 0.9),
-                                  (90, yaw_deg(h), 0), extra=[sphere_trigger(0.7)], tag="Coin"))
+        (x, z), h = track.sample(d)
+        coins.append(wc.coin_row("Coin Row %d" % row, (x, 0, z), yaw_deg(h), n))
         d += p["coin_every"] + rng.uniform(-5, 5) + n * 2.5
     for b in range(p["big_coins"]):
         (x, z), h = frac(rng.uniform(0.1, end - 0.05))
-        coins.append(mesh_obj("Big Coin %d" % (b + 1), "Cylinder", "BigCoin", (x, 1.5, z), (1.8, 0.12, 1.8),
-                              (90, yaw_deg(h), 0), extra=[sphere_trigger(1.1)], tag="BigCoin"))
+        coins.append(wc.big_coin("Big Coin %d" % (b + 1), (x, 1.6, z), yaw_deg(h)))
     for g in range(p["carts"]):
         (x, z), h = frac(rng.uniform(0.3, end - 0.1))
-        coins.append(obj("Gold Cart %d" % (g + 1), (x, 0.6, z), (0, yaw_deg(h), 0),
-                         components=[box_trigger((1.6, 1.2, 2.2))], tag="GoldCart", children=[
-                             mesh_obj("Cart", "Cube", "GoldCart", (0, 0, 0), (1.4, 0.8, 2.0)),
-                             mesh_obj("Load", "Sphere", "BigCoin", (0, 0.55, 0), (1.2, 0.5, 1.6)),
-                         ]))
+        coins.append(wc.gold_cart("Gold Cart %d" % (g + 1), (x, 0.6, z), yaw_deg(h), "Coins/Gold Cart %d" % (g + 1)))
     coin_group = obj("Coins", children=coins)
 
     # Scenery: ground, buildings, trees and lamps along both sides.
@@ -371,6 +403,22 @@ def make_level(number, bonus=False):
     cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
     size = max(max(xs) - min(xs), max(zs) - min(zs)) + 160
     scenery.append(mesh_obj("Ground", "Plane", "Ground", (cx, -0.02, cz), (size / 10, 1, size / 10)))
+    # The ground is a patchwork: lawns, sand and paved squares between the blocks.
+    patch_mats = ["World/GrassLight", "World/GrassDark", "World/Sand", "World/Plaza"]
+    patch_at = []
+    for pd in range(0, int(L), 14):
+        (tx_, tz_), th = track.sample(pd)
+        prx, prz = right_of(th)
+        off = rng.choice([-1, 1]) * rng.uniform(9, 26)
+        patch_at.append((tx_ + prx * off, tz_ + prz * off))
+    for pi in range(int(size * size / 5000)):
+        patch_at.append((cx + rng.uniform(-size / 2, size / 2), cz + rng.uniform(-size / 2, size / 2)))
+    for pi, (px, pz) in enumerate(patch_at):
+        w, dp = rng.uniform(10, 26), rng.uniform(10, 26)
+        if track.distance_to(px, pz) < min(w, dp) / 2 + 2.5:
+            continue
+        scenery.append(mesh_obj("Patch %d" % (pi + 1), "Cube", rng.choice(patch_mats), (px, -0.005, pz),
+                                (w, 0.02, dp), (0, rng.uniform(0, 90), 0)))
 
     def clear(x, z, radius):
         if track.distance_to(x, z) < radius + 4.5:
@@ -442,7 +490,13 @@ def make_level(number, bonus=False):
         d += rng.uniform(9, 14)
 
     level_name = ("BLevel %d" if bonus else "Level %d") % number
-    root = obj(level_name, components=[{
+    root_extra = []
+    if train_paths:
+        # The trains set off a moment after the level appears.
+        root_extra.append({"type": "Animation", "fields": {"length": 1.0, "events": [
+            {"time": 0.3 + 0.2 * t_i, "calls": [{"target": {"ref": tp, "component": "TrainMove"}, "op": "OnMove"}]}
+            for t_i, tp in enumerate(train_paths)]}})
+    root = obj(level_name, components=root_extra + [{
         "type": "LevelRefrence",
         "fields": {
             "splineComputer": {"ref": "Track", "component": "TrackSpline"},
@@ -489,12 +543,20 @@ def make_tram(index, length):
     children += [
         obj("Col Left", (-1.35, 1.5, 0), components=[{"type": "BoxCollider", "fields": {"size": [0.4, 2.5, length - 0.6]}}],
             tag="Player Left C"),
-        obj("Col Front", (0, 1.5, half), components=[{"type": "BoxCollider", "fields": {"size": [2.6, 2.5, 0.6]}}],
+        obj("Col Front", (0, 1.5, half), components=[{"type": "BoxCollider", "fields": {"size": [2.6, 2.5, 0.6]}},
+                                                     {"type": "MissingCollision"}],
             tag="Player Front C"),
         obj("Col Right", (1.35, 1.5, 0), components=[{"type": "BoxCollider", "fields": {"size": [0.4, 2.5, length - 0.6]}}],
             tag="Player Right C"),
+        # What takes coins and big coins: the tram's whole body.
+        obj("Coin Catcher", (0, 1.5, 0), tag="Coins", components=[
+            {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [3.2, 3.2, length]}}]),
+        obj("Bonus Catcher", (0, 2.0, 0), tag="BonusCurrency", components=[
+            {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [3.2, 3.5, length]}}]),
         obj("Magnet", (0, 1.2, 0), components=[
-            {"type": "SphereCollider", "enabled": False, "fields": {"isTrigger": True, "radius": 9}}]),
+            {"type": "SphereCollider", "enabled": False, "fields": {"isTrigger": True, "radius": 9}},
+            {"type": "MaganetEffect", "fields": {"target": {"ref": "Coin Catcher"}, "jumpFactor": 2,
+                                                 "Duration": 0.45}}]),
         obj("Magnet Effect", (0, 0.1, 0), active=False, children=[
             mesh_obj("Ring", "Cylinder", "Magnet", (0, 0, 0), (18, 0.02, 18)),
         ]),
@@ -504,6 +566,8 @@ def make_tram(index, length):
             "follow": True, "followSpeed": 10, "acceleration": 5, "tempSpeed": 0, "levelEnd": False,
             "followMode": "Uniform"}},
         {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
+        # Hits and boosts shake the follow camera (handed to it in the scene).
+        {"type": "CameraShake"},
         {"type": "TramColliderRef", "fields": {
             "colliders": [{"ref": "Col Left", "component": "BoxCollider"},
                           {"ref": "Col Front", "component": "BoxCollider"},
@@ -526,6 +590,17 @@ def main():
         write("LEVEL/Level %d.json" % n, make_level(n))
     for n in range(1, 7):
         write("BONUSLEVELS/BLevel %d.json" % n, make_level(n, bonus=True))
+    for k in range(1, len(wc.PASSENGER_LOOKS) + 1):
+        write("PASSENGERR/Pass_%d.json" % k, wc.passenger(k))
+    for k in range(1, 6):
+        write("CAR/Car_%d.json" % k, wc.car(k))
+    for k in range(1, 4):
+        write("PED/Ped_%d.json" % k, wc.pedestrian(k))
+    for name, doc in wc.effects().items():
+        write("EFFECTS/%s.json" % name, doc)
+    write("PICKUPS/Coin Row.json", wc.coin_row("Coin Row", (0, 0, 0), 0, 5))
+    write("PICKUPS/Big Coin.json", wc.big_coin("Big Coin", (0, 1.6, 0), 0))
+    write("PICKUPS/Gold Cart.json", wc.gold_cart("Gold Cart", (0, 0.6, 0), 0))
     for i, length in enumerate(TRAM_LENGTHS):
         write("TRAMS/Tram_%d.json" % i, make_tram(i, length))
         write("TRAMDISPLAY/Tram_%d.json" % i, make_tram_display(i, length))

@@ -94,6 +94,9 @@ def services():
         obj("FirebaseManager", [{"type": "FirebaseManager", "fields": {"_defaultValues": [
             {"Key": k, "Value": v, "Type": t} for k, v, t in REMOTE_DEFAULTS]}}]),
         obj("ConnectionDetector", [{"type": "ConnectionDetector", "fields": {"_networkCheckDelay": 10}}]),
+        obj("CustomQualitySettings", [{"type": "CustomQualitySettings"}]),
+        obj("URPSetup", [{"type": "URPSetup", "fields": {
+            "LED_renderPipeline": "Low", "HED_renderPipeline": "High", "UHED_renderPipeline": "Ultra"}}]),
     ]
 
 
@@ -140,6 +143,113 @@ def vcam(name, priority, offset, fov=60, active=True, damping=(0.6, 0.4, 0.6)):
     ], active=active)
 
 
+def game_manager():
+    """The game flow with its win and fail handlers; the tram's first drive
+    sends "GameStarted" here."""
+    gm = {"ref": "Game Manager", "component": "LevelWin"}
+    fail = {"ref": "Game Manager", "component": "LevelFail"}
+    return obj("Game Manager", [
+        {"type": "GamePlay", "fields": {
+            "mainCamera": {"ref": "Main Camera"}, "_FollowCamera": {"ref": "Cameras/FollowCam"},
+            "storeSlide": {"ref": "@Left Buttons", "component": "TweenAnimation"},
+            "setingsSlide": {"ref": "@Right Buttons", "component": "TweenAnimation"},
+            "EventTimerVal": 3}},
+        {"type": "LevelWin"},
+        {"type": "LevelFail", "fields": {"duration": 1}},
+        listener("OnLevelComplete", [{"target": gm, "op": "LevelIsComplete"}]),
+        listener("OnLevelFail", [{"target": fail, "op": "OnTramHitCar"}]),
+    ])
+
+
+SAVE_ME_SECONDS = 5
+
+
+def flow_controls():
+    """What the game-flow controls do, after their click sound and the
+    screens' own show and hide calls."""
+    flow = lambda op, arg=None: game_ui.call("@Game Manager", op, arg, "GamePlay")
+    reload = game_ui.call("LevelLoader", "LoadLevel", 1, "LevelLoader")
+    ad_click = flow("RVD_OnlineOffline_Events")
+    game_ui.CONTROL_CALLS.update({
+        "Pause Button": [flow("Pause")],
+        "Resume Button": [flow("Resume")],
+        "Pause Home Button": [flow("Home"), reload],
+        "Retry Button": [flow("Restart"), reload],
+        "Skip Level Button": [ad_click, flow("SkipLevel")],
+        "Revive Button": [ad_click, flow("SaveMebtn")],
+        "Revive Heart Button": [ad_click, flow("SaveMebtn")],
+        "No Thanks Button": [flow("SaveCircleOnAnim")],
+        "Next Button": [flow("Next"), reload],
+        "Double Reward Button": [ad_click],
+        "Free Coins Button": [ad_click],
+        "Store Button": [flow("StoreBtn")],
+        "Trams Button": [flow("StoreBtn")],
+        "Store Back Button": [flow("BackBtn")],
+        "Selection Back Button": [flow("OnTramSelectionBack"), flow("BackBtn")],
+        "Instruction Ok Button": [flow("ResumeTUT")],
+        "Rate Button": [flow("ReteUs")],
+    })
+
+
+def flow_scene_data(ui_objects):
+    """The flow's own pieces of the screens: the save-me countdown and the
+    level progress bar's behaviour."""
+    root = ui_objects[0]
+    save_me = game_ui._find(root, "Save Me Panel")
+    countdown = [{"time": float(t), "calls": [game_ui.call("@Countdown Text", "SetText", str(SAVE_ME_SECONDS - t),
+                                                           "Text")]} for t in range(1, SAVE_ME_SECONDS)]
+    countdown.append({"time": float(SAVE_ME_SECONDS), "calls": [
+        game_ui.call("@Save Me Panel", "LevelFailedCheck", component="ChanceGamePlay")]})
+    save_me["components"] += [
+        {"type": "ChanceGamePlay"},
+        # On game time, so the countdown holds while a rewarded ad plays.
+        {"type": "Animation", "fields": {"length": SAVE_ME_SECONDS, "tracks": [
+            {"path": "Save Me Panel Card/Countdown/Countdown Fill", "type": "Image", "property": "fillAmount",
+             "keys": [[0, 1], [SAVE_ME_SECONDS, 0]]}], "events": [
+            {"time": 0.0, "calls": [game_ui.call("@Countdown Text", "SetText", str(SAVE_ME_SECONDS), "Text")]}]
+            + countdown}},
+    ]
+    # The last game frame, captured as the win panel opens, lies behind it.
+    win = game_ui._find(root, "Level Complete Panel")
+    win["components"].insert(1, game_ui.image(game_ui.P["white"], enabled=False))
+    bar = game_ui._find(root, "Level Progress Bar")
+    bar["components"] = bar.get("components", []) + [{"type": "LevelProgressBar", "fields": {
+        "uiFillImage": {"ref": "@Progress Fill", "component": "Image"},
+        "currentLevel": {"ref": "@Current Level Number", "component": "Text"},
+        "nextLevel": {"ref": "@Next Level Number", "component": "Text"}}}]
+
+
+def world_objects():
+    """The level world's managers: stations, traffic, effects, and the fare
+    counter they show over the level."""
+    fares = canvas("Fare Counter", [
+        ui("Cash", rect((0.5, 1), (0.5, 1), (0, -300), (600, 130)), text("", 96, "#2dc653", bold=True)),
+        ui("Penalty", rect((0.5, 1), (0.5, 1), (0, -420), (600, 110)), text("", 80, "#e63946", bold=True)),
+    ], order=5)
+    ps = {"type": "PassengerSystem", "fields": {
+        "_pedMinusAmount": 15, "slowMotionFactor": 0.5, "transitionDuration": 1, "returnToNormalDuration": 0.5,
+        "PassengerCount": {"ref": "Fare Counter/Cash", "component": "Text"},
+        "PassengerMinusCount": {"ref": "Fare Counter/Penalty", "component": "Text"},
+        "_vfx": {"asset": "EFFECTS/Arrival"}}}
+    vfx = {"type": "VfxManager", "fields": {
+        "CarHitVFX": {"asset": "EFFECTS/CarHit"}, "TrainHitVFX": {"asset": "EFFECTS/TrainHit"},
+        "PedHitVFX": {"asset": "EFFECTS/PedHit"}, "SheildVFX": {"asset": "EFFECTS/Shield"},
+        "_deathVFX": {"asset": "EFFECTS/Crash"}, "_sadVFX": {"asset": "EFFECTS/Sad"}}}
+    return [
+        obj("PassengerSystem", [ps]),
+        obj("Station Cues", [
+            listener("OnPassengerPick", [{"target": {"ref": "PassengerSystem", "component": "PassengerSystem"},
+                                          "op": "PickUpPassengers"}]),
+            listener("OnPassengerDrop", [{"target": {"ref": "PassengerSystem", "component": "PassengerSystem"},
+                                          "op": "DropOffPassengers"}]),
+        ]),
+        obj("AICarSpwaner", [{"type": "AICarSpwaner"}]),
+        obj("PedistarianSpwaner", [{"type": "PedistarianSpwaner"}]),
+        obj("VfxManager", [vfx]),
+        fares,
+    ]
+
+
 def game_scene():
     trams = [{"asset": "TRAMS/Tram_%d" % i} for i in range(5)]
     loading = canvas("Loading Screen", [
@@ -167,8 +277,13 @@ def game_scene():
         listener("CamOnCurve", [{"target": {"ref": "Cameras/FollowCam/CurveCam"}, "op": "SetActive", "arg": True}]),
         listener("CamOfCurve", [{"target": {"ref": "Cameras/FollowCam/CurveCam"}, "op": "SetActive", "arg": False}]),
     ])
+    follow_cam["tag"] = "FollowCamera"
+    flow_controls()
+    ui_objects = game_ui.game_ui_objects()
+    flow_scene_data(ui_objects)
+    flow_and_ui = game_ui.resolve([game_manager()] + ui_objects)
     return {"objects": [
-        obj("Game Manager"),
+        flow_and_ui[0],
         obj("LevelManager", [{"type": "LevelManager"}]),
         obj("TramPlayerManager", [{"type": "TramPlayerManager", "fields": {"Trams": trams}}]),
         obj("FallbackAdsManager", [{"type": "FallbackAdsManager"}]),
@@ -191,12 +306,12 @@ def game_scene():
             "fog": False, "fogColor": SKY, "fogMode": 0, "fogStartDistance": 90, "fogEndDistance": 420,
             "ambientLight": "#8c9bb0", "skyboxColor": SKY}}]),
         obj("EventSystem", [{"type": "EventSystem"}]),
-    ] + game_ui.resolve(game_ui.game_ui_objects()) + [
+    ] + flow_and_ui[1:] + [
         loading,
         obj("LevelLoader", [{"type": "LevelLoader", "fields": {
             "loadingScreen": {"ref": "Loading Screen"},
             "slider": {"ref": "Loading Screen/Bar", "component": "Slider"}}}]),
-    ]}
+    ] + world_objects()}
 
 
 def main():

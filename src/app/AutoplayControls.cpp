@@ -14,9 +14,11 @@ constexpr AutoplayControl kControls[] = {
     {"accept the privacy terms", "Accept", true, kAll},
     {"close a finished ad", "HouseAdOverlay/Panel/Close", false, kAll},
     {"decline an offer", "Later", true, kWin | kCrash},
-    {"decline an offer", "No Thanks", true, kWin | kCrash},
-    {"go on to the next level", "Next", true, kWin | kCrash},
-    {"play a failed level again", "Retry", true, kCrash},
+    // The crashing player lets the save-me countdown run out instead.
+    {"give up the revive", "No Thanks Button", false, kWin},
+    {"go on to the next level", "Next Button", false, kWin | kCrash},
+    {"play a failed level again", "Retry Button", false, kCrash},
+    {"play on after a pause", "Resume Button", false, kWin | kCrash},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "flow/FlowTypes.h"
 #include "services/ServiceTypes.h"
 #include "tram/TramTypes.h"
+#include "world/WorldTypes.h"
 
 namespace app {
 
@@ -14,6 +15,7 @@ void RegisterAllTypes() {
   RegisterFlowTypes();
   RegisterTramTypes();
   RegisterEconomyTypes();
+  RegisterWorldTypes();
 }
 
 }  // namespace app

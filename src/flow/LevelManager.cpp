@@ -10,9 +10,14 @@
 using engine::PlayerPrefs;
 
 namespace {
+// An absent key is a fresh install. A stored value below 1 names no
+// template, and would leave every load without a level: it reads as 1.
 int ReadIndex(const char* key) {
+  if (!PlayerPrefs::HasKey(key)) return 1;
   int v = PlayerPrefs::GetInt(key, 0);
-  return v == 0 ? 1 : v;
+  if (v > 0) return v;
+  engine::Debug::LogWarning(std::string("Stored \"") + key + "\" is " + std::to_string(v) + "; playing from 1");
+  return 1;
 }
 }  // namespace
 

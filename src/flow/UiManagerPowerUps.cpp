@@ -2,56 +2,60 @@
 
 #include "ads/FallbackAdsManager.h"
 #include "flow/UiManager.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "services/FirebaseManager.h"
-#include "services/SoundManager.h"
 #include "tram/TramColliderRef.h"
 #include "tram/TramPlayerManager.h"
+#include "world/VfxManager.h"
 
-// The shield and magnet buttons. The shield's bubble effect comes with the
-// level's effects; until then the shield is the tram's side colliders off
-// for its five seconds.
+// The shield and magnet buttons of the in-game panel: each asks for a
+// rewarded advertisement, and the reward switches the power-up on.
 
 namespace {
+
 void Log(const std::string& name, const engine::Object* sender) {
-  if (auto& fb = Vantoro::Firebase::FirebaseManager::Main) fb->LogEvent(name, sender);
+  if (auto* fb = Vantoro::Firebase::FirebaseManager::Main.get()) fb->LogEvent(name, sender);
 }
 
-TramColliderRef* PlayerColliders() {
-  auto* tpm = TramPlayerManager::Instance.get();
-  if (!tpm || !tpm->MainTramPlayer) return nullptr;
-  return tpm->MainTramPlayer->GetComponentInChildren<TramColliderRef>(true);
-}
-
-void AskForPowerUp(UiManager* ui, const std::string& kind, void (UiManager::*grant)()) {
+std::string LevelClick(const char* powerUp) {
   int shown = engine::PlayerPrefs::GetInt("LevelCompleteFailNo", 0) + 1;
-  Log("level_" + std::to_string(shown) + "_" + kind + "_RVD_click", ui);
-  const std::string p = "gameplay_" + kind + "_RVD_";
-  Log(p + "click", ui);
-  if (!FallbackAdsManager::Instance) return;
+  return "level_" + std::to_string(shown) + "_" + powerUp + "_RVD_click";
+}
+
+engine::GameObject* Tram() {
+  auto* m = TramPlayerManager::Instance.get();
+  return m ? m->MainTramPlayer.get() : nullptr;
+}
+
+// A rewarded advertisement for `powerUp` ("shield", "magnet"), logging each
+// of its callbacks; `grant` runs only when the reward is granted.
+void AskForPowerUp(UiManager* ui, const char* powerUp, void (UiManager::*grant)()) {
+  std::string gameplay = std::string("gameplay_") + powerUp + "_RVD";
+  Log(LevelClick(powerUp), ui);
+  Log(gameplay + "_click", ui);
+  auto* ads = FallbackAdsManager::Instance.get();
+  if (!ads) {
+    engine::Debug::LogWarning(std::string("No ads manager: the ") + powerUp + " cannot be unlocked");
+    return;
+  }
   engine::Ref<UiManager> self = ui;
-  FallbackAdsManager::Instance->ShowRewarded(
-      -1, true, [self, p] { Log(p + "Showed", self.get()); }, [self, p] { Log(p + "Closed", self.get()); },
-      [self, p] { Log(p + "Failed", self.get()); },
-      [self, p, grant] {
-        if (!self) return;
-        (self.get()->*grant)();
-        Log(p + "Received", self.get());
+  ads->ShowRewarded(
+      -1, true, [gameplay] { Log(gameplay + "_Showed", nullptr); }, [gameplay] { Log(gameplay + "_Closed", nullptr); },
+      [gameplay] { Log(gameplay + "_Failed", nullptr); },
+      [self, grant, gameplay] {
+        if (auto* u = self.get()) (u->*grant)();
+        Log(gameplay + "_Received", nullptr);
       });
 }
 
-engine::Routine ShieldTime(engine::Ref<UiManager> ui) {
-  co_await engine::WaitForSeconds(5.f);
-  if (auto* c = PlayerColliders()) c->CollisionON();
-  if (ui && ui->SheildAdIcon && !ui->SheildAdIcon->activeSelf()) ui->ShieldStateUnselect();
+void ShowUsed(engine::Image* face, const std::shared_ptr<engine::Sprite>& sprite, engine::GameObject* adIcon,
+              engine::Button* button, bool used) {
+  if (face) face->SetSprite(sprite);
+  if (adIcon) adIcon->SetActive(!used);
+  if (button) button->SetInteractable(!used);
 }
 
-void ShowUsed(engine::Image* face, engine::GameObject* badge, engine::Button* button,
-              const std::shared_ptr<engine::Sprite>& sprite) {
-  if (face) face->SetSprite(sprite);
-  if (badge) badge->SetActive(false);
-  if (button) button->SetInteractable(false);
-}
 }  // namespace
 
 void UiManager::SheildOnByAD() { AskForPowerUp(this, "shield", &UiManager::ShieldOn); }
@@ -59,21 +63,23 @@ void UiManager::SheildOnByAD() { AskForPowerUp(this, "shield", &UiManager::Shiel
 void UiManager::MagnetOnByAd() { AskForPowerUp(this, "magnet", &UiManager::MagnetOn); }
 
 void UiManager::ShieldOn() {
-  auto* colliders = PlayerColliders();
-  if (!colliders) return;
-  colliders->CollisionOff();
-  if (auto* sm = SoundManager::instance.get()) sm->PlaySound(SoundManager::kShield);
-  StartCoroutine(ShieldTime(this));
-  ShowUsed(SheildButtonImg.get(), SheildAdIcon.get(), SheildButton.get(), _selectedImg);
+  engine::GameObject* tram = Tram();
+  if (!tram) return;
+  if (auto* colliders = tram->GetComponentInChildren<TramColliderRef>(true)) colliders->CollisionOff();
+  if (auto* vfx = VfxManager::instance.get()) vfx->ProShieldVfx(tram->transform());
+  ShowUsed(SheildButtonImg.get(), _selectedImg, SheildAdIcon.get(), SheildButton.get(), true);
 }
 
 void UiManager::MagnetOn() {
-  if (auto* colliders = PlayerColliders()) colliders->MagneticFeildOn();
-  ShowUsed(MagnetButtonImg.get(), MagnetAdIcon.get(), MagnetButton.get(), _selectedImg);
+  engine::GameObject* tram = Tram();
+  if (!tram) {
+    engine::Debug::LogWarning("MagnetOn: there is no player tram");
+    return;
+  }
+  if (auto* colliders = tram->GetComponentInChildren<TramColliderRef>(true)) colliders->MagneticFeildOn();
+  ShowUsed(MagnetButtonImg.get(), _selectedImg, MagnetAdIcon.get(), MagnetButton.get(), true);
 }
 
 void UiManager::ShieldStateUnselect() {
-  if (SheildButtonImg) SheildButtonImg->SetSprite(_unselectedImg);
-  if (SheildAdIcon) SheildAdIcon->SetActive(true);
-  if (SheildButton) SheildButton->SetInteractable(true);
+  ShowUsed(SheildButtonImg.get(), _unselectedImg, SheildAdIcon.get(), SheildButton.get(), false);
 }

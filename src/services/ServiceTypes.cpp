@@ -4,6 +4,7 @@
 #include "services/BackGroundMusic.h"
 #include "services/ClickSound.h"
 #include "services/ConnectionDetector.h"
+#include "services/CustomQualitySettings.h"
 #include "services/DebugManager.h"
 #include "services/DialogueSfx.h"
 #include "services/FirebaseManager.h"
@@ -12,6 +13,8 @@
 #include "services/GameEventListener.h"
 #include "services/GameEventTypeCaster.h"
 #include "services/MusicManager.h"
+#include "services/RenderPipelineSettings.h"
+#include "services/URPSetup.h"
 #include "services/SoundManager.h"
 #include "services/Tag.h"
 #include "services/Tagger.h"
@@ -31,6 +34,9 @@ void RegisterServiceTypes() {
   engine::RegisterType<Firebase::FirebaseHandler>("FirebaseHandler");
   engine::RegisterType<DebugConsole::DebugManager>("DebugManager");
   engine::RegisterType<FallbackAdsManager>("FallbackAdsManager");
+  engine::RegisterType<CustomQualitySettings>("CustomQualitySettings");
+  engine::RegisterType<URPSetup>("URPSetup");
+  engine::RegisterType<RenderPipelineSettings>("RenderPipelineSettings");
   engine::RegisterType<SoundManager>("SoundManager");
   engine::RegisterType<MusicManager>("MusicManager");
   engine::RegisterType<BackGroundMusic>("BackGroundMusic");

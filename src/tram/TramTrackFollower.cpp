@@ -9,12 +9,21 @@
 bool TramTrackFollower::ThrottleHeld() {
   using engine::Input;
   using engine::KeyCode;
-  bool pressed = Input::touchCount() > 0 || Input::GetKey(KeyCode::UpArrow) || Input::GetKey(KeyCode::Space) ||
-                 Input::GetKey(KeyCode::JoystickButton0);
-  if (!pressed) return false;
-  // A finger that landed on a button selects it and does not drive.
+  // The keys and the pad drive whatever control was clicked last.
+  if (Input::GetKey(KeyCode::UpArrow) || Input::GetKey(KeyCode::Space) || Input::GetKey(KeyCode::JoystickButton0))
+    return true;
+  // A finger lifting this frame (the end of a click) no longer drives.
+  bool down = false;
+  for (int i = 0; i < Input::touchCount(); ++i) {
+    engine::TouchPhase phase = Input::GetTouch(i).phase;
+    down = down || (phase != engine::TouchPhase::Ended && phase != engine::TouchPhase::Canceled);
+  }
+  if (!down) return false;
+  // A finger that landed on a button selects it and does not drive, also
+  // when the button's own click has just hidden it (a panel's back control);
+  // the next press on the level clears the selection and drives.
   engine::EventSystem* es = engine::EventSystem::current();
-  return !(es && es->currentSelectedGameObject());
+  return !(es && es->rawSelectedGameObject());
 }
 
 void TramTrackFollower::FollowStep(float dt) {

@@ -12,8 +12,8 @@ class TramTrackFollower : public platform::spline::TrackFollower {
   float tempSpeed = 0.f;     // current speed
   bool levelEnd = false;     // end run: an extra push of 1.4 x top speed
 
-  // The held throttle as the drive rule reads it: a finger on the screen or
-  // a throttle key, and no UI element selected.
+  // The held throttle as the drive rule reads it: a throttle key, or a
+  // finger on the screen while no UI element is selected.
   static bool ThrottleHeld();
   bool gameStartedSent() const { return lookedUpGameManager_; }
 

@@ -5,6 +5,7 @@
 #include "flow/LevelLoader.h"
 #include "flow/LevelManager.h"
 #include "flow/LevelRefrence.h"
+#include "flow/LevelWin.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 #include "services/GameEventsManager.h"
@@ -20,17 +21,13 @@ class LevelProgressTest : public GameTest {
     if (!manager) manager = GameObject::Create("LevelManager")->AddComponent<LevelManager>();
     return manager;
   }
-  // What a win does to the progress, in the order the win handler does it.
+  // A level won: the win handler of the game scene moves the progress on.
   void Win() {
-    LevelManager* m = Manager();
-    int c = PlayerPrefs::GetInt("LevelCompleteFailNo", 0);
-    if (LevelManager::CanShowBonusLevel(c + 1)) {
-      m->SetCurrentBonusLevelIndex(m->CurrentBonusLevelIndex() + 1);
-      m->RandomBonusLevelGenerator();
-    }
-    m->SetCurrentLevelIndex(m->CurrentLevelIndex() + 1);
-    PlayerPrefs::SetInt("LevelCompleteFailNo", c + 1);
-    m->RandomLevelGenerator();
+    Manager();
+    if (!win) win = GameObject::Create("Game Manager")->AddComponent<LevelWin>();
+    win->LevelIsComplete();
+    Object::DestroyImmediate(win->gameObject());  // each level has its own scene
+    win = nullptr;
   }
   // The template the next game scene would build, and whether it is a bonus level.
   std::string Next(bool* bonus = nullptr) {
@@ -41,6 +38,7 @@ class LevelProgressTest : public GameTest {
     return m->_currentLevel ? m->_currentLevel->name : "(none)";
   }
   LevelManager* manager = nullptr;
+  LevelWin* win = nullptr;
 };
 
 TEST_F(LevelProgressTest, FreshInstallPlaysLevelsInOrderWithBonusTurnsInPlaceOfEveryFifthFromFour) {
@@ -56,14 +54,54 @@ TEST_F(LevelProgressTest, FreshInstallPlaysLevelsInOrderWithBonusTurnsInPlaceOfE
   }
 }
 
-TEST_F(LevelProgressTest, StoredZeroReadsAsOneAndLoadingClearsTheLevelsCoins) {
-  PlayerPrefs::SetInt("LevelIndex", 0);
-  PlayerPrefs::SetInt("BonusLevelIndex", 0);
-  PlayerPrefs::SetInt("CoinsCollect", 40);
+TEST_F(LevelProgressTest, ThirtySixWinsFromAFreshInstallGoNormalBonusThenRandom) {
+  Random::InitState(3);
+  int normal = 1, bonusNo = 1;
+  for (int shown = 1; shown <= 36; ++shown) {
+    bool bonus = false;
+    std::string got = Next(&bonus);
+    ASSERT_EQ(bonus, LevelManager::CanShowBonusLevel(shown)) << shown;
+    if (bonus && shown < 29) {
+      EXPECT_EQ(got, "BLevel " + std::to_string(bonusNo++) + "(Clone)") << "shown " << shown;
+    } else if (bonus) {
+      // After the fifth bonus win the bonus levels are drawn from 1 to 6.
+      EXPECT_TRUE(PlayerPrefs::HasKey("levelBonusRandomCheck")) << shown;
+      EXPECT_EQ(got.rfind("BLevel ", 0), 0u) << got;
+    } else if (shown <= 30) {
+      EXPECT_EQ(got, "Level " + std::to_string(normal) + "(Clone)") << "shown " << shown;
+    } else {
+      EXPECT_TRUE(PlayerPrefs::HasKey("levelRandomCheck")) << shown;
+      int n = std::stoi(got.substr(6));
+      EXPECT_GE(n, 2) << got;
+      EXPECT_LE(n, 29) << got;
+    }
+    ++normal;  // the level index moves on over bonus turns too
+    Win();
+    EXPECT_EQ(PlayerPrefs::GetInt("LevelCompleteFailNo", 0), shown);
+  }
+}
+
+TEST_F(LevelProgressTest, StoredZeroOrBelowReadsAsOneAndLoadingClearsTheLevelsCoins) {
+  for (int stored : {0, -3}) {
+    log.Clear();
+    PlayerPrefs::SetInt("LevelIndex", stored);
+    PlayerPrefs::SetInt("BonusLevelIndex", stored);
+    PlayerPrefs::SetInt("CoinsCollect", 40);
+    EXPECT_EQ(Manager()->CurrentLevelIndex(), 1) << stored;
+    EXPECT_EQ(Manager()->CurrentBonusLevelIndex(), 1) << stored;
+    EXPECT_TRUE(log.Contains(LogType::Warning, "Stored \"LevelIndex\" is " + std::to_string(stored)));
+    EXPECT_EQ(Next(), "Level 1(Clone)") << stored;
+    EXPECT_FALSE(PlayerPrefs::HasKey("CoinsCollect"));
+  }
+  // A bonus turn with a bad bonus index still builds a level.
+  PlayerPrefs::SetInt("LevelCompleteFailNo", 3);
+  bool bonus = false;
+  EXPECT_EQ(Next(&bonus), "BLevel 1(Clone)");
+  EXPECT_TRUE(bonus);
+  log.Clear();
+  PlayerPrefs::DeleteKey("LevelIndex");
   EXPECT_EQ(Manager()->CurrentLevelIndex(), 1);
-  EXPECT_EQ(Manager()->CurrentBonusLevelIndex(), 1);
-  EXPECT_EQ(Next(), "Level 1(Clone)");
-  EXPECT_FALSE(PlayerPrefs::HasKey("CoinsCollect"));
+  EXPECT_FALSE(log.Contains(LogType::Warning, "Stored")) << "a fresh install is not a bad value";
 }
 
 TEST_F(LevelProgressTest, AfterLevelThirtyLevelsAreDrawnFromTwoToTwentyNine) {

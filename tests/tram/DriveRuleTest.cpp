@@ -80,16 +80,23 @@ TEST_F(DriveRuleTest, FirstDriveStartsTheLevelOnce) {
   EXPECT_EQ(counter->started, 1);
 }
 
-TEST_F(DriveRuleTest, APressThatSelectsAButtonDoesNotDrive) {
+TEST_F(DriveRuleTest, AFingerOnASelectedButtonDoesNotDriveButTheKeysStillDo) {
   auto* es = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
   GameObject* button = GameObject::Create("Button");
   Frames(1);
-  es->SetSelectedGameObject(button);
+  InputFeed::BeginTouch(0, Vector2{10, 10});
+  Frames(1);
+  es->SetSelectedGameObject(button);  // the finger came down on a button
+  Seconds(2.0);
+  EXPECT_FLOAT_EQ(follower->tempSpeed, 0.f) << "the held finger does not drive";
+  InputFeed::EndTouch(0, Vector2{10, 10});
+  Frames(1);
+  es->SetSelectedGameObject(button);  // a clicked control stays selected
+  double before = Distance();
   InputFeed::PressKey(KeyCode::Space);
   Seconds(1.0);
-  EXPECT_FLOAT_EQ(follower->tempSpeed, 0.f);
-  EXPECT_DOUBLE_EQ(Distance(), 0.0);
-  EXPECT_EQ(counter->started, 0);
+  EXPECT_GT(follower->tempSpeed, 0.f) << "Space drives whatever was clicked last";
+  EXPECT_GT(Distance(), before);
 }
 
 TEST_F(DriveRuleTest, FollowSwitchOffHaltsAtOnceAndKeepsTheSpeed) {

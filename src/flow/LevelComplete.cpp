@@ -1,0 +1,9 @@
+#include "flow/LevelComplete.h"
+
+void LevelComplete::Awake() { instance = this; }
+void LevelComplete::OnDestroy() {
+  if (instance.get() == this) instance = nullptr;
+}
+void LevelComplete::Reflect(engine::TypeBuilder<LevelComplete>& t) {
+  t.field("follower", &LevelComplete::follower);
+}

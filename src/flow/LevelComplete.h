@@ -1,0 +1,15 @@
+#pragma once
+#include "platform/engine/Component.h"
+#include "platform/engine/Reflection.h"
+#include "platform/spline/TrackFollower.h"
+
+// Marks the scene's level-end object and carries its track follower.
+class LevelComplete : public engine::Component {
+ public:
+  static inline engine::Ref<LevelComplete> instance;
+  engine::Ref<platform::spline::TrackFollower> follower;
+
+  void Awake() override;
+  void OnDestroy() override;
+  static void Reflect(engine::TypeBuilder<LevelComplete>& t);
+};

@@ -1,0 +1,153 @@
+#include "services/CustomQualitySettings.h"
+
+#include <cstdint>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/QualitySettings.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/SystemInfo.h"
+#include "platform/engine/Time.h"
+#include "services/ConnectionDetector.h"
+#include "services/FirebaseManager.h"
+
+using engine::Debug;
+using engine::PlayerPrefs;
+using Vantoro::Firebase::FirebaseManager;
+using Vantoro::Networking::ConnectionDetector;
+
+namespace {
+void LogEvent(const std::string& name, const engine::Object* sender) {
+  if (FirebaseManager::Main)
+    FirebaseManager::Main->LogEvent(name, sender);
+  else
+    Debug::LogWarning("Analytics is not running; event " + name + " not logged");
+}
+}  // namespace
+
+int CustomQualitySettings::sessionCount() const { return PlayerPrefs::GetInt("SessionCount", 0); }
+void CustomQualitySettings::setSessionCount(int v) { PlayerPrefs::SetInt("SessionCount", v); }
+
+int CustomQualitySettings::TextureMipLimitFor(int memoryMb) {
+  if (memoryMb < 1200) return 3;
+  if (memoryMb < 2500) return 2;
+  return 1;
+}
+
+void CustomQualitySettings::Awake() {
+  if (instance && instance.get() != this) {
+    // A reload of the scene that made the first one: the first one stays.
+    duplicate_ = true;
+    engine::Object::Destroy(gameObject());
+    return;
+  }
+  instance = this;
+  setSessionCount(sessionCount() + 1);
+  engine::Object::DontDestroyOnLoad(gameObject());
+  engine::Screen::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
+  if (!PlayerPrefs::HasKey("FirstSession")) {
+    PlayerPrefs::SetInt("FirstSession", 1);
+    LogEvent("first_open_custom", this);
+  }
+}
+
+void CustomQualitySettings::Start() {
+  if (duplicate_) return;
+  engine::QualitySettings::SetGlobalTextureMipmapLimit(TextureMipLimitFor(engine::SystemInfo::systemMemorySize()));
+  engine::QualitySettings::SetPixelLightCount(0);
+  StartCoroutine(SessionReport());
+}
+
+void CustomQualitySettings::OnDestroy() {
+  if (instance.get() == this) instance = nullptr;
+}
+
+engine::Routine CustomQualitySettings::SessionReport() {
+  co_await engine::WaitForSeconds(10.f);
+  reports_ = 0;
+  while (reports_ < 2) {
+    ConnectionDetector* net = ConnectionDetector::Main.get();
+    if (!net) {
+      Debug::LogWarning("No connection detector: the session-connectivity report stops");
+      co_return;
+    }
+    bool reachable = net->InternetReachable();
+    if (reachable && !internetOff) {
+      LogEvent("Online_Session", this);
+      ++reports_;
+      co_await net->WaitForDisconnection();
+      internetOff = true;
+    } else if (reachable && internetOff) {
+      LogEvent("Started_Offline_Went_Online", this);
+      ++reports_;
+      co_await net->WaitForDisconnection();
+      internetOff = false;
+    } else if (!internetOff) {
+      LogEvent("Offline_Session", this);
+      ++reports_;
+      internetOff = true;
+      co_await net->WaitForConnection();
+    } else {
+      LogEvent("Started_Online_Went_Offline", this);
+      ++reports_;
+      co_await net->WaitForConnection();
+      internetOff = false;
+    }
+  }
+}
+
+void CustomQualitySettings::StartIntersitialTimer() {
+  int64_t seconds = 0;
+  if (!FirebaseManager::Main || !FirebaseManager::Main->TryGetLong("InterstitalTimer", seconds)) {
+    Debug::LogWarning("No interstitial gap from remote configuration; the gap timer ends at once");
+    seconds = 0;
+  }
+  IsIntersitalAdTimerDeactive = false;
+  IntersitalAdTimer = 0;
+  // One timer: a new start replaces the running one.
+  if (gapTimer_) StopCoroutine(gapTimer_);
+  gapTimer_ = StartCoroutine(GapTimer(float(seconds)));
+}
+
+engine::Routine CustomQualitySettings::GapTimer(float duration) {
+  while (IntersitalAdTimer < duration) {
+    co_await engine::NextFrame{};
+    IntersitalAdTimer += engine::Time::deltaTime;
+  }
+  IsIntersitalAdTimerDeactive = true;
+}
+
+void CustomQualitySettings::UniqueEvent(const std::string& name) {
+  LogEvent(name, this);
+  // Whether an ad could be shown right now; the ads facade is not part of
+  // this build yet, so the report counts every such moment as offline.
+  bool canShowAd = false;
+  LogEvent((canShowAd ? "online_" : "offline_") + name, this);
+  uniqueEvent = false;
+  if (uniqueWindow_) StopCoroutine(uniqueWindow_);
+  uniqueWindow_ = StartCoroutine(UniqueEventWindow());
+}
+
+engine::Routine CustomQualitySettings::UniqueEventWindow() {
+  co_await engine::WaitForSeconds(3.f);
+  uniqueEvent = true;
+}
+
+void CustomQualitySettings::LoadRewardedWithDelay() {
+  Debug::LogWarning("No ads facade: the rewarded preload is not requested");
+}
+
+void CustomQualitySettings::LoadAppOpenWithDelay() {
+  Debug::LogWarning("No ads facade: the app-open preload is not requested");
+}
+
+void CustomQualitySettings::Reflect(engine::TypeBuilder<CustomQualitySettings>& t) {
+  t.field("internetOff", &CustomQualitySettings::internetOff)
+      .op("StartIntersitialTimer", &CustomQualitySettings::StartIntersitialTimer)
+      .op("UniqueEvent", &CustomQualitySettings::UniqueEvent)
+      .op("LoadRewardedWithDelay", &CustomQualitySettings::LoadRewardedWithDelay)
+      .op("LoadAppOpenWithDelay", &CustomQualitySettings::LoadAppOpenWithDelay)
+      // Counts the session before the loading screen logs its first events.
+      .executionOrder(-900);
+}

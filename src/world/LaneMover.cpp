@@ -1,0 +1,81 @@
+#include "world/LaneMover.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Time.h"
+
+using engine::Vector3;
+
+void LaneMover::Awake() {
+  std::erase_if(live_, [](const engine::Ref<LaneMover>& m) { return !m; });
+  live_.emplace_back(this);
+}
+
+void LaneMover::Freeze() {
+  frozen_ = true;
+  StopAllCoroutines();
+}
+
+engine::Routine LaneMover::RunLane(float firstWait) {
+  Run r;
+  r.wait = firstWait;
+  if (_startPos) r.from = _startPos->position();
+  if (_targetPos) r.to = _targetPos->position();
+  r.duration = Speed > 0 ? Vector3::Distance(r.from, r.to) / Speed : 0;
+  const int me = ++runs_;
+  run_ = r;
+  hasRun_ = true;
+  co_await engine::WaitForSeconds(firstWait);
+  // Start and end are read once, when the run begins.
+  Vector3 s = _startPos ? _startPos->position() : r.from;
+  Vector3 e = _targetPos ? _targetPos->position() : r.to;
+  float d = Speed > 0 ? Vector3::Distance(s, e) / Speed : 0;
+  float elapsed = 0;
+  if (me == runs_) run_ = Run{s, e, d, 0, 0};
+  while (d > elapsed) {
+    Place(s + (e - s) * engine::Mathf::Clamp01(elapsed / d));
+    if (me == runs_) run_.elapsed = elapsed;
+    co_await engine::NextFrame{};
+    elapsed += engine::Time::deltaTime;
+  }
+  if (me == runs_) run_.elapsed = d;
+  OnRunEnded();
+}
+
+Vector3 LaneMover::PredictPosition(float seconds) const {
+  if (!hasRun_ || frozen_ || run_.duration <= 0) return transform()->position();
+  float t = seconds - run_.wait;
+  if (t < 0) return run_.from;
+  float e = run_.elapsed + t;
+  if (e > run_.duration) e = std::fmod(e - run_.duration, run_.duration);
+  return run_.from + (run_.to - run_.from) * (e / run_.duration);
+}
+
+bool LaneMover::AnyNear(Vector3 point, float radius, float fromSeconds, float toSeconds) {
+  for (auto& ref : live_) {
+    const LaneMover* m = ref.get();
+    if (!m || m->frozen_ || !m->isActiveAndEnabled()) continue;
+    // The mover's footprint: a strip along its lane, halfLength each way
+    // from its centre, halfWidth to each side.
+    Vector3 along = m->run_.to - m->run_.from;
+    along.y = 0;
+    along = along.normalized();
+    for (float t = std::max(0.f, fromSeconds); t <= toSeconds + 1e-4f; t += 0.1f) {
+      Vector3 p = m->PredictPosition(t);
+      float dx = point.x - p.x, dz = point.z - p.z;
+      float a = dx * along.x + dz * along.z;
+      float c = std::max(0.f, std::abs(a) - m->halfLength);
+      float sx = dx - a * along.x, sz = dz - a * along.z;
+      float side = std::max(0.f, std::sqrt(sx * sx + sz * sz) - m->halfWidth);
+      if (c * c + side * side < radius * radius) return true;
+    }
+  }
+  return false;
+}
+
+void LaneMover::Reflect(engine::TypeBuilder<LaneMover>& t) {
+  t.field("_startPos", &LaneMover::_startPos).field("_targetPos", &LaneMover::_targetPos).field("Speed", &LaneMover::Speed)
+      .field("halfLength", &LaneMover::halfLength)
+      .field("halfWidth", &LaneMover::halfWidth);
+}

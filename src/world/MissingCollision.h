@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/engine/Component.h"
+#include "platform/engine/Reflection.h"
+
+// The near-miss warning: a sound when the object passes through a zone
+// tagged "MissCol".
+class MissingCollision : public engine::Component {
+ public:
+  static constexpr const char* MissInCol = "MissCol";
+
+  void OnTriggerEnter(engine::Collider* other) override;
+  static void Reflect(engine::TypeBuilder<MissingCollision>& t);
+};

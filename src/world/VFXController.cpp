@@ -1,0 +1,37 @@
+#include "world/VFXController.h"
+
+void VFXController::Awake() { _ps = GetComponent<engine::ParticleSystem>(); }
+
+void VFXController::Start() { StartCoroutine(Cycle()); }
+
+engine::Routine VFXController::Cycle() {
+  co_await engine::WaitForSeconds(_initialDelay);
+  for (;;) {
+    if (_repeatCycles != -1) {
+      if (_currentCycle >= _repeatCycles) {
+        if (_destroyOnComplete) engine::Object::Destroy(gameObject());
+        co_return;
+      }
+      ++_currentCycle;
+    }
+    co_await engine::WaitUntil([this] { return _allowPlay; });
+    if (_ps) _ps->Play(true);
+    _onVFXPlay.Invoke();
+    co_await engine::WaitForSeconds(_playDuration);
+    if (_ps) _ps->Stop(true);
+    _onVFXPause.Invoke();
+    co_await engine::WaitForSeconds(_pauseDuration);
+  }
+}
+
+void VFXController::Reflect(engine::TypeBuilder<VFXController>& t) {
+  t.field("_destroyOnComplete", &VFXController::_destroyOnComplete)
+      .field("_initialDelay", &VFXController::_initialDelay)
+      .field("_playDuration", &VFXController::_playDuration)
+      .field("_pauseDuration", &VFXController::_pauseDuration)
+      .field("_repeatCycles", &VFXController::_repeatCycles)
+      .field("_onVFXPlay", &VFXController::_onVFXPlay)
+      .field("_onVFXPause", &VFXController::_onVFXPause)
+      .field("_allowPlay", &VFXController::_allowPlay)
+      .op("PlayPermission", &VFXController::PlayPermission);
+}

@@ -1,0 +1,92 @@
+#include "world/VfxManager.h"
+
+#include "platform/engine/Debug.h"
+#include "tram/TramColliderRef.h"
+#include "tram/TramPlayerManager.h"
+#include "world/WorldLinks.h"
+
+using engine::Vector3;
+
+void VfxManager::Awake() { instance = this; }
+void VfxManager::OnDestroy() {
+  if (instance.get() == this) instance = nullptr;
+}
+
+void VfxManager::ProShieldVfx(engine::Transform* InitPosition) {
+  if (!InitPosition) return;
+  StartCoroutine(PlayShield(InitPosition));
+}
+
+engine::Routine VfxManager::PlayShield(engine::Ref<engine::Transform> at) {
+  ++runningShields_;
+  engine::Ref<engine::GameObject> bubble;
+  if (SheildVFX && at) {
+    engine::GameObject* b = engine::Instantiate(SheildVFX, at.get());
+    if (b) b->transform()->SetPositionAndRotation(at->position(), at->rotation());
+    bubble = b;
+  }
+  co_await engine::NextFrame{};
+  world_links::PlaySfx(20, 0);
+  co_await engine::WaitForSeconds(shieldSeconds);
+  DestroyShieldVfx(bubble.get());
+  // A shield still running keeps the tram untouchable and its button used.
+  if (--runningShields_ > 0) co_return;
+  auto* m = TramPlayerManager::Instance.get();
+  engine::GameObject* tram = m ? m->MainTramPlayer.get() : nullptr;
+  if (auto* colliders = tram ? tram->GetComponent<TramColliderRef>() : nullptr) colliders->CollisionON();
+  if (world_links::ShieldButtonUsed()) world_links::ShieldButtonAvailable();
+}
+
+void VfxManager::DestroyShieldVfx(engine::GameObject* ShieldEffect) {
+  if (ShieldEffect) engine::Object::Destroy(ShieldEffect, 0.25f);
+}
+
+void VfxManager::VfxOnHit(engine::Transform* InitPos, const std::string& _obstacleType) {
+  if (!InitPos) return;
+  const std::shared_ptr<engine::Prefab>* which = _obstacleType == "Car"     ? &CarHitVFX
+                                                 : _obstacleType == "Train" ? &TrainHitVFX
+                                                 : _obstacleType == "Ped"   ? &PedHitVFX
+                                                                            : nullptr;
+  if (!which || !*which) return;
+  engine::GameObject* flash = engine::Instantiate(*which, InitPos);
+  if (!flash) return;
+  effect = flash->transform();
+  flash->transform()->SetPosition(InitPos->position());
+  const std::string& side = InitPos->gameObject()->name;
+  if (side == "Col Left")
+    flash->transform()->SetLocalPosition({-0.5f, 0.9f, -0.4f});
+  else if (side == "Col Front")
+    flash->transform()->SetLocalPosition({0, 0.5f, 1});
+  else if (side == "Col Right")
+    flash->transform()->SetLocalPosition({0.9f, 0.9f, 0});
+  engine::Object::Destroy(flash, 0.75f);
+}
+
+void VfxManager::DeathVfx(engine::Transform* InitPosition, const std::string& _obstacleType,
+                          const std::shared_ptr<engine::Prefab>& VFX) {
+  if (InitPosition) StartCoroutine(PlayDeath(InitPosition, _obstacleType, VFX));
+}
+
+engine::Routine VfxManager::PlayDeath(engine::Ref<engine::Transform> at, std::string type,
+                                      std::shared_ptr<engine::Prefab> vfx) {
+  co_await engine::WaitForSeconds(0.25f);
+  engine::Transform* t = at.get();
+  if (!t || !vfx) co_return;
+  engine::GameObject* fx = engine::Instantiate(vfx, t);
+  if (!fx) co_return;
+  _deathEffect = fx->transform();
+  Vector3 p = t->position();
+  fx->transform()->SetPositionAndRotation({p.x, type == "Train" ? 1.5f : p.y, p.z}, t->rotation());
+}
+
+void VfxManager::Reflect(engine::TypeBuilder<VfxManager>& t) {
+  t.field("CarHitVFX", &VfxManager::CarHitVFX)
+      .field("TrainHitVFX", &VfxManager::TrainHitVFX)
+      .field("PedHitVFX", &VfxManager::PedHitVFX)
+      .field("SheildVFX", &VfxManager::SheildVFX)
+      .field("_deathVFX", &VfxManager::_deathVFX)
+      .field("_sadVFX", &VfxManager::_sadVFX)
+      .field("shieldSeconds", &VfxManager::shieldSeconds)
+      .op("ProShieldVfx", &VfxManager::ProShieldVfx)
+      .op("DestroyShieldVfx", &VfxManager::DestroyShieldVfx);
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Content.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Reflection.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Transform.h"
+
+// Spawns the hit flashes, crash and pedestrian effects, and runs the shield:
+// five seconds of game time with the tram's side colliders off under a
+// bubble. Shields may overlap (a revive shield, then a bought one); the
+// colliders come back and the button resets only when the last one ends.
+class VfxManager : public engine::Component {
+ public:
+  static inline engine::Ref<VfxManager> instance;
+
+  std::shared_ptr<engine::Prefab> CarHitVFX, TrainHitVFX, PedHitVFX;
+  std::shared_ptr<engine::Prefab> SheildVFX;
+  std::shared_ptr<engine::Prefab> _deathVFX;
+  std::shared_ptr<engine::Prefab> _sadVFX;
+  engine::Ref<engine::Transform> effect;
+  engine::Ref<engine::Transform> _deathEffect;
+  float shieldSeconds = 5.f;  // seconds of game time
+
+  // Starts a shield on the tram at `InitPosition` (its colliders are
+  // already off).
+  void ProShieldVfx(engine::Transform* InitPosition);
+  void DestroyShieldVfx(engine::GameObject* ShieldEffect);
+  void VfxOnHit(engine::Transform* InitPos, const std::string& _obstacleType);
+  void DeathVfx(engine::Transform* InitPosition, const std::string& _obstacleType,
+                const std::shared_ptr<engine::Prefab>& VFX);
+  int RunningShields() const { return runningShields_; }
+
+  void Awake() override;
+  void OnDestroy() override;
+  static void Reflect(engine::TypeBuilder<VfxManager>& t);
+
+ private:
+  engine::Routine PlayShield(engine::Ref<engine::Transform> at);
+  engine::Routine PlayDeath(engine::Ref<engine::Transform> at, std::string type, std::shared_ptr<engine::Prefab> vfx);
+  int runningShields_ = 0;
+};
