@@ -24,7 +24,8 @@ std::string Point(engine::Vector2 p) {
   const double x = std::clamp(100.0 * p.x / w, 0.0, 100.0);
   const double y = std::clamp(100.0 * (1.0 - p.y / h), 0.0, 100.0);
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.4f%% %.4f%%", x, y);
+  // Digits enough for the replay to land on the same float pixel.
+  std::snprintf(buf, sizeof buf, "%.12g%% %.12g%%", x, y);
   return buf;
 }
 

@@ -196,17 +196,18 @@ class LineParser {
     return "";
   }
 
-  std::string Percent(const Word& w, float& out) {
+  std::string Percent(const Word& w, float& out, double& exact) {
     if (w.text.size() < 2 || w.text.back() != '%') return "a point is two percentages, e.g. 50% 80%";
     auto v = Number(w.text.substr(0, w.text.size() - 1));
     if (!v || *v < 0 || *v > 100) return "a percentage of the screen between 0% and 100%, not \"" + w.text + "\"";
-    out = float(*v / 100.0);
+    exact = *v / 100.0;
+    out = float(exact);
     return "";
   }
 
   std::string Point(size_t at) {
-    if (auto e = Percent(w_[at], step_.x); !e.empty()) return e;
-    return Percent(w_[at + 1], step_.y);
+    if (auto e = Percent(w_[at], step_.x, step_.exactX); !e.empty()) return e;
+    return Percent(w_[at + 1], step_.y, step_.exactY);
   }
 
   std::string Hold() {

@@ -38,6 +38,10 @@ struct ScriptStep {
   // Fractions of the screen from its top-left corner.
   float x = 0.5f;
   float y = 0.5f;
+  // The same point as written, unrounded: a recorded event lands on the
+  // very pixel it was recorded at.
+  double exactX = 0.5;
+  double exactY = 0.5;
   engine::KeyCode key = engine::KeyCode::None;
   FeedKind feed = FeedKind::KeyDown;
   int finger = 0;  // Feed: the touch's finger id

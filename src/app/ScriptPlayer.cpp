@@ -117,7 +117,8 @@ void ScriptPlayer::FeedRecorded(const ScriptStep& step) {
   using Feed = ScriptStep::FeedKind;
   using engine::InputSystem;
   InputSystem::Event e{};
-  e.position = PlayerInput::ScreenPoint(step.x, step.y);
+  // In double, so the pixel comes back exactly as it was recorded.
+  e.position = {float(step.exactX * engine::Screen::width()), float((1.0 - step.exactY) * engine::Screen::height())};
   e.fingerId = step.finger;
   e.key = step.key;
   switch (step.feed) {

@@ -97,7 +97,7 @@ TEST_F(ReplayTest, RecordedRunsReplayToAnIdenticalReport) {
     const std::string recorded = Read(original.record);
     EXPECT_NE(recorded.find("wait "), std::string::npos);
     // What the script asked for comes out as the input it fed.
-    EXPECT_NE(recorded.find(c.autoplayRandom ? "key down Mouse0" : "touch begin 1 50.0000% 50.0000%"),
+    EXPECT_NE(recorded.find(c.autoplayRandom ? "key down Mouse0" : "touch begin 1 50% 50%"),
               std::string::npos)
         << recorded.substr(0, 800);
 
