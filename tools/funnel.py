@@ -151,7 +151,7 @@ def draw(counts, out, title):
     chart.set_ylabel("level")
     chart.set_xlabel("number of starts")
     chart.xaxis.get_major_locator().set_params(integer=True)
-    chart.legend(loc="lower right", fontsize=8)
+    chart.legend(loc="upper center", bbox_to_anchor=(0.5, -0.16), ncol=4, fontsize=8, frameon=False)
     chart.set_title(title)
 
     side = fig.add_subplot(grid[0, 1])
