@@ -12,7 +12,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libpng-dev
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
-  fonts-dejavu-core fonts-cherrybomb fonts-lato python3-pil xvfb xauth libgl1-mesa-dri xdotool
+  fonts-dejavu-core fonts-cherrybomb fonts-lato python3-pil python3-matplotlib xvfb xauth libgl1-mesa-dri xdotool
 )
 
 missing_packages() {

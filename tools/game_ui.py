@@ -343,13 +343,39 @@ def pause_panel():
     ])
 
 
+def comfort_rows(top):
+    """The desktop's comfort rows of the settings panel, from `top` down:
+    camera shake, the larger UI, the drive key and the pause key. Each is a
+    caption and a button showing the value; ComfortSettingsPanel (on
+    comfort_settings(), always on) keeps the values and handles the presses."""
+    rows = [("Camera Shake", "CAMERA SHAKE", "ON", "ToggleCameraShake"),
+            ("Larger UI", "LARGER UI", "OFF", "ToggleLargeUi"),
+            ("Drive Key", "DRIVE KEY", "SPACE", "RebindDriveKey"),
+            ("Pause Key", "PAUSE KEY", "ESCAPE", "RebindPauseKey")]
+    out = []
+    for i, (name, caption_text, value, op) in enumerate(rows):
+        y = top - i * 100
+        out.append(label(name + " Label", at(-170, y, 400, 60), caption_text, 40, P["muted"], align="MiddleLeft"))
+        out.append(button(name + " Button", at(210, y, 300, 90), P["secondary"], caption=value, caption_size=40,
+                          calls=[call("@Comfort Settings", op, component="ComfortSettingsPanel")]))
+    return out
+
+
+def comfort_settings():
+    """The always-on holder of the comfort settings (applies the larger UI from the first frame)."""
+    text_of = lambda name: {"ref": "@" + name + " Button Caption", "component": "Text"}
+    return ui("Comfort Settings", full(), {"type": "ComfortSettingsPanel", "fields": {
+        "shakeValue": text_of("Camera Shake"), "largeUiValue": text_of("Larger UI"),
+        "driveKeyValue": text_of("Drive Key"), "pauseKeyValue": text_of("Pause Key")}})
+
+
 def settings_panel():
     def segment(name, x, caption, value, on_name):
         return button(name, at(x, -200, 250, 120), P["track"], caption=None, calls=[
             call("@UI Manager", "VibrationOnOff", value, "UiManager")], children=[
             ui(on_name + " Plate", full(), image(P["primary"] if value else P["danger"], "button", sliced=True)),
             label(name + " Caption", full(), caption, 52, P["white"], "display")])
-    return panel("Settings Panel", 900, 1180, "SETTINGS", [
+    return panel("Settings Panel", 900, 1640, "SETTINGS", [
         label("Effects Label", at(0, 400, 700, 60), "SOUND EFFECTS", 40, P["muted"]),
         *volume_row("Menu Sound", 300, "icon_sound_on", "icon_sound_off", P["primary"], P["primaryDark"],
                     call("@Sound Manager", "onSoundButtonPress", component="SoundManager"),
@@ -363,7 +389,8 @@ def settings_panel():
         ui("Vibration Icon Off", at(-340, -200, 110, 110), image(P["danger"], "icon_vibrate_off", enabled=False)),
         segment("Vibration On Button", -40, "ON", True, "Vibration On"),
         segment("Vibration Off Button", 230, "OFF", False, "Vibration Off"),
-        button("Settings Back Button", at(0, -430, 520, 140), P["accent"], "icon_back", "BACK", back=True,
+        *comfort_rows(-310),
+        button("Settings Back Button", at(0, -745, 520, 140), P["accent"], "icon_back", "BACK", back=True,
                calls=[call("@UI Manager", "SettingsBackBtn", component="UiManager"),
                       show("Settings Panel", False)]),
     ])
@@ -482,7 +509,7 @@ def ui_canvas():
         {"type": "CanvasScaler", "fields": {"referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}},
         full(),
     ], [main_menu(), game_panel(), tram_selection_panel(), pause_panel(), settings_panel(), save_me_panel(),
-        fail_panel(), win_panel(), store_panel(), instruction_panel(), rate_panel()])
+        fail_panel(), win_panel(), store_panel(), instruction_panel(), rate_panel(), comfort_settings()])
 
 
 def coin_fly_template():

@@ -1,11 +1,13 @@
 #include "app/AppFocus.h"
 
+#include "app/InputRecording.h"
 #include "platform/ads_sdk/AppStateEventNotifier.h"
 #include "platform/engine/World.h"
 
 namespace app {
 
 void SendAppFocus(bool focused) {
+  if (InputRecording* r = InputRecording::active()) r->NoteFocus(focused);
   if (engine::World::Exists()) {
     engine::World::Get().SendApplicationFocus(focused);
     engine::World::Get().SendApplicationPause(!focused);

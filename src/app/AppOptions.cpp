@@ -41,6 +41,8 @@ std::string UsageText() {
          "  --levels N             levels the built-in player plays in a row (1-1000, default 1)\n"
          "  --script FILE          play the input script FILE (see docs/scripts.md)\n"
          "  --report FILE          write a JSON report of the run to FILE at exit\n"
+         "  --record FILE          write what the player did to FILE as an input script\n"
+         "  --preview-levels DIR   draw every level template from above into DIR, off screen, and quit\n"
          "  --frames N             stop after N frames\n"
          "  --step SECONDS         length of one headless frame (0.001-1, default 1/60)\n"
          "  --data-dir PATH        where progress and settings are saved\n"
@@ -122,6 +124,8 @@ AppOptions ParseOptions(int argc, char** argv) {
     else if (a == "--screenshot") path(i, a, o.screenshot, "a file name");
     else if (a == "--script") path(i, a, o.script, "a script file");
     else if (a == "--report") path(i, a, o.report, "a file name");
+    else if (a == "--record") path(i, a, o.record, "a file name");
+    else if (a == "--preview-levels") path(i, a, o.previewDir, "a folder");
     else {
       o.errors.push_back("unknown option \"" + a + "\" (see --help)");
     }

@@ -28,6 +28,8 @@ struct AppOptions {
   bool quiet = false;
   std::string script;      // input script to play (docs/scripts.md)
   std::string report;      // JSON report written at exit
+  std::string record;      // input script of what the player did, written at exit
+  std::string previewDir;  // --preview-levels: draw every level template here and quit
   std::string screenshot;  // desktop: save a PNG of this frame and quit
   int screenshotFrame = 120;
   std::vector<std::string> errors;

@@ -37,7 +37,7 @@ int RunHeadless(const AppOptions& options) {
     ++frame;
   }
   int status = 0;
-  if (session->Drives() || !options.report.empty()) {
+  if (session->Drives() || !options.report.empty() || !options.record.empty()) {
     status = session->End(frame, !session->Finished());
   } else {
     std::cout << "Ran " << frame << " frames headless; scene \"" << engine::SceneManager::GetActiveScene().name

@@ -13,6 +13,7 @@ namespace app {
 namespace {
 
 using Kind = ScriptStep::Kind;
+using FeedKind = ScriptStep::FeedKind;
 
 // Longest wait a script may ask for: a day, in seconds or in frames.
 constexpr double kMaxSeconds = 86400;
@@ -94,6 +95,16 @@ class LineParser {
       return Point(1);
     }
     if (verb == "press") return Press();
+    if (verb == "key" && w_.size() == 3) return KeyEdge();
+    if (verb == "pointer") return PointerMove();
+    if (verb == "touch") return TouchEdge();
+    if (verb == "axis") return Axis();
+    if (verb == "pressed") {
+      step_.kind = Kind::Pressed;
+      step_.text = Rest(1, w_.size());
+      if (step_.text.empty()) return "pressed needs the path of the control a recorded click was aimed at";
+      return "";
+    }
     if (verb == "key") {
       step_.kind = Kind::Key;
       if (w_.size() != 2) return "key needs one key name, e.g. key Esc or key F11";
@@ -131,23 +142,72 @@ class LineParser {
   }
 
  private:
+  // The lines of a recorded run: one input event each, fed as it was.
+  std::string KeyEdge() {
+    step_.kind = Kind::Feed;
+    const std::string edge = Lower(w_[1].text);
+    if (edge != "down" && edge != "up") return "key takes one key name, or down or up and a key name";
+    step_.feed = edge == "down" ? FeedKind::KeyDown : FeedKind::KeyUp;
+    auto k = KeyNamed(w_[2].text);
+    if (!k) return "unknown key \"" + w_[2].text + "\" (names as in Esc, F11, Space, Up, A, Alpha1, Mouse0)";
+    step_.key = *k;
+    return "";
+  }
+
+  std::string PointerMove() {
+    step_.kind = Kind::Feed;
+    step_.feed = FeedKind::PointerMove;
+    if (w_.size() != 4 || Lower(w_[1].text) != "move") return "pointer needs move X% Y%";
+    return Point(2);
+  }
+
+  std::string TouchEdge() {
+    step_.kind = Kind::Feed;
+    const std::string what = w_.size() > 1 ? Lower(w_[1].text) : "";
+    const std::pair<const char*, FeedKind> kinds[] = {{"begin", FeedKind::TouchBegin},
+                                                      {"move", FeedKind::TouchMove},
+                                                      {"end", FeedKind::TouchEnd},
+                                                      {"cancel", FeedKind::TouchCancel}};
+    auto it = std::find_if(std::begin(kinds), std::end(kinds), [&](auto& k) { return what == k.first; });
+    if (it == std::end(kinds)) return "touch needs begin, move, end or cancel, a finger and (but for cancel) a point";
+    step_.feed = it->second;
+    const size_t words = step_.feed == FeedKind::TouchCancel ? 3 : 5;
+    if (w_.size() != words) return "touch " + what + (words == 3 ? " needs a finger: touch cancel 1" : " needs a finger and a point: touch " + what + " 1 50% 50%");
+    auto f = Number(w_[2].text);
+    if (!f || *f < 0 || *f > 1000 || *f != std::floor(*f)) return "a finger is a whole number from 0 to 1000, not \"" + w_[2].text + "\"";
+    step_.finger = int(*f);
+    return words == 5 ? Point(3) : "";
+  }
+
+  std::string Axis() {
+    step_.kind = Kind::Feed;
+    step_.feed = FeedKind::Axis;
+    if (w_.size() != 3) return "axis needs a name and a value: axis Horizontal -0.5";
+    step_.text = w_[1].text;
+    auto v = Number(w_[2].text);
+    if (!v || *v < -1 || *v > 1) return "an axis value is a number from -1 to 1, not \"" + w_[2].text + "\"";
+    step_.amount = *v;
+    return "";
+  }
+
   std::string Done(Kind k, size_t words) {
     step_.kind = k;
     if (w_.size() != words) return w_[0].text + " takes nothing after it";
     return "";
   }
 
-  std::string Percent(const Word& w, float& out) {
+  std::string Percent(const Word& w, float& out, double& exact) {
     if (w.text.size() < 2 || w.text.back() != '%') return "a point is two percentages, e.g. 50% 80%";
     auto v = Number(w.text.substr(0, w.text.size() - 1));
     if (!v || *v < 0 || *v > 100) return "a percentage of the screen between 0% and 100%, not \"" + w.text + "\"";
-    out = float(*v / 100.0);
+    exact = *v / 100.0;
+    out = float(exact);
     return "";
   }
 
   std::string Point(size_t at) {
-    if (auto e = Percent(w_[at], step_.x); !e.empty()) return e;
-    return Percent(w_[at + 1], step_.y);
+    if (auto e = Percent(w_[at], step_.x, step_.exactX); !e.empty()) return e;
+    return Percent(w_[at + 1], step_.y, step_.exactY);
   }
 
   std::string Hold() {

@@ -24,7 +24,12 @@ struct ScriptStep {
     WaitEvent,      // until the broadcast event `text` is raised
     WaitAnalytics,  // until the analytics event `text` is logged
     WaitPanel,      // until the UI object at path (or of name) `text` is shown
+    // A recorded run: one input event fed as it was (`feed`), and the
+    // control a recorded click was aimed at (`text`, for the report).
+    Feed,
+    Pressed,
   };
+  enum class FeedKind { KeyDown, KeyUp, PointerMove, TouchBegin, TouchMove, TouchEnd, TouchCancel, Axis };
   Kind kind = Kind::Release;
   int line = 0;
   std::string source;  // the line as written, for messages
@@ -33,7 +38,13 @@ struct ScriptStep {
   // Fractions of the screen from its top-left corner.
   float x = 0.5f;
   float y = 0.5f;
+  // The same point as written, unrounded: a recorded event lands on the
+  // very pixel it was recorded at.
+  double exactX = 0.5;
+  double exactY = 0.5;
   engine::KeyCode key = engine::KeyCode::None;
+  FeedKind feed = FeedKind::KeyDown;
+  int finger = 0;  // Feed: the touch's finger id
   bool on = false;
   double amount = 0;
   bool real = false;

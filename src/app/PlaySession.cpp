@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/Autoplay.h"
+#include "app/InputRecording.h"
 #include "app/InputScript.h"
 #include "app/PlayerInput.h"
 #include "app/RunRecorder.h"
@@ -62,11 +63,20 @@ std::unique_ptr<PlaySession> PlaySession::Create(const AppOptions& options, std:
   if (!s->input_) s->input_ = std::make_unique<PlayerInput>();
   if (!s->recorder_) s->recorder_ = std::make_unique<RunRecorder>();
   if (options.autoplay) s->autoplay_ = std::make_unique<Autoplay>(options, *s->input_, *s->recorder_);
+  if (!options.record.empty()) {
+    char step[32];
+    std::snprintf(step, sizeof step, "%.17g", options.fixedStep);
+    s->recording_ = std::make_unique<InputRecording>(std::vector<std::string>{
+        "What the player did, recorded by tramline --record. Play it back with",
+        "  tramline --headless --script FILE --seed " + std::to_string(options.seed) + " --step " + step,
+        "on a data folder in the state this run started from."});
+  }
   return s;
 }
 
 PlaySession::~PlaySession() {
   // The drivers use the input and the recorder; they go first.
+  recording_.reset();
   autoplay_.reset();
   script_.reset();
   input_.reset();
@@ -115,11 +125,21 @@ int PlaySession::End(int framesRun, bool cutShort) {
     else if (autoplay_)
       autoplay_->Stop("the run stopped after " + std::to_string(framesRun) + " frames, before the goal was reached");
   }
+  int status = 0;
+  if (recording_) {
+    // Written before anything below feeds input after the last frame.
+    std::string error;
+    if (!recording_->Write(options_.record, engine::Time::frameCount, error)) {
+      std::cerr << "tramline: the recording was not written: " << error << "\n";
+      status = 1;
+    }
+    recording_.reset();
+  }
   if (input_) input_->ReleaseThrottle();
   const std::string failure = Failure();
   const bool ok = failure.empty();
 
-  int status = Drives() && !ok ? 1 : 0;
+  if (Drives() && !ok) status = 1;
   if (!options_.report.empty()) {
     nlohmann::ordered_json run;
     run["headless"] = options_.headless;
@@ -154,6 +174,7 @@ int PlaySession::End(int framesRun, bool cutShort) {
   if (Drives()) std::cout << "  result: " << (ok ? "ok" : failure) << "\n";
   if (!ok) std::cerr << "tramline: " << failure << "\n";
   if (!options_.report.empty() && status == 0) std::cout << "  report: " << options_.report << "\n";
+  if (!options_.record.empty() && status == 0) std::cout << "  recording: " << options_.record << "\n";
   return status;
 }
 

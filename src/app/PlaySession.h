@@ -7,6 +7,7 @@
 namespace app {
 
 class Autoplay;
+class InputRecording;
 class PlayerInput;
 class RunRecorder;
 class ScriptPlayer;
@@ -46,6 +47,7 @@ class PlaySession {
   std::unique_ptr<RunRecorder> recorder_;
   std::unique_ptr<ScriptPlayer> script_;
   std::unique_ptr<Autoplay> autoplay_;
+  std::unique_ptr<InputRecording> recording_;
   std::string cutShort_;
 };
 

@@ -1,6 +1,7 @@
 #include "app/PlayerInput.h"
 
 #include "app/AppFocus.h"
+#include "app/InputRecording.h"
 #include "platform/device/NetworkReachability.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/input/InputFeed.h"
@@ -77,11 +78,13 @@ void PlayerInput::SetNetwork(bool reachable) {
                                                   ? platform::device::NetworkReachability::ReachableViaLocalAreaNetwork
                                                   : platform::device::NetworkReachability::NotReachable);
   networkOverridden_ = true;
+  if (InputRecording* r = InputRecording::active()) r->NoteNetwork(reachable ? "on" : "off");
 }
 
 void PlayerInput::UseSystemNetwork() {
   platform::device::Reachability::SetOverride(std::nullopt);
   networkOverridden_ = false;
+  if (InputRecording* r = InputRecording::active()) r->NoteNetwork("system");
 }
 
 }  // namespace app

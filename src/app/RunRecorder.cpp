@@ -1,5 +1,7 @@
 #include "app/RunRecorder.h"
 
+#include "app/InputRecording.h"
+
 #include <climits>
 #include <cmath>
 #include <sstream>
@@ -134,6 +136,7 @@ void RunRecorder::SetOutcome(const std::string& outcome) {
 }
 
 void RunRecorder::NotePress(const std::string& what) {
+  if (InputRecording* r = InputRecording::active()) r->NotePress(what);
   framePress_ = what;
   frame_ = engine::Time::frameCount;
 }

@@ -6,7 +6,10 @@
 #include "app/PlayerInput.h"
 #include "app/RunRecorder.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/input/InputFeed.h"
+#include "platform/engine/ui/BackButton.h"
 #include "platform/engine/ui/UiControlQuery.h"
 #include "platform/engine/ui/UiSystem.h"
 #include "services/GameEventsManager.h"
@@ -110,6 +113,38 @@ ScriptPlayer::Result ScriptPlayer::PressControl(const ScriptStep& step) {
   return Result::Done;
 }
 
+void ScriptPlayer::FeedRecorded(const ScriptStep& step) {
+  using Feed = ScriptStep::FeedKind;
+  using engine::InputSystem;
+  InputSystem::Event e{};
+  // In double, so the pixel comes back exactly as it was recorded.
+  e.position = {float(step.exactX * engine::Screen::width()), float((1.0 - step.exactY) * engine::Screen::height())};
+  e.fingerId = step.finger;
+  e.key = step.key;
+  switch (step.feed) {
+    case Feed::KeyDown:
+      e.kind = InputSystem::EventKind::KeyDown;
+      // What the window does with these keys as they go down: Esc (or a
+      // controller's B) presses the back control on top, F11 switches full screen.
+      if (step.key == engine::KeyCode::Escape || step.key == engine::KeyCode::JoystickButton1)
+        engine::BackButton::PressTopMost();
+      if (step.key == engine::KeyCode::F11) engine::Screen::SetFullScreen(!engine::Screen::fullScreen());
+      break;
+    case Feed::KeyUp: e.kind = InputSystem::EventKind::KeyUp; break;
+    case Feed::PointerMove: e.kind = InputSystem::EventKind::PointerMove; break;
+    case Feed::TouchBegin: e.kind = InputSystem::EventKind::TouchBegin; break;
+    case Feed::TouchMove: e.kind = InputSystem::EventKind::TouchMove; break;
+    case Feed::TouchEnd: e.kind = InputSystem::EventKind::TouchEnd; break;
+    case Feed::TouchCancel: e.kind = InputSystem::EventKind::TouchCancel; break;
+    case Feed::Axis:
+      e.kind = InputSystem::EventKind::Axis;
+      e.axis = step.text;
+      e.value = float(step.amount);
+      break;
+  }
+  engine::InputFeed::Feed(std::move(e));
+}
+
 ScriptPlayer::Result ScriptPlayer::Run(const ScriptStep& step) {
   switch (step.kind) {
     case Kind::Hold:
@@ -137,6 +172,12 @@ ScriptPlayer::Result ScriptPlayer::Run(const ScriptStep& step) {
       return Result::Done;
     case Kind::NetworkSystem:
       input_.UseSystemNetwork();
+      return Result::Done;
+    case Kind::Feed:
+      FeedRecorded(step);
+      return Result::Done;
+    case Kind::Pressed:
+      recorder_.NotePress(step.text);
       return Result::Done;
     case Kind::WaitTime: {
       const double passed =

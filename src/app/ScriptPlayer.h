@@ -31,6 +31,7 @@ class ScriptPlayer {
   Result Wait(const ScriptStep& step, bool ended, const std::string& what);
   Result Fail(const ScriptStep& step, const std::string& message);
   Result PressControl(const ScriptStep& step);
+  void FeedRecorded(const ScriptStep& step);
 
   InputScript script_;
   PlayerInput& input_;

@@ -9,6 +9,7 @@
 
 #if defined(TRAMLINE_HAS_DESKTOP) && __has_include("app/desktop/DesktopApp.h")
 #include "app/desktop/DesktopApp.h"
+#include "app/desktop/LevelPreviews.h"
 #define TRAMLINE_RUN_DESKTOP 1
 #endif
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   }
   if (options.quiet) engine::Debug::SetEcho(false);
 #ifdef TRAMLINE_RUN_DESKTOP
+  if (!options.previewDir.empty()) return app::RunLevelPreviews(options);
   if (!options.headless) {
     if (HasDisplay()) return app::RunDesktop(options);
     // A script still plays as written; without one the built-in player plays.
@@ -46,6 +48,10 @@ int main(int argc, char** argv) {
     options.headless = true;
   }
 #else
+  if (!options.previewDir.empty()) {
+    std::cerr << "tramline: this build has no renderer; --preview-levels needs the desktop build\n";
+    return 1;
+  }
   if (!options.headless) {
     if (options.script.empty()) options.autoplay = true;
     std::cerr << "tramline: this build has no window; running "

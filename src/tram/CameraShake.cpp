@@ -3,6 +3,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Time.h"
 #include "platform/spline/TrackFollower.h"
+#include "tram/ComfortPrefs.h"
 
 using engine::Vector3;
 
@@ -24,6 +25,8 @@ void CameraShake::Update() {
 }
 
 void CameraShake::ShakeCamera(float duration, float amplitude, float frequency) {
+  // The player may turn the shake off in the settings.
+  if (!comfort::CameraShakeOn()) return;
   if (auto* n = noise()) {
     n->amplitudeGain = amplitude;
     n->frequencyGain = frequency;

@@ -5,6 +5,7 @@
 #include "tram/CameraFollow.h"
 #include "tram/CameraMovement.h"
 #include "tram/CameraShake.h"
+#include "tram/ComfortSettingsPanel.h"
 #include "tram/LookAt.h"
 #include "tram/TouchArea.h"
 #include "tram/TramColliderRef.h"
@@ -22,6 +23,7 @@ void RegisterTramTypes() {
   engine::RegisterType<TramPlayerManager>("TramPlayerManager");
   engine::RegisterType<CameraFollow>("CameraFollow");
   engine::RegisterType<CameraShake>("CameraShake");
+  engine::RegisterType<ComfortSettingsPanel>("ComfortSettingsPanel");
   engine::RegisterType<TramFollowED>("TramFollowED");
   engine::RegisterType<TouchArea>("TouchArea");
   engine::RegisterType<TramRotation>("TramRotation");

@@ -102,7 +102,18 @@ int RunDesktop(const AppOptions& options) {
     Bridges bridges(events, renderer);
     renderer.SetPresent([&window] { window.Swap(); });
 
-    auto world = Boot(options, std::make_unique<engine::RealClock>());
+    // A recorded run keeps game time in whole frames of --step, as the
+    // headless player that replays it does, so the replay matches frame for frame.
+    engine::VirtualClock* frameClock = nullptr;
+    std::unique_ptr<engine::Clock> clock;
+    if (options.record.empty()) {
+      clock = std::make_unique<engine::RealClock>();
+    } else {
+      auto fixed = std::make_unique<engine::VirtualClock>();
+      frameClock = fixed.get();
+      clock = std::move(fixed);
+    }
+    auto world = Boot(options, std::move(clock));
     engine::RenderSystem::Ensure();
     // --autoplay and --script in a window: played where you can watch.
     std::string errors;
@@ -124,6 +135,7 @@ int RunDesktop(const AppOptions& options) {
         window.SetFullscreen(engine::Screen::fullScreen());
         events.UpdateScreenSize();
       }
+      if (frameClock) frameClock->Advance(options.fixedStep);
       session->BeforeFrame();
       world->Step();
       session->AfterFrame();
@@ -151,7 +163,7 @@ int RunDesktop(const AppOptions& options) {
         else nextFrame = now;
       }
     }
-    if (session->Drives() || !options.report.empty()) {
+    if (session->Drives() || !options.report.empty() || !options.record.empty()) {
       const int played = session->End(frame, !ended);
       if (status == 0) status = played;
     }

@@ -7,6 +7,7 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/input/InputFeed.h"
 #include "platform/engine/ui/BackButton.h"
+#include "tram/ComfortPrefs.h"
 
 namespace app {
 
@@ -103,16 +104,23 @@ void DesktopEvents::Handle(const SDL_Event& e) {
       const bool down = e.type == SDL_KEYDOWN;
       if (down && e.key.repeat) break;
       const SDL_Keycode k = e.key.keysym.sym;
+      // A rebind in the settings takes the next key, and nothing else sees it.
+      if (down && comfort::TakeKeyForRebind(KeyFor(k))) break;
       if (k == SDLK_F11 && down) {
         window_.SetFullscreen(!window_.fullscreen());
         UpdateScreenSize();
       }
-      if (k == SDLK_ESCAPE && down) engine::BackButton::PressTopMost();
-      if (k == SDLK_SPACE) {
+      KeyCode key = KeyFor(k);
+      // Esc is always the back key; a pause key set in the settings does the same.
+      if (down && (k == SDLK_ESCAPE || (key != KeyCode::None && key == comfort::BoundKey(comfort::Binding::Pause))))
+        engine::BackButton::PressTopMost();
+      // The drive key (Space unless set otherwise) holds the throttle; the
+      // game hears it as Space, so Space itself only drives while it is the drive key.
+      if (key != KeyCode::None && key == comfort::BoundKey(comfort::Binding::Drive)) {
         SetThrottle(kSpaceKey, down);
         break;
       }
-      KeyCode key = KeyFor(k);
+      if (k == SDLK_SPACE) break;
       if (key == KeyCode::None) break;
       if (down) InputFeed::PressKey(key);
       else InputFeed::ReleaseKey(key);

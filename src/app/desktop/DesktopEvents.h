@@ -9,7 +9,7 @@
 namespace app {
 
 // Turns SDL events into engine input and window state: the mouse is one
-// finger, Space / Up / a controller's A button or right trigger hold the
+// finger, the drive key (Space unless the settings say otherwise) / a controller's A button or right trigger hold the
 // throttle, Esc (or the controller's B) presses the back control on
 // screen, F11 switches full screen, focus changes send the game to the
 // background and back.

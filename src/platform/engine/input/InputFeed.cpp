@@ -17,8 +17,14 @@ InputSystem::Event Make(Kind kind, KeyCode key = KeyCode::None, Vector2 position
   return e;
 }
 
+InputFeed::Listener& TheListener() {
+  static InputFeed::Listener listener;
+  return listener;
+}
+
 void Push(InputSystem::Event e) {
   if (!World::Exists()) return Debug::LogWarning("Input fed with no world running; ignored");
+  if (TheListener()) TheListener()(e);
   World::Get().GetSystem<InputSystem>().Push(std::move(e));
 }
 
@@ -67,5 +73,8 @@ void InputFeed::EndTouch(int fingerId, Vector2 position) {
   Push(Make(Kind::TouchEnd, KeyCode::None, position, fingerId));
 }
 void InputFeed::CancelTouch(int fingerId) { Push(Make(Kind::TouchCancel, KeyCode::None, {}, fingerId)); }
+
+void InputFeed::SetListener(Listener listener) { TheListener() = std::move(listener); }
+void InputFeed::Feed(InputSystem::Event e) { Push(std::move(e)); }
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/input/InputSystem.h"
 #include "platform/engine/input/KeyCode.h"
 
 namespace engine {
@@ -25,6 +27,13 @@ class InputFeed {
   static void MoveTouch(int fingerId, Vector2 position);
   static void EndTouch(int fingerId, Vector2 position);
   static void CancelTouch(int fingerId);
+
+  // Sees every event as it is queued, whoever fed it: a run can be written
+  // down and fed again, event for event. Null to stop listening.
+  using Listener = std::function<void(const InputSystem::Event&)>;
+  static void SetListener(Listener listener);
+  // Queues one event as it was seen by a listener.
+  static void Feed(InputSystem::Event e);
 };
 
 }  // namespace engine

@@ -1,0 +1,89 @@
+#include "tram/ComfortPrefs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/PlayerPrefs.h"
+
+namespace comfort {
+namespace {
+
+using engine::KeyCode;
+using engine::PlayerPrefs;
+
+std::optional<Binding> g_pending;
+
+const char* PrefKey(Binding b) { return b == Binding::Drive ? kDriveKeyKey : kPauseKeyKey; }
+KeyCode Default(Binding b) { return b == Binding::Drive ? kDefaultDriveKey : kDefaultPauseKey; }
+Binding Other(Binding b) { return b == Binding::Drive ? Binding::Pause : Binding::Drive; }
+
+std::optional<KeyCode> KeyNamed(const std::string& name) {
+  for (int i = 1; i < engine::kKeyCodeCount; ++i)
+    if (engine::KeyCodeName(KeyCode(i)) == name) return KeyCode(i);
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool CameraShakeOn() { return PlayerPrefs::GetInt(kCameraShakeKey, 1) != 0; }
+void SetCameraShake(bool on) {
+  PlayerPrefs::SetInt(kCameraShakeKey, on ? 1 : 0);
+  PlayerPrefs::Save();
+}
+
+bool LargeUi() { return PlayerPrefs::GetInt(kLargeUiKey, 0) != 0; }
+void SetLargeUi(bool on) {
+  PlayerPrefs::SetInt(kLargeUiKey, on ? 1 : 0);
+  PlayerPrefs::Save();
+}
+
+bool Bindable(KeyCode key) {
+  if (key == KeyCode::None) return false;
+  const int k = int(key);
+  return !(k >= int(KeyCode::Mouse0) && k < int(KeyCode::Mouse0) + engine::kMouseButtonCount);
+}
+
+KeyCode BoundKey(Binding b) {
+  if (!PlayerPrefs::HasKey(PrefKey(b))) return Default(b);
+  const std::string name = PlayerPrefs::GetString(PrefKey(b), "");
+  auto key = KeyNamed(name);
+  if (!key || !Bindable(*key)) {
+    engine::Debug::LogWarning(std::string("Comfort settings: \"") + PrefKey(b) + "\" holds \"" + name +
+                              "\", not a key the game can bind; using " +
+                              std::string(engine::KeyCodeName(Default(b))));
+    return Default(b);
+  }
+  return *key;
+}
+
+bool Bind(Binding b, KeyCode key) {
+  if (!Bindable(key) || key == BoundKey(Other(b))) return false;
+  PlayerPrefs::SetString(PrefKey(b), std::string(engine::KeyCodeName(key)));
+  PlayerPrefs::Save();
+  return true;
+}
+
+void BeginRebind(Binding b) { g_pending = b; }
+bool RebindPending(Binding b) { return g_pending == b; }
+void CancelRebind() { g_pending.reset(); }
+
+bool TakeKeyForRebind(KeyCode key) {
+  if (!g_pending || !Bindable(key)) return false;
+  const Binding b = *g_pending;
+  g_pending.reset();
+  if (key == KeyCode::Escape && b == Binding::Drive) return true;  // cancelled
+  if (!Bind(b, key))
+    engine::Debug::LogWarning("Comfort settings: " + std::string(engine::KeyCodeName(key)) +
+                              " already does the other job; the key stays as it was");
+  return true;
+}
+
+std::string KeyLabel(KeyCode key) {
+  std::string s(engine::KeyCodeName(key));
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+  return s;
+}
+
+}  // namespace comfort

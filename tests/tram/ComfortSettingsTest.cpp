@@ -1,0 +1,134 @@
+#include <filesystem>
+
+#include "flow/ScreensFixture.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/ui/CanvasScaler.h"
+#include "tram/CameraFollow.h"
+#include "tram/CameraShake.h"
+#include "tram/ComfortPrefs.h"
+#include "tram/ComfortSettingsPanel.h"
+
+using comfort::Binding;
+using engine::KeyCode;
+using engine::PlayerPrefs;
+
+namespace {
+
+// The comfort rows of the real settings panel, pressed as a player does.
+class ComfortSettings : public ScreensTest {
+ protected:
+  void OpenSettings() {
+    Click("Settings Button");
+    ASSERT_TRUE(Named("Settings Panel")->activeInHierarchy());
+  }
+  void PressKey(KeyCode k) {
+    engine::InputFeed::PressKey(k);
+    engine::InputFeed::ReleaseKey(k);
+    Frames(3);
+  }
+  static std::string Value(const std::string& row) { return Get<engine::Text>(row + " Button Caption")->text; }
+  static engine::Vector2 UiReference() { return Get<engine::CanvasScaler>("UI")->referenceResolution; }
+  // The noise a crash puts on the tram's camera (zero when the shake is off).
+  static float CrashShake() {
+    auto shakes = engine::FindObjectsOfType<CameraShake>();
+    if (shakes.empty()) return -1;
+    // The tram's shake finds the follow camera on its first hit, as a crash does.
+    if (!shakes.front()->virtualCamera && CameraFollow::instance)
+      shakes.front()->virtualCamera = CameraFollow::instance->FollowCam;
+    if (!shakes.front()->virtualCamera) return -1;
+    shakes.front()->CrashShakeCam();
+    return shakes.front()->virtualCamera->noise.amplitudeGain;
+  }
+};
+
+TEST_F(ComfortSettings, DefaultsAreTheGameAsItWas) {
+  LoadScene(1);
+  OpenSettings();
+  EXPECT_EQ(Value("Camera Shake"), "ON");
+  EXPECT_EQ(Value("Larger UI"), "OFF");
+  EXPECT_EQ(Value("Drive Key"), "SPACE");
+  EXPECT_EQ(Value("Pause Key"), "ESCAPE");
+  EXPECT_FLOAT_EQ(UiReference().x, 1080.f);
+  EXPECT_FLOAT_EQ(UiReference().y, 1920.f);
+  EXPECT_GT(CrashShake(), 0.f);
+  // Showing the rows writes nothing.
+  for (const char* key : {comfort::kCameraShakeKey, comfort::kLargeUiKey, comfort::kDriveKeyKey, comfort::kPauseKeyKey})
+    EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
+}
+
+TEST_F(ComfortSettings, RowsSetByThePlayerLastThroughARestart) {
+  const auto dataDir = std::filesystem::temp_directory_path() / ("tramline-comfort-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dataDir);
+  ASSERT_TRUE(PlayerPrefs::OpenDefault(dataDir));
+  LoadScene(1);
+  OpenSettings();
+  Click("Camera Shake Button");
+  Click("Larger UI Button");
+  Click("Drive Key Button");
+  EXPECT_EQ(Value("Drive Key"), "PRESS A KEY");
+  PressKey(KeyCode::K);
+  Click("Pause Key Button");
+  PressKey(KeyCode::P);
+  EXPECT_EQ(Value("Camera Shake"), "OFF");
+  EXPECT_EQ(Value("Larger UI"), "ON");
+  EXPECT_EQ(Value("Drive Key"), "K");
+  EXPECT_EQ(Value("Pause Key"), "P");
+  EXPECT_NEAR(UiReference().x, 1080.f / comfort::kLargeUiScale, 0.01f);
+  EXPECT_FLOAT_EQ(CrashShake(), 0.f);
+
+  // The game quits and starts again: a new world, the file opened anew.
+  Restart(RemoteSwitches(false));
+  PlayerPrefs::UseStore(nullptr);
+  ASSERT_TRUE(PlayerPrefs::OpenDefault(dataDir));
+  LoadScene(1);
+  // The larger UI is there from the start, before the settings are opened.
+  EXPECT_NEAR(UiReference().y, 1920.f / comfort::kLargeUiScale, 0.01f);
+  EXPECT_FLOAT_EQ(CrashShake(), 0.f);
+  EXPECT_EQ(comfort::BoundKey(Binding::Drive), KeyCode::K);
+  EXPECT_EQ(comfort::BoundKey(Binding::Pause), KeyCode::P);
+  OpenSettings();
+  EXPECT_EQ(Value("Camera Shake"), "OFF");
+  EXPECT_EQ(Value("Larger UI"), "ON");
+  EXPECT_EQ(Value("Drive Key"), "K");
+  EXPECT_EQ(Value("Pause Key"), "P");
+  // And back to the defaults the same way.
+  Click("Camera Shake Button");
+  Click("Larger UI Button");
+  EXPECT_FLOAT_EQ(UiReference().x, 1080.f);
+  EXPECT_GT(CrashShake(), 0.f);
+  PlayerPrefs::UseStore(nullptr);
+  std::filesystem::remove_all(dataDir);
+}
+
+TEST_F(ComfortSettings, RebindsRefuseClashesAndBadStoredKeysReadAsTheDefault) {
+  LoadScene(1);
+  struct Case {
+    Binding binding;
+    KeyCode pressed;
+    KeyCode drive, pause;  // what is bound afterwards
+  };
+  const Case cases[] = {
+      {Binding::Drive, KeyCode::Escape, KeyCode::Space, KeyCode::Escape},  // Esc cancels a drive rebind
+      {Binding::Pause, KeyCode::Space, KeyCode::Space, KeyCode::Escape},   // the drive key's: refused
+      {Binding::Drive, KeyCode::Mouse0, KeyCode::Space, KeyCode::Escape},  // a click is not a key: still waiting...
+      {Binding::Drive, KeyCode::W, KeyCode::W, KeyCode::Escape},           // ...and the next key is taken
+      {Binding::Pause, KeyCode::Space, KeyCode::W, KeyCode::Space},        // free again now
+  };
+  for (const Case& c : cases) {
+    if (!comfort::RebindPending(c.binding)) comfort::BeginRebind(c.binding);
+    comfort::TakeKeyForRebind(c.pressed);
+    EXPECT_EQ(comfort::BoundKey(Binding::Drive), c.drive) << engine::KeyCodeName(c.pressed);
+    EXPECT_EQ(comfort::BoundKey(Binding::Pause), c.pause) << engine::KeyCodeName(c.pressed);
+  }
+  EXPECT_FALSE(comfort::TakeKeyForRebind(KeyCode::A)) << "no rebind is waiting";
+
+  PlayerPrefs::SetString(comfort::kDriveKeyKey, "Hyper");
+  PlayerPrefs::SetString(comfort::kPauseKeyKey, "Mouse1");
+  EXPECT_EQ(comfort::BoundKey(Binding::Drive), KeyCode::Space);
+  EXPECT_EQ(comfort::BoundKey(Binding::Pause), KeyCode::Escape);
+  EXPECT_TRUE(log.Contains(engine::LogType::Warning, "\"DriveKey\" holds \"Hyper\""));
+  EXPECT_EQ(PlayerPrefs::GetString(comfort::kDriveKeyKey), "Hyper") << "a bad value is read past, not overwritten";
+}
+
+}  // namespace
