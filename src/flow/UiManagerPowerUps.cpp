@@ -1,6 +1,7 @@
 #include <string>
 
 #include "ads/FallbackAdsManager.h"
+#include "flow/LevelManager.h"
 #include "flow/UiManager.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "services/FirebaseManager.h"
@@ -24,7 +25,7 @@ TramColliderRef* PlayerColliders() {
 }
 
 void AskForPowerUp(UiManager* ui, const std::string& kind, void (UiManager::*grant)()) {
-  int shown = engine::PlayerPrefs::GetInt("LevelCompleteFailNo", 0) + 1;
+  int shown = LevelManager::PlayingLevelNo();
   Log("level_" + std::to_string(shown) + "_" + kind + "_RVD_click", ui);
   const std::string p = "gameplay_" + kind + "_RVD_";
   Log(p + "click", ui);

@@ -1,3 +1,4 @@
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -64,6 +65,18 @@ TEST_F(LevelProgressTest, StoredZeroReadsAsOneAndLoadingClearsTheLevelsCoins) {
   EXPECT_EQ(Manager()->CurrentBonusLevelIndex(), 1);
   EXPECT_EQ(Next(), "Level 1(Clone)");
   EXPECT_FALSE(PlayerPrefs::HasKey("CoinsCollect"));
+}
+
+// A damaged save may hold any int; the level number saturates at the top and
+// a level is still built.
+TEST_F(LevelProgressTest, ExtremeStoredLevelCountsStillBuildALevel) {
+  for (int stored : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), -1}) {
+    SCOPED_TRACE(stored);
+    PlayerPrefs::SetInt("LevelCompleteFailNo", stored);
+    const int shown = LevelManager::PlayingLevelNo();
+    EXPECT_EQ(shown, stored == std::numeric_limits<int>::max() ? stored : stored + 1);
+    EXPECT_NE(Next(), "(none)");
+  }
 }
 
 TEST_F(LevelProgressTest, AfterLevelThirtyLevelsAreDrawnFromTwoToTwentyNine) {
