@@ -62,7 +62,7 @@ void LevelManager::LoadLevelAssets() {
   }
   auto prefab = engine::Resources::Load<engine::Prefab>(path);
   if (!prefab) {
-    engine::Debug::LogWarning("Level template \"" + path + "\" is missing; no level is built");
+    engine::Debug::LogError("Level template \"" + path + "\" is missing or damaged; no level is built");
     return;
   }
   _currentLevel = engine::Instantiate(prefab);

@@ -79,6 +79,17 @@ TEST_F(LevelProgressTest, ExtremeStoredLevelCountsStillBuildALevel) {
   }
 }
 
+// The game cannot go on without its level: that is an error, reported even
+// with the game's log switched off as in a release build.
+TEST_F(LevelProgressTest, MissingLevelTemplateIsAnErrorEvenWithTheLogOff) {
+  PlayerPrefs::SetInt("LevelCompleteFailNo", 3);  // shown 4: a bonus turn
+  PlayerPrefs::SetInt("BonusLevelIndex", 99);
+  engine::Debug::SetEnabled(false);
+  EXPECT_EQ(Next(), "(none)");
+  engine::Debug::SetEnabled(true);
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "BONUSLEVELS/BLevel 99"));
+}
+
 TEST_F(LevelProgressTest, AfterLevelThirtyLevelsAreDrawnFromTwoToTwentyNine) {
   Random::InitState(7);
   PlayerPrefs::SetInt("LevelIndex", 30);

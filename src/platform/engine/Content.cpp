@@ -348,7 +348,7 @@ GameObject* FromPrefab(const std::shared_ptr<Prefab>& prefab, Transform* parent)
   if (TooDeep("the template " + prefab->file)) return nullptr;
   std::vector<ContentError> errors;
   GameObject* go = ContentLoader::LoadTree(prefab->tree, prefab->file, parent, errors);
-  for (auto& e : errors) Debug::LogWarning("Content error: " + e.ToString());
+  for (auto& e : errors) Debug::LogError("Content error: " + e.ToString());
   if (go) go->name += "(Clone)";
   return go;
 }
