@@ -3,6 +3,7 @@
 #   ./tramline.sh play [game flags]   set up, build and play (headless autoplay without a display)
 #   ./tramline.sh test                set up, build with sanitizers and run every test
 #   ./tramline.sh bench               set up, build optimised and run the benchmarks
+#   ./tramline.sh fuzz [seconds]      set up, build the fuzz targets and run each longer (default 300 s)
 #   ./tramline.sh setup               install the Debian packages the build needs
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -12,6 +13,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libpng-dev
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
+  libclang-rt-14-dev
   fonts-dejavu-core fonts-cherrybomb fonts-lato python3-pil python3-matplotlib xvfb xauth libgl1-mesa-dri xdotool
 )
 
@@ -82,6 +84,28 @@ run_tests() {
   # warning-free, with the second compiler.
   build tsan
   (cd build/tsan && ctest --output-on-failure -j "$(jobs)" -L threaded)
+  run_fuzz 8
+}
+
+# Every fuzz target replays its kept inputs (tests/fuzz/corpus/<name>: seeds
+# and the inputs of past findings), then explores for `seconds` from them.
+# New inputs go to a scratch folder; a finding stops the run and is written
+# to build/fuzz/findings to be fixed and kept.
+run_fuzz() {
+  local seconds=$1 t name work
+  build fuzz --target fuzz_all
+  mkdir -p build/fuzz/findings
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+  for t in build/fuzz/tests/fuzz/fuzz_*; do
+    [ -x "$t" ] || continue
+    name=$(basename "$t"); name=${name#fuzz_}
+    work=$(mktemp -d)
+    echo "== fuzz $name (${seconds}s)"
+    "$t" -runs=0 "tests/fuzz/corpus/$name" 2>&1 | tail -1
+    "$t" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="build/fuzz/findings/$name-" \
+      "$work" "tests/fuzz/corpus/$name" 2>&1 | grep -E '^(stat::number_of_executed_units|Done|==[0-9]+==ERROR|SUMMARY)'
+    rm -rf "$work"
+  done
 }
 
 # Every benchmark prints its figures as lines
@@ -112,5 +136,6 @@ case "$cmd" in
   play) setup; play "$@" ;;
   test) setup; run_tests ;;
   bench) setup; bench ;;
-  *) echo "usage: $0 {play|test|bench|setup}"; exit 2 ;;
+  fuzz) setup; run_fuzz "${1:-300}" ;;
+  *) echo "usage: $0 {play|test|bench|fuzz|setup}"; exit 2 ;;
 esac

@@ -42,7 +42,8 @@ function(tl_tests)
   list(REMOVE_DUPLICATES dirs)
   foreach(d IN LISTS dirs)
     file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}/tests" "${d}")
-    if(rel STREQUAL "support")
+    # Fuzz targets are built by their own preset (tests/fuzz/CMakeLists.txt).
+    if(rel STREQUAL "support" OR rel MATCHES "^fuzz")
       continue()
     endif()
     # The desktop front end's tests need the window and GL libraries.

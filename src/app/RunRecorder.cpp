@@ -220,7 +220,7 @@ void RunRecorder::TrackLevel() {
     Level l;
     l.bonus = manager->_isLevelBonus;
     l.templateName = TemplateName(level, l.bonus);
-    l.shownNumber = engine::PlayerPrefs::GetInt("LevelCompleteFailNo", 0) + 1;
+    l.shownNumber = LevelManager::PlayingLevelNo();
     l.start = engine::Time::timeAsDouble;
     l.coinsStart = l.coinsEnd = balance_;
     levels_.push_back(std::move(l));

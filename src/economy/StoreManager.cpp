@@ -92,7 +92,7 @@ void StoreManager::LevelCompleteCoins() {
   if (!BonusLevel()) {
     int levelIndex = PlayerPrefs::GetInt("LevelIndex", 0);
     int completed = PlayerPrefs::GetInt("LevelCompleteFailNo", 0);
-    if (levelIndex >= 4 && (completed - 1) % 3 == 0) levelCompleteCoins += kLevelRewardGrowth;
+    if (levelIndex >= 4 && (static_cast<long long>(completed) - 1) % 3 == 0) levelCompleteCoins += kLevelRewardGrowth;
     PlayerPrefs::SetInt("LevelCompleteCoins", levelCompleteCoins);
     AddCoins(levelCompleteCoins);
   }

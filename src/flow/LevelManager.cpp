@@ -1,5 +1,7 @@
 #include "flow/LevelManager.h"
 
+#include <limits>
+
 #include "platform/engine/Content.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -29,6 +31,11 @@ void LevelManager::SetCurrentBonusLevelIndex(int v) { PlayerPrefs::SetInt("Bonus
 std::string LevelManager::LevelPath(int index) { return "LEVEL/Level " + std::to_string(index); }
 std::string LevelManager::BonusLevelPath(int index) { return "BONUSLEVELS/BLevel " + std::to_string(index); }
 
+int LevelManager::PlayingLevelNo() {
+  int c = PlayerPrefs::GetInt("LevelCompleteFailNo", 0);
+  return c < std::numeric_limits<int>::max() ? c + 1 : c;
+}
+
 bool LevelManager::CanShowBonusLevel(int levelNo) { return levelNo >= 4 && (levelNo - 4) % 5 == 0; }
 bool LevelManager::CanShowTryTramPopUp(int levelNo) { return levelNo > 2 && levelNo % 4 == 3; }
 
@@ -48,7 +55,7 @@ void LevelManager::RandomBonusLevelGenerator() {
 
 void LevelManager::LoadLevelAssets() {
   PlayerPrefs::DeleteKey("CoinsCollect");
-  int n = PlayerPrefs::GetInt("LevelCompleteFailNo", 0) + 1;
+  int n = PlayingLevelNo();
   std::string path;
   if (CanShowBonusLevel(n)) {
     path = BonusLevelPath(CurrentBonusLevelIndex());
@@ -60,7 +67,7 @@ void LevelManager::LoadLevelAssets() {
   }
   auto prefab = engine::Resources::Load<engine::Prefab>(path);
   if (!prefab) {
-    engine::Debug::LogWarning("Level template \"" + path + "\" is missing; no level is built");
+    engine::Debug::LogError("Level template \"" + path + "\" is missing or damaged; no level is built");
     return;
   }
   _currentLevel = engine::Instantiate(prefab);

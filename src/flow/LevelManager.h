@@ -32,6 +32,10 @@ class LevelManager : public engine::Component {
   void SetCurrentBonusLevelIndex(int v);
 
   void LoadLevelAssets();
+  // The number of the level being played: one past the stored
+  // "LevelCompleteFailNo", which a damaged save may hold at any int value;
+  // it saturates instead of overflowing.
+  static int PlayingLevelNo();
   static bool CanShowBonusLevel(int levelNo);
   static bool CanShowTryTramPopUp(int levelNo);
   void RandomLevelGenerator();

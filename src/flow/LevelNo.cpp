@@ -1,5 +1,6 @@
 #include <string>
 
+#include "flow/LevelManager.h"
 #include "flow/UiManager.h"
 #include "platform/engine/PlayerPrefs.h"
 
@@ -8,5 +9,5 @@
 void UiManager::LevelNo() {
   int c = engine::PlayerPrefs::GetInt("LevelCompleteFailNo", 0);
   if (levelcompleteNo) levelcompleteNo->SetText("LEVEL " + std::to_string(c));
-  if (levelFailNo) levelFailNo->SetText("LEVEL " + std::to_string(c + 1));
+  if (levelFailNo) levelFailNo->SetText("LEVEL " + std::to_string(LevelManager::PlayingLevelNo()));
 }

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "ads/FallbackAdsManager.h"
+#include "flow/LevelManager.h"
 #include "flow/UiManager.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -19,7 +20,7 @@ void Log(const std::string& name, const engine::Object* sender) {
 }
 
 std::string LevelClick(const char* powerUp) {
-  int shown = engine::PlayerPrefs::GetInt("LevelCompleteFailNo", 0) + 1;
+  int shown = LevelManager::PlayingLevelNo();
   return "level_" + std::to_string(shown) + "_" + powerUp + "_RVD_click";
 }
 

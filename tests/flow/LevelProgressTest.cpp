@@ -1,3 +1,4 @@
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -102,6 +103,29 @@ TEST_F(LevelProgressTest, StoredZeroOrBelowReadsAsOneAndLoadingClearsTheLevelsCo
   PlayerPrefs::DeleteKey("LevelIndex");
   EXPECT_EQ(Manager()->CurrentLevelIndex(), 1);
   EXPECT_FALSE(log.Contains(LogType::Warning, "Stored")) << "a fresh install is not a bad value";
+}
+
+// A damaged save may hold any int; the level number saturates at the top and
+// a level is still built.
+TEST_F(LevelProgressTest, ExtremeStoredLevelCountsStillBuildALevel) {
+  for (int stored : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), -1}) {
+    SCOPED_TRACE(stored);
+    PlayerPrefs::SetInt("LevelCompleteFailNo", stored);
+    const int shown = LevelManager::PlayingLevelNo();
+    EXPECT_EQ(shown, stored == std::numeric_limits<int>::max() ? stored : stored + 1);
+    EXPECT_NE(Next(), "(none)");
+  }
+}
+
+// The game cannot go on without its level: that is an error, reported even
+// with the game's log switched off as in a release build.
+TEST_F(LevelProgressTest, MissingLevelTemplateIsAnErrorEvenWithTheLogOff) {
+  PlayerPrefs::SetInt("LevelCompleteFailNo", 3);  // shown 4: a bonus turn
+  PlayerPrefs::SetInt("BonusLevelIndex", 99);
+  engine::Debug::SetEnabled(false);
+  EXPECT_EQ(Next(), "(none)");
+  engine::Debug::SetEnabled(true);
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "BONUSLEVELS/BLevel 99"));
 }
 
 TEST_F(LevelProgressTest, AfterLevelThirtyLevelsAreDrawnFromTwoToTwentyNine) {

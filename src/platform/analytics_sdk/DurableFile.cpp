@@ -1,10 +1,12 @@
 #include "platform/analytics_sdk/DurableFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace platform::analytics {
 
@@ -52,10 +54,23 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
   return true;
 }
 
-bool ReadWholeFile(const std::filesystem::path& path, std::string& contents, std::string& error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool ReadWholeFile(const std::filesystem::path& path, std::string& contents, std::string& error,
+                   std::size_t maxBytes) {
+  // Non-blocking so that a FIFO planted in the folder cannot hang the open.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     error = "cannot open " + path.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "cannot read " + path.string() + ": not a regular file";
+    ::close(fd);
+    return false;
+  }
+  if (static_cast<std::size_t>(st.st_size) > maxBytes) {
+    error = "cannot read " + path.string() + ": larger than " + std::to_string(maxBytes) + " bytes";
+    ::close(fd);
     return false;
   }
   contents.clear();
@@ -69,6 +84,12 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& contents, std
       return false;
     }
     if (n == 0) break;
+    if (contents.size() + static_cast<size_t>(n) > maxBytes) {
+      // Grew while it was being read.
+      error = "cannot read " + path.string() + ": larger than " + std::to_string(maxBytes) + " bytes";
+      ::close(fd);
+      return false;
+    }
     contents.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);

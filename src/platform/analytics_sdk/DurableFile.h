@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -10,8 +11,14 @@ namespace platform::analytics {
 // over it, and the folder is synced so the rename itself survives.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string& error);
 
-// False (with the reason) when the file is missing or unreadable.
-bool ReadWholeFile(const std::filesystem::path& path, std::string& contents, std::string& error);
+// The most a local file of this layer may hold; larger ones are refused
+// rather than read into memory (a link to /dev/zero never ends).
+inline constexpr std::size_t kMaxLocalFileBytes = 4u << 20;
+
+// False (with the reason) when the file is missing, unreadable, not a regular
+// file (a FIFO would block the open for ever) or longer than `maxBytes`.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& contents, std::string& error,
+                   std::size_t maxBytes = kMaxLocalFileBytes);
 
 // Makes a rename or an unlink in the folder durable.
 void SyncFolder(const std::filesystem::path& folder);

@@ -6,8 +6,10 @@ namespace platform::attribution {
 
 nlohmann::json AdImpression::ToJson() const {
   nlohmann::json custom = nlohmann::json::object();
-  for (const auto& entry : customProperties)
-    std::visit([&](const auto& v) { custom[entry.first] = v; }, entry.second);
+  for (const auto& entry : customProperties) {
+    const auto& key = entry.first;
+    std::visit([&](const auto& v) { custom[key] = v; }, entry.second);
+  }
   return {{"ad_network_platform", adNetworkPlatform},
           {"mediation_platform", mediationPlatform},
           {"ad_app_id", adAppId},

@@ -14,6 +14,8 @@ namespace engine {
 namespace {
 
 struct Builder {
+  static constexpr int kMaxNesting = 256;
+  int depth = 0;
   LoadContext ctx;
   std::map<std::string, std::vector<GameObject*>> byPath;
   std::vector<GameObject*> roots;
@@ -77,11 +79,17 @@ struct Builder {
       const Json& ch = j["children"];
       if (!ch.is_array()) {
         ctx.Error("expected a list of objects");
+      } else if (!ch.empty() && depth >= kMaxNesting) {
+        // The reader recurses once per level; a bound keeps a hostile file
+        // from overflowing the stack.
+        ctx.Error("objects are nested deeper than " + std::to_string(kMaxNesting) + " levels");
       } else {
+        ++depth;
         for (size_t i = 0; i < ch.size(); ++i) {
           LoadContext::Scope s2(ctx, "[" + std::to_string(i) + "]");
           Build(ch[i], go->transform(), scene, path);
         }
+        --depth;
       }
     }
     return go;
@@ -309,11 +317,26 @@ Json ContentLoader::SaveTree(const GameObject* root) {
 }
 
 namespace {
+// How many instantiations are waking their copies right now, one inside the
+// other: a template whose component instantiates that template again as it
+// wakes would otherwise recurse until the stack overflows.
+constexpr int kMaxInstantiateDepth = 32;
+thread_local int g_instantiateDepth = 0;
+
+bool TooDeep(const std::string& what) {
+  if (g_instantiateDepth < kMaxInstantiateDepth) return false;
+  Debug::LogError("Instantiate: " + what + " is instantiated more than " + std::to_string(kMaxInstantiateDepth) +
+                  " levels deep while its copies wake (a template that instantiates itself?); no copy is made");
+  return true;
+}
+
 GameObject* Place(GameObject* go, const Vector3* pos, const Quaternion* rot) {
   if (!go) return nullptr;
   if (pos) go->transform()->SetPosition(*pos);
   if (rot) go->transform()->SetRotation(*rot);
+  ++g_instantiateDepth;
   World::Get().ActivateCreated({go});
+  --g_instantiateDepth;
   return go;
 }
 
@@ -322,9 +345,10 @@ GameObject* FromPrefab(const std::shared_ptr<Prefab>& prefab, Transform* parent)
     Debug::LogWarning("Instantiate: the template is missing");
     return nullptr;
   }
+  if (TooDeep("the template " + prefab->file)) return nullptr;
   std::vector<ContentError> errors;
   GameObject* go = ContentLoader::LoadTree(prefab->tree, prefab->file, parent, errors);
-  for (auto& e : errors) Debug::LogWarning("Content error: " + e.ToString());
+  for (auto& e : errors) Debug::LogError("Content error: " + e.ToString());
   if (go) go->name += "(Clone)";
   return go;
 }
@@ -334,6 +358,7 @@ GameObject* FromLive(const GameObject* original, Transform* parent) {
     Debug::LogWarning("Instantiate: the original is missing");
     return nullptr;
   }
+  if (TooDeep(original->name)) return nullptr;
   std::vector<ContentError> errors;
   GameObject* go = ContentLoader::LoadTree(ContentLoader::SaveTree(original), "(copy of " + original->name + ")",
                                            parent, errors);

@@ -1,5 +1,7 @@
 #include "platform/engine/Reflection.h"
 
+#include <cstdint>
+#include <limits>
 #include <cstdio>
 
 #include "platform/engine/Debug.h"
@@ -166,7 +168,13 @@ void FieldCodec<bool>::Read(bool& v, const Json& j, LoadContext& c) {
 }
 
 void FieldCodec<int>::Read(int& v, const Json& j, LoadContext& c) {
-  if (j.is_number_integer())
+  // A number too large for the field is refused, not cut to its low bits.
+  if (j.is_number_unsigned() && j.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<int>::max()))
+    c.Error("the whole number " + j.dump() + " is out of range for this field");
+  else if (j.is_number_integer() && (j.get<std::int64_t>() < std::numeric_limits<int>::min() ||
+                                     j.get<std::int64_t>() > std::numeric_limits<int>::max()))
+    c.Error("the whole number " + j.dump() + " is out of range for this field");
+  else if (j.is_number_integer())
     v = j.get<int>();
   else if (j.is_boolean())
     v = j.get<bool>() ? 1 : 0;
@@ -175,7 +183,9 @@ void FieldCodec<int>::Read(int& v, const Json& j, LoadContext& c) {
 }
 
 void FieldCodec<long>::Read(long& v, const Json& j, LoadContext& c) {
-  if (j.is_number_integer())
+  if (j.is_number_unsigned() && j.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<long>::max()))
+    c.Error("the whole number " + j.dump() + " is out of range for this field");
+  else if (j.is_number_integer())
     v = j.get<long>();
   else
     c.Error("expected a whole number, found " + TypeName(j));

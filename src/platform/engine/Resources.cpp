@@ -39,7 +39,8 @@ std::string StemOf(const std::string& path) {
 
 void Report(const ContentError& e) {
   Errors().push_back(e);
-  Debug::LogWarning("Content error: " + e.ToString());
+  // A damaged template stops the game working: an error, shown even with the log off.
+  Debug::LogError("Content error: " + e.ToString());
 }
 
 std::shared_ptr<Asset> LoadJsonAsset(const std::string& path, const std::string& file, std::type_index wanted) {

@@ -29,8 +29,8 @@ const Json& Doc(State& s) {
     if (ContentLoader::ParseFile(file, d, errors) && d.is_object()) {
       s.doc = std::move(d);
     } else {
-      for (auto& e : errors) Debug::LogWarning("Settings: " + e.ToString() + "; using defaults");
-      if (errors.empty()) Debug::LogWarning("Settings: " + file + " is not an object; using defaults");
+      for (auto& e : errors) Debug::LogError("Settings: " + e.ToString() + "; using defaults");
+      if (errors.empty()) Debug::LogError("Settings: " + file + " is not an object; using defaults");
       s.doc = Json::object();
     }
   }

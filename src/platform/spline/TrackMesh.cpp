@@ -1,5 +1,6 @@
 #include "platform/spline/TrackMesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/Debug.h"
@@ -27,6 +28,18 @@ void TrackMesh::Build() {
   auto unit = engine::Mesh::CreateBox({1, 1, 1});
   engine::Transform* t = transform();
   double length = spline->length();
+  // Steps that never advance, or a track so long that it would be millions
+  // of pieces, would loop for ever or exhaust memory: refuse them.
+  constexpr double kMaxPieces = 200000;
+  const double step = std::min<double>(sleeperSpacing, railStep);
+  if (!(sleeperSpacing > 0) || !(railStep > 0) || !std::isfinite(step) || !std::isfinite(length) ||
+      length / step > kMaxPieces) {
+    engine::Debug::LogError("TrackMesh on " + name() + ": sleeperSpacing " + std::to_string(sleeperSpacing) +
+                            " and railStep " + std::to_string(railStep) + " must be above 0 and give at most " +
+                            std::to_string(int(kMaxPieces)) + " pieces over a track of " + std::to_string(length) +
+                            "; no track is built");
+    return;
+  }
   // Points come back in world space; the mesh lives in the track's space.
   auto local = [t](Vector3 w) { return t->InverseTransformPoint(w); };
   auto localRot = [t](Quaternion w) { return Quaternion::Inverse(t->rotation()) * w; };

@@ -8,6 +8,17 @@
 #include "platform/engine/Transform.h"
 
 namespace platform::spline {
+namespace {
+
+// The arc-length table has segments × samples entries; the sample count is
+// kept between 4 and what keeps the whole table within kMaxTableSamples.
+constexpr int kMaxTableSamples = 1 << 20;
+int SamplesPerSegment(int requested, int segments) {
+  return std::clamp(requested, 4, std::max(4, kMaxTableSamples / std::max(1, segments)));
+}
+
+}  // namespace
+
 using engine::Quaternion;
 using engine::Vector3;
 
@@ -103,7 +114,7 @@ void TrackSpline::EnsureTable() const {
     }
     return;
   }
-  int sps = std::max(4, samplesPerSegment);
+  int sps = SamplesPerSegment(samplesPerSegment, segs);
   int n = segs * sps;
   table_.resize(n + 1);
   table_[0] = 0;
@@ -138,7 +149,7 @@ double TrackSpline::DistanceToPercent(double distance) const {
 double TrackSpline::PercentToParam(double percent) const {
   EnsureTable();
   if (table_.size() < 2 || localLength_ <= 0) return 0;
-  int sps = std::max(4, samplesPerSegment);
+  int sps = SamplesPerSegment(samplesPerSegment, SegmentCount());
   double d = Clip(percent) * localLength_;
   if (!closed && percent >= 1.0) d = localLength_;
   auto it = std::upper_bound(table_.begin(), table_.end(), d);
@@ -168,7 +179,7 @@ double TrackSpline::Project(Vector3 worldPoint) const {
   if (table_.size() < 2 || localLength_ <= 0) return 0;
   const engine::Transform* t = transform();
   Vector3 q = t ? t->InverseTransformPoint(worldPoint) : worldPoint;
-  int sps = std::max(4, samplesPerSegment);
+  int sps = SamplesPerSegment(samplesPerSegment, SegmentCount());
   size_t n = table_.size() - 1;
   // Coarse: the nearest chord of the sampled polyline.
   double bestU = 0, bestD = 1e300;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Content.h"
+#include "platform/engine/render/MeshFilter.h"
 #include "platform/spline/TrackFollower.h"
+#include "platform/spline/TrackMesh.h"
 #include "platform/spline/TrackSpline.h"
 #include "support/WorldFixture.h"
 
@@ -219,6 +222,51 @@ TEST_F(SplineTest, AttachingProjectsTheObjectOntoTheTrack) {
   f->SetSpline(s);
   EXPECT_NEAR(f->GetPercent(), 0.3, 1e-4);
   EXPECT_NEAR(f->transform()->position().z, 0.f, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+// Track settings from content that would never finish (a step of zero or
+// less, a track millions of pieces long) build no track and say why; an
+// ordinary track is built with bounds around all of it.
+TEST_F(SplineTest, TrackMeshRefusesStepsThatWouldNeverFinish) {
+  struct Case {
+    float sleeperSpacing, railStep, scale;
+    bool builds;
+  };
+  for (const Case& c : {Case{0.f, 4.f, 1.f, false}, Case{1.f, -1.f, 1.f, false}, Case{NAN, 4.f, 1.f, false},
+                        Case{1.f, 4.f, 1e30f, false}, Case{1.f, 4.f, 1.f, true}}) {
+    SCOPED_TRACE(std::to_string(c.sleeperSpacing) + " " + std::to_string(c.railStep) + " " +
+                 std::to_string(c.scale));
+    TrackSpline* s = NewSpline({{0, 0, 0}, {40, 0, 0}, {100, 0, 0}});
+    s->transform()->SetLocalScale({c.scale, c.scale, c.scale});
+    auto* filter = s->gameObject()->AddComponent<engine::MeshFilter>();
+    auto* mesh = s->gameObject()->AddComponent<TrackMesh>();
+    mesh->sleeperSpacing = c.sleeperSpacing;
+    mesh->railStep = c.railStep;
+    mesh->Build();
+    EXPECT_EQ(filter->mesh != nullptr, c.builds);
+    if (c.builds) {
+      EXPECT_GT(filter->mesh->bounds().max().x, 99.f);
+      EXPECT_LT(filter->mesh->bounds().min().x, 1.f);
+    } else {
+      EXPECT_TRUE(log.Contains(engine::LogType::Error, "no track is built"));
+    }
+    engine::Object::DestroyImmediate(s->gameObject());
+  }
+}
+
+TEST_F(SplineTest, HugeSamplesPerSegmentIsCappedNotOverflowed) {
+  for (int samples : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 0}) {
+    SCOPED_TRACE(samples);
+    TrackSpline* s = NewSpline({{0, 0, 0}, {40, 0, 0}, {100, 0, 0}});
+    s->samplesPerSegment = samples;
+    EXPECT_NEAR(s->length(), 100.0, 0.5);
+    EXPECT_NEAR(s->GetPoint(0.5).x, 50.f, 1.f);
+    engine::Object::DestroyImmediate(s->gameObject());
+  }
 }
 
 }  // namespace

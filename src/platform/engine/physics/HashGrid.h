@@ -47,7 +47,8 @@ class HashGrid {
   int FindOrAdd(uint64_t key);
   void Grow();
 
-  float cell_, inv_;
+  [[maybe_unused]] float cell_;
+  float inv_;
   static constexpr uint64_t kEmpty = ~0ull;
   std::vector<uint64_t> keys_ = std::vector<uint64_t>(64, kEmpty);
   std::vector<int> slots_ = std::vector<int>(64, -1);

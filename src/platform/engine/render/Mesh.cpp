@@ -78,7 +78,19 @@ void Mesh::Append(const Mesh& other, const Matrix4x4& m, Color tint) {
   for (size_t i = 0; i < other.vertices.size(); ++i)
     normals.push_back(i < other.normals.size() ? m.MultiplyVector(other.normals[i]).normalized() : Vector3{});
   for (int t : other.triangles) triangles.push_back(base + t);
-  MarkChanged();
+  // Grow the bounds by the appended vertices only: a mesh built from many
+  // pieces would otherwise rescan every vertex on every append.
+  if (base == 0) {
+    RecalculateBounds();
+  } else if (vertices.size() > size_t(base)) {
+    Vector3 lo = bounds_.min(), hi = bounds_.max();
+    for (size_t i = size_t(base); i < vertices.size(); ++i) {
+      lo = Vector3::Min(lo, vertices[i]);
+      hi = Vector3::Max(hi, vertices[i]);
+    }
+    bounds_.SetMinMax(lo, hi);
+  }
+  ++version_;
 }
 
 bool Mesh::IsValid(std::string* why) const {

@@ -93,6 +93,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"WrongFieldType",
                 R"({"name": "A", "components": [{"type": "Recorder", "fields": {"hits": "many"}}]})",
                 "fields.hits", "expected a whole number"},
+        BadCase{"FieldIntTooLarge",
+                R"({"name": "A", "components": [{"type": "Recorder", "fields": {"hits": 4294967296}}]})",
+                "fields.hits", "out of range"},
+        BadCase{"FieldIntFarTooLarge",
+                R"({"name": "A", "components": [{"type": "Recorder", "fields": {"hits": 18446744073709551615}}]})",
+                "fields.hits", "out of range"},
         BadCase{"DanglingRef",
                 R"({"name": "A", "components": [{"type": "Recorder", "fields": {"other": {"ref": "Missing"}}}]})",
                 "fields.other", "no object at this path"},
@@ -111,6 +117,46 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BadVector", R"({"name": "A", "transform": {"position": [1, 2]}})", "transform.position",
                 "expected [x, y, z]"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Copies itself as it wakes, as a broken template would.
+class Replicator : public Component {
+ public:
+  static void Reflect(TypeBuilder<Replicator>&) {}
+  void Awake() override { Instantiate(gameObject()); }
+};
+
+TEST_F(ContentTest, ObjectThatInstantiatesItselfAsItWakesStopsAtTheDepthLimitWithAnError) {
+  RegisterType<Replicator>("Replicator");
+  const size_t before = world->AllObjects().size();
+  std::vector<ContentError> errors;
+  GameObject* root = Load(R"({"name": "Echo", "components": [{"type": "Replicator"}]})", errors);
+  ASSERT_TRUE(root);
+  EXPECT_TRUE(log.Contains(LogType::Error, "instantiated more than 32 levels deep"));
+  const size_t made = world->AllObjects().size() - before;
+  EXPECT_GE(made, 32u);
+  EXPECT_LE(made, 34u * 2);  // each copy is an object and its transform at most
+}
+
+// The reader recurses per level of nesting; a file nested past the limit is
+// refused whole, one within it loads.
+TEST_F(ContentTest, NestingBeyondTheLimitIsRefusedAndWithinItLoads) {
+  auto nested = [](int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += R"({"name": "N", "children": [)";
+    text += R"({"name": "Leaf"})";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text;
+  };
+  std::vector<ContentError> errors;
+  EXPECT_EQ(ContentLoader::LoadTree(Json::parse(nested(20000)), "deep.json", nullptr, errors), nullptr);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors[0].reason.find("nested deeper than 256"), std::string::npos) << errors[0].ToString();
+
+  errors.clear();
+  GameObject* ok = ContentLoader::LoadTree(Json::parse(nested(200)), "deep.json", nullptr, errors);
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(errors.empty());
+}
 
 TEST_F(ContentTest, InstantiateCopiesALiveObjectAndRemapsInnerReferences) {
   std::vector<ContentError> errors;
