@@ -31,9 +31,9 @@ void TrackMesh::Build() {
   // Steps that never advance, or a track so long that it would be millions
   // of pieces, would loop for ever or exhaust memory: refuse them.
   constexpr double kMaxPieces = 200000;
-  const double step = std::min<double>(sleeperSpacing, railStep);
-  if (!(sleeperSpacing > 0) || !(railStep > 0) || !std::isfinite(step) || !std::isfinite(length) ||
-      length / step > kMaxPieces) {
+  const double finest = std::min<double>(sleeperSpacing, railStep);
+  if (!(sleeperSpacing > 0) || !(railStep > 0) || !std::isfinite(finest) || !std::isfinite(length) ||
+      length / finest > kMaxPieces) {
     engine::Debug::LogError("TrackMesh on " + name() + ": sleeperSpacing " + std::to_string(sleeperSpacing) +
                             " and railStep " + std::to_string(railStep) + " must be above 0 and give at most " +
                             std::to_string(int(kMaxPieces)) + " pieces over a track of " + std::to_string(length) +
@@ -53,10 +53,10 @@ void TrackMesh::Build() {
   for (double d = sleeperSpacing * 0.5; d < length; d += sleeperSpacing, ++sleepers_)
     place(d, {0, 0.08f, 0}, {gauge + 1.0f, 0.12f, 0.28f}, sleeperColor);
   for (double d = railStep * 0.5; d < length; d += railStep) {
-    double step = std::min<double>(railStep, length - (d - railStep * 0.5)) + 0.02;
-    place(d, {-gauge * 0.5f, 0.2f, 0}, {0.09f, 0.14f, float(step)}, railColor);
-    place(d, {gauge * 0.5f, 0.2f, 0}, {0.09f, 0.14f, float(step)}, railColor);
-    place(d, {0, 0.0f, 0}, {gauge + 2.2f, 0.1f, float(step)}, bedColor);
+    const float piece = float(std::min<double>(railStep, length - (d - railStep * 0.5)) + 0.02);
+    place(d, {-gauge * 0.5f, 0.2f, 0}, {0.09f, 0.14f, piece}, railColor);
+    place(d, {gauge * 0.5f, 0.2f, 0}, {0.09f, 0.14f, piece}, railColor);
+    place(d, {0, 0.0f, 0}, {gauge + 2.2f, 0.1f, piece}, bedColor);
   }
   mesh->RecalculateBounds();
   mesh->MarkChanged();
