@@ -17,7 +17,9 @@
 namespace app {
 
 void ApplyOptions(const AppOptions& options) {
-  if (!options.contentDir.empty()) engine::Application::SetContentPath(options.contentDir);
+  // Every session reads the content it was asked for; an earlier session of
+  // the same process may have pointed elsewhere.
+  engine::Application::SetContentPath(options.contentDir);
   if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
   if (options.memoryMb) engine::SystemInfo::SetSystemMemorySizeOverride(*options.memoryMb);
   engine::Settings::Reload();

@@ -9,6 +9,7 @@
 #include "app/AppOptions.h"
 #include "app/HeadlessRunner.h"
 #include "platform/engine/Debug.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -17,19 +18,9 @@ namespace {
 // Whole headless runs through the same entry point as `tramline --headless`:
 // boot, the loading scene, the game scene, the script or the player, the
 // report file and the exit status.
-class HeadlessRunTest : public ::testing::Test {
+class HeadlessRunTest : public ScratchFolderTest {
  protected:
-  void SetUp() override {
-    engine::Debug::SetEcho(false);
-    root = fs::temp_directory_path() / ("tramline-headless-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    fs::create_directories(root);
-  }
-  void TearDown() override {
-    fs::remove_all(root);
-    engine::Debug::SetEcho(true);
-  }
+  HeadlessRunTest() : ScratchFolderTest("tramline-headless") {}
 
   std::string WriteScript(const std::string& name, const std::string& text) {
     std::string path = (root / name).string();
@@ -60,7 +51,6 @@ class HeadlessRunTest : public ::testing::Test {
     return text.empty() ? nlohmann::json() : nlohmann::json::parse(text);
   }
 
-  fs::path root;
 };
 
 bool HasEvent(const nlohmann::json& report, const char* list, const std::string& name) {

@@ -13,6 +13,7 @@
 #include "app/AppOptions.h"
 #include "app/HeadlessRunner.h"
 #include "platform/engine/Debug.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -21,18 +22,12 @@ namespace {
 // `tramline --headless` from the loading scene to the game scene, with the
 // privacy panel as the content puts it: up (a copy of the content with the
 // panel shown) or not (the content as shipped).
-class LoadingScriptTest : public ::testing::Test {
+class LoadingScriptTest : public ScratchFolderTest {
  protected:
+  LoadingScriptTest() : ScratchFolderTest("tramline-loading") {}
   void SetUp() override {
+    ScratchFolderTest::SetUp();
     engine::Debug::SetEcho(std::getenv("ECHO") != nullptr);
-    root = fs::temp_directory_path() / ("tramline-loading-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    fs::create_directories(root);
-  }
-  void TearDown() override {
-    fs::remove_all(root);
-    engine::Debug::SetEcho(true);
   }
   // The shipped content with the privacy panel up at start.
   std::string ContentWithPrivacyPanel() {
@@ -73,7 +68,6 @@ class LoadingScriptTest : public ::testing::Test {
       if (e["name"] == name) return e["time"].get<double>();
     return -1;
   }
-  fs::path root;
 };
 
 TEST_F(LoadingScriptTest, TheGameWaitsForThePrivacyPolicyAndComesRightAfterTheAcceptance) {

@@ -11,6 +11,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/InputScript.h"
 #include "platform/engine/Debug.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 using Kind = app::ScriptStep::Kind;
@@ -21,19 +22,9 @@ namespace {
 // A run recorded with --record and played back with --script must come out
 // the same: same levels and outcomes, events, panels, ads, coins and prefs,
 // frame for frame.
-class ReplayTest : public ::testing::Test {
+class ReplayTest : public ScratchFolderTest {
  protected:
-  void SetUp() override {
-    engine::Debug::SetEcho(false);
-    root = fs::temp_directory_path() / ("tramline-replay-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    fs::create_directories(root);
-  }
-  void TearDown() override {
-    fs::remove_all(root);
-    engine::Debug::SetEcho(true);
-  }
+  ReplayTest() : ScratchFolderTest("tramline-replay") {}
 
   // One headless run in a fresh data folder; returns its report.
   nlohmann::json Run(app::AppOptions o, int& status) {
@@ -57,7 +48,6 @@ class ReplayTest : public ::testing::Test {
     return s.str();
   }
 
-  fs::path root;
 };
 
 // The flags that name the drivers differ between a run and its replay; all else must not.
