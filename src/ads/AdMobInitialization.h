@@ -38,7 +38,6 @@ class AdMobInitialization : public engine::Component {
   engine::Routine DelayedActions();
   void OnSdkInitialized();
   bool sdkInitialized_ = false;
-  bool initializing_ = false;
   bool paused_ = false;
   float pausedFrom_ = 1;
 };

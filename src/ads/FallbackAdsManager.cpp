@@ -215,7 +215,7 @@ engine::Routine FallbackAdsManager::WaitForAdLoading() {
     co_await remote;
   } else {
     timeFinished = true;
-    engine::WaitUntil ready([this] {
+    engine::WaitUntil ready([] {
       return FirebaseManager::Main && FirebaseManager::Main->Initialized();
     });
     co_await ready;
