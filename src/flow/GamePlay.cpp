@@ -34,7 +34,7 @@ using engine::GameObject;
 using engine::PlayerPrefs;
 
 namespace {
-int ShownLevel() { return PlayerPrefs::GetInt("LevelCompleteFailNo", 0) + 1; }
+int ShownLevel() { return LevelManager::PlayingLevelNo(); }
 std::string N() { return std::to_string(ShownLevel()); }
 
 void SetActive(const engine::Ref<GameObject>& g, bool on) {

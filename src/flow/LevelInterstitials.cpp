@@ -108,7 +108,7 @@ int LevelManager::AdIndexForLevel(int n) {
 
 int LevelManager::AdIndexBasedOnCurrentLevel() const {
   // The shown level number: the levels played to an end so far, plus this one.
-  return AdIndexForLevel(engine::PlayerPrefs::GetInt("LevelCompleteFailNo", 0) + 1);
+  return AdIndexForLevel(PlayingLevelNo());
 }
 
 int LevelManager::LoadedAdIndex() const {

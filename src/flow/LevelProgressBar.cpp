@@ -1,4 +1,5 @@
 #include "flow/LevelProgressBar.h"
+#include "flow/LevelManager.h"
 
 #include "flow/LevelRefrence.h"
 #include "platform/engine/Debug.h"
@@ -14,9 +15,9 @@ float LevelProgressBar::Fill(double trackFraction, double endValue) {
 void LevelProgressBar::Start() {
   if (!_playerTransform && TramPlayerManager::Instance && TramPlayerManager::Instance->MainTramPlayer)
     _playerTransform = TramPlayerManager::Instance->MainTramPlayer->transform();
-  int n = engine::PlayerPrefs::GetInt("LevelCompleteFailNo", 0) + 1;
+  const int n = LevelManager::PlayingLevelNo();
   if (currentLevel) currentLevel->SetText(std::to_string(n));
-  if (nextLevel) nextLevel->SetText(std::to_string(n + 1));
+  if (nextLevel) nextLevel->SetText(std::to_string(static_cast<long long>(n) + 1));
   LevelManager* lm = levelManager ? levelManager.get() : LevelManager::Instance.get();
   LevelRefrence* ref = lm && lm->_currentLevel ? lm->_currentLevel->GetComponent<LevelRefrence>() : nullptr;
   if (!ref) {

@@ -30,7 +30,7 @@ void Show(const engine::Ref<C>& c, bool on) {
   if (c && c->gameObject()) c->gameObject()->SetActive(on);
 }
 std::string OwnedKey(int tram) { return "TramBuy" + std::to_string(tram); }
-int ShownLevel() { return PlayerPrefs::GetInt("LevelCompleteFailNo", 0) + 1; }
+int ShownLevel() { return LevelManager::PlayingLevelNo(); }
 }  // namespace
 
 bool SelectionManager::IsTramOwned(int tram) { return tram == 0 || PlayerPrefs::GetInt(OwnedKey(tram), 0) == 1; }

@@ -1,4 +1,5 @@
 #include "world/WorldLinks.h"
+#include "flow/LevelManager.h"
 
 #include "economy/StoreManager.h"
 #include "flow/UiManager.h"
@@ -64,7 +65,7 @@ void CountText(engine::Text* text, int from, int to) {
   store->StartCoroutine(Vantoro::TextCounter::DisplayTextSolo(text, "", from, to, "", 0.25f, 1.f, {}, {}));
 }
 
-int ShownLevel() { return engine::PlayerPrefs::GetInt("LevelCompleteFailNo", 0) + 1; }
+int ShownLevel() { return LevelManager::PlayingLevelNo(); }
 
 void LogEvent(const std::string& name, const engine::Object* sender) {
   if (auto* fb = Vantoro::Firebase::FirebaseManager::Main.get()) fb->LogEvent(name, sender);
