@@ -87,19 +87,20 @@ void FallbackAdsManager::ViewFailFallbackInterstitial(ads::AdCallback onAdOpen, 
                       std::move(onViewFail));
 }
 
+ads::AdCallback FallbackAdsManager::LogLater(std::string name) {
+  engine::Ref<FallbackAdsManager> self(this);
+  return [self, name = std::move(name)] {
+    if (self) self->LogEvent(name);
+  };
+}
+
 void FallbackAdsManager::WrappedInterstitial(const std::string& prefix, ads::AdCallback onAdOpen,
                                              ads::AdCallback onAdClose, ads::AdCallback onViewFail) {
   LogEvent(prefix);
   if (!Facade()) return;
-  engine::Ref<FallbackAdsManager> self(this);
-  auto log = [self](std::string name) {
-    return [self, name] {
-      if (self) self->LogEvent(name);
-    };
-  };
-  Facade()->DisplayInterstitialAd(-1, true, {}, Combine(onAdClose, log(prefix + "_close")),
-                                  Combine(onAdOpen, log(prefix + "_showed")),
-                                  Combine(onViewFail, log(prefix + "_failed")));
+  Facade()->DisplayInterstitialAd(-1, true, {}, Combine(onAdClose, LogLater(prefix + "_close")),
+                                  Combine(onAdOpen, LogLater(prefix + "_showed")),
+                                  Combine(onViewFail, LogLater(prefix + "_failed")));
 }
 
 void FallbackAdsManager::ShowRewarded(int, bool, ads::AdCallback onViewSuccess, ads::AdCallback onAdClose,
@@ -143,15 +144,9 @@ void FallbackAdsManager::WrappedRewarded(const std::string& prefix, ads::AdCallb
                                          ads::AdCallback onRewardGranted) {
   LogEvent(prefix);
   if (!Facade()) return;
-  engine::Ref<FallbackAdsManager> self(this);
-  auto log = [self](std::string name) {
-    return [self, name] {
-      if (self) self->LogEvent(name);
-    };
-  };
-  Facade()->DisplayRewardedAd(-1, true, {}, Combine(onAdClose, log(prefix + "_close")),
-                              Combine(onViewSuccess, log(prefix + "_showed")),
-                              Combine(onViewFail, log(prefix + "_failed")), std::move(onRewardGranted));
+  Facade()->DisplayRewardedAd(-1, true, {}, Combine(onAdClose, LogLater(prefix + "_close")),
+                              Combine(onViewSuccess, LogLater(prefix + "_showed")),
+                              Combine(onViewFail, LogLater(prefix + "_failed")), std::move(onRewardGranted));
 }
 
 void FallbackAdsManager::RVD_OnlineOffline_Events() {

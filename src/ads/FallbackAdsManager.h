@@ -78,6 +78,8 @@ class FallbackAdsManager : public engine::Component, public ads::AdRequests {
   // The caller's callback, dropped if the scene it was asked from is gone.
   ads::AdCallback Guard(ads::AdCallback callback);
   void LogEvent(const std::string& name);
+  // A callback that logs `name` when it runs, if this manager still lives.
+  ads::AdCallback LogLater(std::string name);
   engine::Ref<engine::GameObject> sceneMarker_;
   engine::Coroutine eventTimer_;
   int interstitialRequests_ = 0;
