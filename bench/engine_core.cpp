@@ -9,14 +9,14 @@
 #include "AllocationCounter.h"
 #include "BenchRows.h"
 #include "platform/PlatformTypes.h"
-#include "platform/engine/Content.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Routine.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Transform.h"
-#include "platform/engine/World.h"
+#include "platform/engine/content/Content.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/time/Routine.h"
+#include "platform/engine/core/Scene.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/engine/core/World.h"
 
 using namespace engine;
 

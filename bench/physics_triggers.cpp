@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "platform/PlatformTypes.h"
-#include "platform/engine/Clock.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Transform.h"
-#include "platform/engine/World.h"
+#include "platform/engine/time/Clock.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/engine/core/World.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/Collision.h"
 #include "platform/engine/physics/PhysicsWorld.h"

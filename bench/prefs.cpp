@@ -6,8 +6,8 @@
 #include <string>
 
 #include "BenchRows.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 
 using engine::PlayerPrefs;
 

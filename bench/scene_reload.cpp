@@ -11,12 +11,12 @@
 #include "app/Autoplay.h"
 #include "app/GameTypes.h"
 #include "platform/PlatformTypes.h"
-#include "platform/engine/Clock.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/PlayerPrefs.h"
-#include "platform/engine/PrefsStore.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/engine/World.h"
+#include "platform/engine/time/Clock.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
+#include "platform/engine/prefs/PrefsStore.h"
+#include "platform/engine/core/SceneManager.h"
+#include "platform/engine/core/World.h"
 
 using namespace engine;
 

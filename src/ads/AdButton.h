@@ -4,10 +4,10 @@
 
 #include "ads/AdCallbacks.h"
 #include "ads/AdManager.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/PersistentEvent.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/PersistentEvent.h"
+#include "platform/engine/content/Reflection.h"
 #include "platform/engine/ui/Button.h"
 
 namespace Vantoro::AdMob {

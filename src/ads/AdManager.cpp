@@ -8,9 +8,9 @@
 #include "ads/RewardeddAd.h"
 #include "platform/ads_sdk/ConsentInformation.h"
 #include "platform/ads_sdk/MobileAds.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/SystemInfo.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/SystemInfo.h"
 #include "services/ConnectionDetector.h"
 #include "services/FirebaseManager.h"
 

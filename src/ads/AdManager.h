@@ -7,9 +7,9 @@
 #include "ads/AdEvents.h"
 #include "platform/ads_sdk/AdRequest.h"
 #include "platform/ads_sdk/AdSize.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Routine.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/time/Routine.h"
 
 namespace Vantoro::AdMob {
 

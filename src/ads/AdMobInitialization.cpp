@@ -3,8 +3,8 @@
 #include "platform/ads_sdk/ConsentForm.h"
 #include "platform/ads_sdk/ConsentInformation.h"
 #include "platform/ads_sdk/MobileAds.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/time/Time.h"
 
 namespace Vantoro::AdMob {
 using engine::Debug;

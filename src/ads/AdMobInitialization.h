@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "ads/AdCallbacks.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/PersistentEvent.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Routine.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/PersistentEvent.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/time/Routine.h"
 
 namespace Vantoro::AdMob {
 

@@ -1,9 +1,9 @@
 #include "ads/AdsLoading.h"
 
 #include "platform/device/SystemSettings.h"
-#include "platform/engine/Content.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/content/Content.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/Transform.h"
 #include "platform/engine/ui/Text.h"
 #include "services/ConnectionDetector.h"
 #include "services/FirebaseManager.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
 
 // The end of the app-open loading overlay (called by its animation): shows
 // the app-open ad, then takes the overlay down.

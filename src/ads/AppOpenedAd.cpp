@@ -3,11 +3,11 @@
 #include "ads/AdManager.h"
 #include "ads/FallbackAdsManager.h"
 #include "ads/SolarEngineManager.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/PlayerPrefs.h"
-#include "platform/engine/SceneManager.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
+#include "platform/engine/core/SceneManager.h"
 #include "services/FirebaseManager.h"
 
 namespace Vantoro::AdMob {

@@ -6,9 +6,9 @@
 #include "ads/AdCallbacks.h"
 #include "platform/ads_sdk/AppOpenAd.h"
 #include "platform/ads_sdk/AppStateEventNotifier.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Routine.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/time/Routine.h"
 
 namespace Vantoro::AdMob {
 

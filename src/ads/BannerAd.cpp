@@ -2,8 +2,8 @@
 
 #include "ads/AdManager.h"
 #include "ads/SolarEngineManager.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/Debug.h"
 #include "services/FirebaseManager.h"
 
 namespace Vantoro::AdMob {

@@ -6,9 +6,9 @@
 #include "ads/AdCallbacks.h"
 #include "platform/ads_sdk/AdSize.h"
 #include "platform/ads_sdk/BannerView.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/NamedEnum.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/NamedEnum.h"
+#include "platform/engine/content/Reflection.h"
 
 namespace Vantoro::AdMob {
 

@@ -2,8 +2,8 @@
 
 #include "ads/AdCallbacks.h"
 #include "ads/AdManager.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/time/Time.h"
 #include "platform/engine/ui/Text.h"
 #include "services/ConnectionDetector.h"
 #include "services/FirebaseManager.h"

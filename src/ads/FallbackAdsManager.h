@@ -3,11 +3,11 @@
 #include <string>
 
 #include "ads/AdRequestContract.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Content.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Routine.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Content.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/time/Routine.h"
 
 // The one place gameplay and menus ask for advertisements (see
 // AdRequestContract.h). Wraps the ads facade's displays with the analytics

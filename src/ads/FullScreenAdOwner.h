@@ -9,9 +9,9 @@
 #include "ads/FullScreenAdUnit.h"
 #include "platform/ads_sdk/AdError.h"
 #include "platform/ads_sdk/FullScreenAd.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Routine.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/time/Routine.h"
 
 namespace Vantoro::AdMob {
 

@@ -2,8 +2,8 @@
 
 #include "ads/AdManager.h"
 #include "platform/ads_sdk/AdOverlayHost.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/time/Time.h"
 #include "platform/engine/audio/AudioListener.h"
 
 namespace Vantoro::AdMob {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "ads/AdCallbacks.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
 
 namespace Vantoro::AdMob {
 

@@ -3,9 +3,9 @@
 #include "platform/ads_sdk/BannerView.h"
 #include "platform/ads_sdk/FullScreenAd.h"
 #include "platform/attribution_sdk/Attribution.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Settings.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/content/Settings.h"
 
 namespace Corvane::MMP {
 using engine::Debug;

@@ -3,8 +3,8 @@
 
 #include "platform/ads_sdk/AdValues.h"
 #include "platform/attribution_sdk/AdImpression.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
 
 namespace platform::ads {
 class FullScreenAd;

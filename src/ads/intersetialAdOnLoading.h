@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
 
 // The end of the interstitial loading overlay (called by its animation):
 // shows the interstitial asked for, then takes the overlay down.

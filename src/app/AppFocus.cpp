@@ -2,7 +2,7 @@
 
 #include "app/InputRecording.h"
 #include "platform/ads_sdk/AppStateEventNotifier.h"
-#include "platform/engine/World.h"
+#include "platform/engine/core/World.h"
 
 namespace app {
 

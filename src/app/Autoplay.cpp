@@ -7,8 +7,8 @@
 #include "app/PlayerInput.h"
 #include "app/RunRecorder.h"
 #include "app/TrafficSensor.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/time/Time.h"
 #include "platform/engine/ui/UiControlQuery.h"
 
 namespace app {

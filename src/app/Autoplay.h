@@ -5,7 +5,7 @@
 
 #include "app/AppOptions.h"
 #include "app/AutoplayControls.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/core/Object.h"
 
 namespace engine {
 class GameObject;

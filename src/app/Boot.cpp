@@ -6,13 +6,13 @@
 #include "platform/ads_sdk/HouseNetworkSettings.h"
 #include "platform/analytics_sdk/Service.h"
 #include "platform/device/NetworkReachability.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/physics/LayerMask.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/engine/Settings.h"
-#include "platform/engine/SystemInfo.h"
+#include "platform/engine/core/SceneManager.h"
+#include "platform/engine/content/Settings.h"
+#include "platform/engine/core/SystemInfo.h"
 
 namespace app {
 

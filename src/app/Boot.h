@@ -2,8 +2,8 @@
 #include <memory>
 
 #include "app/AppOptions.h"
-#include "platform/engine/Clock.h"
-#include "platform/engine/World.h"
+#include "platform/engine/time/Clock.h"
+#include "platform/engine/core/World.h"
 
 namespace app {
 

@@ -4,10 +4,10 @@
 
 #include "app/Boot.h"
 #include "app/PlaySession.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/engine/Screen.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/SceneManager.h"
+#include "platform/engine/core/Screen.h"
 
 namespace app {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/engine/Screen.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/core/Screen.h"
+#include "platform/engine/time/Time.h"
 #include "platform/engine/input/InputFeed.h"
 
 namespace app {

@@ -13,7 +13,7 @@
 #include "app/PlayerInput.h"
 #include "app/RunRecorder.h"
 #include "app/ScriptPlayer.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/time/Time.h"
 
 namespace app {
 namespace {

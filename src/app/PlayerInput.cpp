@@ -3,7 +3,7 @@
 #include "app/AppFocus.h"
 #include "app/InputRecording.h"
 #include "platform/device/NetworkReachability.h"
-#include "platform/engine/Screen.h"
+#include "platform/engine/core/Screen.h"
 #include "platform/engine/input/InputFeed.h"
 #include "platform/engine/ui/BackButton.h"
 #include "platform/engine/ui/UiControlQuery.h"

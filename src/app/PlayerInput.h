@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/Math.h"
+#include "platform/engine/core/Math.h"
 #include "platform/engine/input/KeyCode.h"
 
 namespace engine {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Object.h"
-#include "platform/engine/PrefsStore.h"
+#include "platform/engine/core/Object.h"
+#include "platform/engine/prefs/PrefsStore.h"
 
 namespace engine {
 class GameObject;

@@ -5,9 +5,9 @@
 
 #include "app/PlayerInput.h"
 #include "app/RunRecorder.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Screen.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Screen.h"
+#include "platform/engine/time/Time.h"
 #include "platform/engine/input/InputFeed.h"
 #include "platform/engine/ui/BackButton.h"
 #include "platform/engine/ui/UiControlQuery.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Transform.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/LayerMask.h"
 #include "platform/engine/physics/Physics.h"

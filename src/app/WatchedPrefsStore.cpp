@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/PlayerPrefs.h"
-#include "platform/engine/SqlitePrefsStore.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
+#include "platform/engine/prefs/SqlitePrefsStore.h"
 
 namespace app {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/PrefsStore.h"
+#include "platform/engine/prefs/PrefsStore.h"
 
 namespace app {
 

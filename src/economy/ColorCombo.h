@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/engine/Math.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Math.h"
+#include "platform/engine/content/Reflection.h"
 
 // One colour theme of the town: the light colour fills the sky, the lights,
 // the fog and the background; the dark one rims the scene's materials.

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "economy/ColorCombo.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
 #include "platform/engine/render/Light.h"
 #include "platform/engine/render/Material.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/content/Reflection.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/ui/Text.h"
 

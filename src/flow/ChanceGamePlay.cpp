@@ -1,7 +1,7 @@
 #include "flow/ChanceGamePlay.h"
 
 #include "flow/GamePlay.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 void ChanceGamePlay::LevelFailedCheck() {
   if (!GamePlay::instance) return engine::Debug::LogWarning("Save-me countdown ended with no game flow in the scene");

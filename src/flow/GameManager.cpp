@@ -1,7 +1,7 @@
 #include "flow/GameManager.h"
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/GameObject.h"
 
 void GameManager::SelectTram(int tramindex) {
   if (tramindex < 0 || tramindex >= int(Trams.size()) || !Trams[size_t(tramindex)]) {

@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "platform/camera/VirtualCamera.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/core/Transform.h"
 
 // Shows one of a set of trams standing side by side under the start camera.
 // Nothing in the game calls it; controls may.

@@ -1,10 +1,10 @@
 #pragma once
 #include <string>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Routine.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/time/Routine.h"
 #include "platform/engine/anim/ParticleSystem.h"
 #include "platform/tween/TweenAnimation.h"
 

@@ -1,8 +1,8 @@
 #include "flow/InAppReviewManager.h"
 
 #include "ads/AdManager.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 #include "services/FirebaseManager.h"
 
 using Vantoro::AdMob::AdManager;

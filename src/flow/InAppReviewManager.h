@@ -1,9 +1,9 @@
 #pragma once
 #include <memory>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Routine.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/time/Routine.h"
 #include "platform/store/ReviewManager.h"
 
 // Asks the store for its review dialog after some drop-offs; once a dialog

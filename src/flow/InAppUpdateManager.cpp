@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/engine/Application.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/Debug.h"
 
 using namespace platform::store;
 using engine::Debug;

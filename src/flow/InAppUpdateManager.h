@@ -1,9 +1,9 @@
 #pragma once
 #include <memory>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Routine.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/time/Routine.h"
 #include "platform/store/AppUpdateManager.h"
 
 // Looks for a newer version in the store at start and downloads it in the

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
 #include "platform/spline/TrackFollower.h"
 
 // Marks the scene's level-end object and carries its track follower.

@@ -6,8 +6,8 @@
 #include "flow/LevelManager.h"
 #include "flow/UiManager.h"
 #include "platform/camera/ImpulseListener.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/time/Time.h"
 #include "tram/TramPlayerManager.h"
 
 using engine::Debug;

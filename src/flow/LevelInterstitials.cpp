@@ -5,8 +5,8 @@
 #include "ads/AdManager.h"
 #include "ads/FallbackAdsManager.h"
 #include "flow/LevelManager.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 #include "services/CustomQualitySettings.h"
 #include "services/FirebaseManager.h"
 

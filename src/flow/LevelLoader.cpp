@@ -1,7 +1,7 @@
 #include "flow/LevelLoader.h"
 
-#include "platform/engine/Math.h"
-#include "platform/engine/SceneManager.h"
+#include "platform/engine/core/Math.h"
+#include "platform/engine/core/SceneManager.h"
 
 void LevelLoader::Awake() { instance = this; }
 void LevelLoader::OnDestroy() {

@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Routine.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/time/Routine.h"
 #include "platform/engine/ui/Slider.h"
 
 // Loads a scene behind a loading screen whose slider shows the progress.

@@ -2,12 +2,12 @@
 
 #include <limits>
 
-#include "platform/engine/Content.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/PlayerPrefs.h"
-#include "platform/engine/Random.h"
-#include "platform/engine/Resources.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/content/Content.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
+#include "platform/engine/core/Random.h"
+#include "platform/engine/content/Resources.h"
+#include "platform/engine/core/Transform.h"
 
 using engine::PlayerPrefs;
 

@@ -2,7 +2,7 @@
 
 #include "flow/LevelManager.h"
 #include "flow/UiManager.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 
 // After a win "LevelCompleteFailNo" already counts the won level, so the win
 // panel shows it as is and the fail panel one more.

@@ -2,9 +2,9 @@
 #include "flow/LevelManager.h"
 
 #include "flow/LevelRefrence.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 #include "tram/TramPlayerManager.h"
 #include "tram/TramTrackFollower.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 #include "flow/LevelManager.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/core/Transform.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/spline/TrackSpline.h"

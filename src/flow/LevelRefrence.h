@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/core/Transform.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/spline/TrackSpline.h"
 

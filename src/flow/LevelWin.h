@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Routine.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/time/Routine.h"
 
 // Ends a won level: moves the progress on at once, and shows the win panel
 // with its reward a second of game time later.

@@ -2,9 +2,9 @@
 
 #include "ads/AdManager.h"
 #include "platform/device/UrlOpener.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/SceneManager.h"
+#include "platform/engine/time/Time.h"
 #include "services/FirebaseManager.h"
 
 using Vantoro::AdMob::AdManager;

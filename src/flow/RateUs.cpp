@@ -2,7 +2,7 @@
 
 #include "flow/GamePlay.h"
 #include "flow/UiManager.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 #include "tram/TramPlayerManager.h"
 #include "tram/TramTrackFollower.h"
 

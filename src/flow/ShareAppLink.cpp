@@ -1,8 +1,8 @@
 #include "flow/ShareAppLink.h"
 
 #include "platform/device/ShareSheet.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/Debug.h"
 
 void ShareAppLink::shareText() {
   if (!platform::device::ShareSheet::ShareText(subject, body)) return;

@@ -4,8 +4,8 @@
 #include "flow/LevelManager.h"
 #include "flow/SelectionManager.h"
 #include "platform/camera/VirtualCamera.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 #include "tram/CameraFollow.h"
 
 void TramSelection::Select() {

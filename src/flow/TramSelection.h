@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
 
 // Behind the selection screen's select control: the viewed tram becomes the
 // one to drive, replaces the player tram at the start of the track and the

@@ -1,6 +1,6 @@
 #include "flow/UiManager.h"
 
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 #include "services/FirebaseManager.h"
 
 void UiManager::Awake() { Instance = this; }

@@ -1,5 +1,5 @@
 #include "flow/UiManager.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 #include "services/FirebaseManager.h"
 
 void UiManager::VibrationOnOff(bool On) {

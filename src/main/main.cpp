@@ -5,7 +5,7 @@
 
 #include "app/AppOptions.h"
 #include "app/HeadlessRunner.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 #if defined(TRAMLINE_HAS_DESKTOP) && __has_include("app/desktop/DesktopApp.h")
 #include "app/desktop/DesktopApp.h"

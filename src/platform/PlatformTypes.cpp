@@ -1,7 +1,7 @@
 #include "platform/PlatformTypes.h"
 
 #include "platform/ads_sdk/AdsSdkTypes.h"
-#include "platform/engine/CoreTypes.h"
+#include "platform/engine/core/CoreTypes.h"
 #include "platform/store/StoreTypes.h"
 #include "platform/camera/CameraTypes.h"
 #include "platform/spline/SplineTypes.h"

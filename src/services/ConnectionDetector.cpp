@@ -1,10 +1,10 @@
 #include "services/ConnectionDetector.h"
 
 #include "platform/device/NetworkReachability.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Settings.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/content/Settings.h"
+#include "platform/engine/time/Time.h"
 
 namespace Vantoro::Networking {
 using engine::Debug;

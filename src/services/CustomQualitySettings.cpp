@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/PlayerPrefs.h"
-#include "platform/engine/QualitySettings.h"
-#include "platform/engine/Screen.h"
-#include "platform/engine/SystemInfo.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
+#include "platform/engine/core/QualitySettings.h"
+#include "platform/engine/core/Screen.h"
+#include "platform/engine/core/SystemInfo.h"
+#include "platform/engine/time/Time.h"
 #include "services/ConnectionDetector.h"
 #include "services/FirebaseManager.h"
 

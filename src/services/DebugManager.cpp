@@ -1,8 +1,8 @@
 #include "services/DebugManager.h"
 
-#include "platform/engine/Application.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/time/Time.h"
 
 namespace Vantoro::DebugConsole {
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <memory>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Content.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Content.h"
+#include "platform/engine/content/Reflection.h"
 #include "platform/engine/ui/PointerEvents.h"
 
 namespace Vantoro::DebugConsole {

@@ -1,6 +1,6 @@
 #include "services/FirebaseManager.h"
 
-#include "platform/engine/ConfigBool.h"
+#include "platform/engine/content/ConfigBool.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,9 +12,9 @@
 #include "platform/analytics_sdk/Analytics.h"
 #include "platform/analytics_sdk/App.h"
 #include "platform/analytics_sdk/RemoteConfig.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/GameObject.h"
 
 namespace Vantoro::Firebase {
 namespace analytics = platform::analytics;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
 
 namespace platform::analytics {
 class App;

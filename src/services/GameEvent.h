@@ -2,8 +2,8 @@
 #include <any>
 #include <vector>
 
-#include "platform/engine/Asset.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Asset.h"
+#include "platform/engine/content/Reflection.h"
 #include "services/GameEventCallback.h"
 
 namespace Vantoro::BroadcastSystem {

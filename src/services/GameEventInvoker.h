@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
 #include "services/GameEvent.h"
 
 namespace Vantoro::BroadcastSystem {

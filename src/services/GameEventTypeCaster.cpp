@@ -1,6 +1,6 @@
 #include "services/GameEventTypeCaster.h"
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 namespace Vantoro::BroadcastSystem {
 namespace {

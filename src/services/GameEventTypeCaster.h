@@ -2,8 +2,8 @@
 #include <any>
 #include <string>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/PersistentEvent.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/PersistentEvent.h"
 
 namespace Vantoro::BroadcastSystem {
 

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/ProcessState.h"
-#include "platform/engine/Resources.h"
-#include "platform/engine/Routine.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/World.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/ProcessState.h"
+#include "platform/engine/content/Resources.h"
+#include "platform/engine/time/Routine.h"
+#include "platform/engine/time/Time.h"
+#include "platform/engine/core/World.h"
 
 namespace Vantoro::BroadcastSystem {
 namespace {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 #include "services/BackGroundMusic.h"
 
 using engine::PlayerPrefs;

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Slider.h"

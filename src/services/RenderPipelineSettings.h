@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/content/Reflection.h"
 
 // Holds the pipeline presets and camera settings the scene was made with;
 // nothing reads them at run time.

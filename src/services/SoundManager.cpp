@@ -5,8 +5,8 @@
 #include "flow/LevelManager.h"
 #include "flow/LevelRefrence.h"
 #include "platform/device/Vibration.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 
 using engine::PlayerPrefs;
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/engine/Asset.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Asset.h"
+#include "platform/engine/content/Reflection.h"
 #include "services/TagContact.h"
 #include "services/TagEvent.h"
 

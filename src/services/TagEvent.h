@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/PersistentEvent.h"
+#include "platform/engine/core/PersistentEvent.h"
 
 namespace Vantoro::TagSystem {
 

@@ -1,6 +1,6 @@
 #include "services/Tagger.h"
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Collision.h"
 #include "services/ITagInspector.h"

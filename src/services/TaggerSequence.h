@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/Object.h"
+#include "platform/engine/core/Object.h"
 
 namespace Vantoro::TagSystem {
 

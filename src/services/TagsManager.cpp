@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/World.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/World.h"
 #include "services/Tagger.h"
 
 namespace Vantoro::TagSystem {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/core/GameObject.h"
 #include "services/Tag.h"
 #include "services/TagContact.h"
 #include "services/TagEvent.h"

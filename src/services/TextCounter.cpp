@@ -1,7 +1,7 @@
 #include "services/TextCounter.h"
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/GameObject.h"
 
 namespace Vantoro {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Routine.h"
+#include "platform/engine/time/Routine.h"
 #include "platform/engine/ui/Text.h"
 #include "services/TextData.h"
 #include "services/TextPlayer.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/engine/Object.h"
+#include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Text.h"
 
 namespace Vantoro {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/engine/Time.h"
+#include "platform/engine/time/Time.h"
 #include "platform/engine/ui/Text.h"
 
 namespace Vantoro {

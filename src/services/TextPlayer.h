@@ -2,9 +2,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Routine.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/time/Routine.h"
 
 namespace Vantoro {
 

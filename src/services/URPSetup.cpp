@@ -1,8 +1,8 @@
 #include "services/URPSetup.h"
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/QualitySettings.h"
-#include "platform/engine/SystemInfo.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/QualitySettings.h"
+#include "platform/engine/core/SystemInfo.h"
 
 const std::string& URPSetup::PipelineFor(int memoryMb, std::string* logLine) const {
   if (memoryMb < 3100) {

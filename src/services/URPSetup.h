@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
 
 // Picks one of three render pipeline presets by the machine's memory.
 class URPSetup : public engine::Component {

@@ -1,6 +1,6 @@
 #include "tram/CameraFollow.h"
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/core/GameObject.h"
 #include "tram/TramPlayerManager.h"
 
 void CameraFollow::Start() { instance = this; }

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/camera/VirtualCamera.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
 
 // Hands the player tram to the scene's three virtual cameras. Which of them
 // is live is switched by activating their objects (scene data, stations,

@@ -1,7 +1,7 @@
 #include "tram/CameraMovement.h"
 
-#include "platform/engine/Time.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/time/Time.h"
+#include "platform/engine/core/Transform.h"
 #include "platform/engine/input/Input.h"
 
 using engine::Input;

@@ -1,7 +1,7 @@
 #include "tram/CameraShake.h"
 
-#include "platform/engine/Math.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/core/Math.h"
+#include "platform/engine/time/Time.h"
 #include "platform/spline/TrackFollower.h"
 #include "tram/ComfortPrefs.h"
 

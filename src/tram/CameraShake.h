@@ -1,9 +1,9 @@
 #pragma once
 #include "platform/camera/VirtualCamera.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Routine.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/time/Routine.h"
+#include "platform/engine/core/Transform.h"
 
 // Shakes and widens one virtual camera on hits, jumps, crashes and boosts.
 // Sits on the tram: the hit shake reads the tram's follower.

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <optional>
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 
 namespace comfort {
 namespace {

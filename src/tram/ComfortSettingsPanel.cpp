@@ -1,6 +1,6 @@
 #include "tram/ComfortSettingsPanel.h"
 
-#include "platform/engine/World.h"
+#include "platform/engine/core/World.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/ui/CanvasScaler.h"
 #include "tram/ComfortPrefs.h"

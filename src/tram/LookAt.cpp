@@ -1,7 +1,7 @@
 #include "tram/LookAt.h"
 
-#include "platform/engine/Time.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/time/Time.h"
+#include "platform/engine/core/Transform.h"
 
 using engine::Quaternion;
 using engine::Vector3;

@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/engine/AnimationCurve.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/AnimationCurve.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/content/Reflection.h"
 
 // A camera aid: turns towards the player tram, and can orbit around it.
 class LookAt : public engine::Component {

@@ -1,6 +1,6 @@
 #include "tram/TouchArea.h"
 
-#include "platform/engine/World.h"
+#include "platform/engine/core/World.h"
 
 void TouchArea::OnPointerClick(const engine::PointerEventData&) {
   if (!splineFollower) {

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
 #include "platform/engine/ui/PointerEvents.h"
 #include "platform/spline/TrackFollower.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/content/Reflection.h"
 #include "platform/engine/physics/Collider.h"
 
 // The switchboard of the tram's colliders: the three side colliders that

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
 
 // On an overlay: while it is shown the tram must not follow its track.
 // Shown -> "OnTramFollow"(false) after 0.1 s of game time; hidden ->

@@ -2,9 +2,9 @@
 
 #include "flow/LevelManager.h"
 #include "flow/LevelRefrence.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/PlayerPrefs.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
+#include "platform/engine/core/Transform.h"
 #include "platform/engine/render/RenderSettings.h"
 #include "platform/spline/TrackFollower.h"
 #include "tram/CameraFollow.h"

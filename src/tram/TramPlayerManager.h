@@ -2,10 +2,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Content.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Content.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/content/Reflection.h"
 #include "platform/spline/TrackSpline.h"
 
 // Spawns the tram the player has chosen at the start of the level's track

@@ -1,6 +1,6 @@
 #include "tram/TramRotation.h"
 
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Transform.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/ui/EventSystem.h"

@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/content/Reflection.h"
 #include "platform/engine/render/Camera.h"
 
 // Drag-to-turn of the tram model on the selection screen, with an idle spin.

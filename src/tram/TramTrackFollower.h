@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/engine/GameObject.h"
+#include "platform/engine/core/GameObject.h"
 #include "platform/spline/TrackFollower.h"
 
 // The player tram's track follower with the game's drive rule: holding the

@@ -1,8 +1,8 @@
 #include "tram/Windmil_rotation.h"
 
-#include "platform/engine/Random.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Random.h"
+#include "platform/engine/time/Time.h"
+#include "platform/engine/core/Transform.h"
 
 using engine::Time;
 using engine::Vector3;

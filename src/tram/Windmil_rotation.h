@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
 
 // Turns scenery (a windmill's sails) about its own z axis at a speed drawn
 // anew every frame between min and max degrees per second.

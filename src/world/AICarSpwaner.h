@@ -1,12 +1,12 @@
 #pragma once
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Math.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Routine.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Math.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/time/Routine.h"
+#include "platform/engine/core/Transform.h"
 
 // Puts one car on each of the level's car lanes when the level starts: the
 // first lane always gets "CAR/Car_1", the others a random one of 2 to 5.

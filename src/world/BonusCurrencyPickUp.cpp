@@ -1,6 +1,6 @@
 #include "world/BonusCurrencyPickUp.h"
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/TransformTweens.h"

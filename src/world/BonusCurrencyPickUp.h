@@ -2,11 +2,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Content.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Content.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/core/Transform.h"
 
 // A gold cart by the track: any side of the tram that touches it sends it
 // flying and pays `goldCartCashAmount` at once, a single time however many

@@ -3,7 +3,7 @@
 #include <climits>
 #include <functional>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/TransformTweens.h"
 #include "world/CoinCollision.h"

@@ -2,10 +2,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Content.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Content.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/core/Transform.h"
 
 // A row of small coins that bob in a ripple, each 0.2 s after the one before.
 class CoinAnimation : public engine::Component {

@@ -1,10 +1,10 @@
 #pragma once
 #include <memory>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Content.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Content.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/core/Transform.h"
 
 // A small coin by the track, taken by the tram's "Coins" collider: it hops,
 // shrinks and pays `coinsCollectAmount` once its 0.3 s animation is over.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 #include "world/WorldLinks.h"
 
 using engine::PlayerPrefs;

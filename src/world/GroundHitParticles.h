@@ -1,10 +1,10 @@
 #pragma once
 #include <memory>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Content.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Content.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/core/Transform.h"
 
 // A puff of dust where something lands, spawned by animation events.
 class GroundHitParticles : public engine::Component {

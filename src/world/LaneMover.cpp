@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/Time.h"
+#include "platform/engine/time/Time.h"
 
 using engine::Vector3;
 

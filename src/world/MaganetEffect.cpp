@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/engine/Math.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/core/Math.h"
+#include "platform/engine/time/Time.h"
 #include "platform/engine/physics/Collider.h"
 
 using engine::Vector3;

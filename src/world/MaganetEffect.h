@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Routine.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/time/Routine.h"
+#include "platform/engine/core/Transform.h"
 
 // The coin magnet: every coin ("PickupCoin") that enters the tram's magnet
 // volume flies along an arc to `target` in `Duration` real seconds, where

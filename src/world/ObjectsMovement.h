@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/engine/Reflection.h"
+#include "platform/engine/content/Reflection.h"
 #include "platform/engine/anim/Animator.h"
 #include "world/LaneMover.h"
 

@@ -1,8 +1,8 @@
 #include "world/ObstacleCollision.h"
 
 #include "platform/device/Vibration.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/spline/TrackFollower.h"

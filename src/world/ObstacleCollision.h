@@ -2,10 +2,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Routine.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/time/Routine.h"
+#include "platform/engine/core/Transform.h"
 #include "world/ObstacleType.h"
 
 namespace Vantoro::BroadcastSystem {

@@ -2,7 +2,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/engine/NamedEnum.h"
+#include "platform/engine/content/NamedEnum.h"
 
 // What an obstacle is, which decides what a hit does.
 enum class ObstacleType { None = 0, Train = 1, Car = 2, Pedestrian = 3 };

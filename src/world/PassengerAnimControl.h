@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
 #include "platform/engine/anim/Animator.h"
 
 // Walk, idle and cheer switches of a passenger's animation controller

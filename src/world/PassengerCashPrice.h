@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
 
 // The fare one passenger pays on boarding; set on the passenger template.
 class PassengerCashPrice : public engine::Component {

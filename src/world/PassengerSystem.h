@@ -2,12 +2,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Content.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Routine.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Content.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/time/Routine.h"
+#include "platform/engine/core/Transform.h"
 #include "platform/engine/ui/Text.h"
 
 // The passengers of the level: spawned at the pick-up station's points, they

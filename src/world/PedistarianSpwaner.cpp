@@ -2,10 +2,10 @@
 
 #include "flow/LevelManager.h"
 #include "flow/LevelRefrence.h"
-#include "platform/engine/Content.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Random.h"
-#include "platform/engine/Resources.h"
+#include "platform/engine/content/Content.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/Random.h"
+#include "platform/engine/content/Resources.h"
 #include "world/ObjectsMovement.h"
 
 void PedistarianSpwaner::Start() { StartCoroutine(SpawnPedestrians()); }

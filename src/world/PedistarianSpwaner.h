@@ -1,11 +1,11 @@
 #pragma once
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Routine.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/time/Routine.h"
+#include "platform/engine/core/Transform.h"
 
 // Puts one pedestrian on each of the level's zebra crossings when the level
 // starts: "PED/Ped_1" on the first, a random one of 2 and 3 on the others.

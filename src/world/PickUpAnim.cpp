@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "economy/StoreManager.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/time/Time.h"
+#include "platform/engine/core/Transform.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/TransformTweens.h"
 #include "services/SoundManager.h"

@@ -2,12 +2,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Content.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Math.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Routine.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Content.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Math.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/time/Routine.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/RectTransform.h"
 

@@ -1,6 +1,6 @@
 #include "world/TrafficCarMovement.h"
 
-#include "platform/engine/Random.h"
+#include "platform/engine/core/Random.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "platform/tween/Sequence.h"

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/Reflection.h"
+#include "platform/engine/content/Reflection.h"
 #include "platform/engine/audio/AudioClip.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "world/LaneMover.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/engine/Reflection.h"
+#include "platform/engine/content/Reflection.h"
 #include "world/LaneMover.h"
 
 // A train of the level running on its own rails across the track; it

@@ -1,8 +1,8 @@
 #pragma once
-#include "platform/engine/Component.h"
-#include "platform/engine/PersistentEvent.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Routine.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/PersistentEvent.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/time/Routine.h"
 #include "platform/engine/anim/ParticleSystem.h"
 
 // Plays its particle effect in cycles: `_playDuration` seconds of emission,

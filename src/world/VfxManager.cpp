@@ -1,6 +1,6 @@
 #include "world/VfxManager.h"
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 #include "tram/TramColliderRef.h"
 #include "tram/TramPlayerManager.h"
 #include "world/WorldLinks.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/engine/Time.h"
+#include "platform/engine/time/Time.h"
 
 using engine::Quaternion;
 using engine::Vector3;

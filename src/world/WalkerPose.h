@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/core/Transform.h"
 #include "platform/engine/anim/Animator.h"
 
 // Poses a low-poly person from its animation controller every frame:

@@ -3,7 +3,7 @@
 
 #include "economy/StoreManager.h"
 #include "flow/UiManager.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "services/FirebaseManager.h"
 #include "services/SoundManager.h"

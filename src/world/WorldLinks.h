@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/core/GameObject.h"
 #include "platform/engine/ui/Text.h"
 
 // The level world's calls into the scene's managers (sounds, the in-level

@@ -2,7 +2,7 @@
 #include "ads/AdsLoading.h"
 #include "ads/RewardedAdButton.h"
 #include "platform/device/SystemSettings.h"
-#include "platform/engine/World.h"
+#include "platform/engine/core/World.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Text.h"
 

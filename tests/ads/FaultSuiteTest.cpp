@@ -12,8 +12,8 @@
 #include "platform/ads_sdk/ConsentForm.h"
 #include "platform/ads_sdk/ConsentInformation.h"
 #include "ads/InterstitiallAd.h"
-#include "platform/engine/PlayerPrefs.h"
-#include "platform/engine/SceneManager.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
+#include "platform/engine/core/SceneManager.h"
 
 using namespace Vantoro::AdMob;
 using platform::ads::AdFormat;

@@ -1,7 +1,7 @@
 #include "AdsFixture.h"
 #include "flow/LevelManager.h"
 #include "platform/analytics_sdk/RemoteConfig.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 #include "services/CustomQualitySettings.h"
 
 namespace {

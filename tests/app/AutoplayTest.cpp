@@ -4,7 +4,7 @@
 #include "app/PlayerInput.h"
 #include "app/RunRecorder.h"
 #include "flow/LevelManager.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 #include "support/GameFixture.h"
 
 using namespace engine;

@@ -8,7 +8,7 @@
 
 #include "app/AppOptions.h"
 #include "app/HeadlessRunner.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 #include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;

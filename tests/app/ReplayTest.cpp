@@ -10,7 +10,7 @@
 #include "app/AppOptions.h"
 #include "app/HeadlessRunner.h"
 #include "app/InputScript.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 #include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;

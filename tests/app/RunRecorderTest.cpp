@@ -9,7 +9,7 @@
 #include "platform/ads_sdk/AdOverlay.h"
 #include "platform/ads_sdk/AdOverlayHost.h"
 #include "platform/ads_sdk/AdsFrameSystem.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 #include "services/GameEventsManager.h"
 #include "support/GameFixture.h"
 

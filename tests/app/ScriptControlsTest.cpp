@@ -11,7 +11,7 @@
 #include "app/ScriptPlayer.h"
 #include "app/WatchedPrefsStore.h"
 #include "platform/device/NetworkReachability.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/ui/PointerEvents.h"
 #include "platform/engine/ui/UiControlQuery.h"
 #include "platform/engine/ui/UiSystem.h"

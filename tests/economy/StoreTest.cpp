@@ -2,8 +2,8 @@
 #include "flow/LevelManager.h"
 #include "flow/ScreensFixture.h"
 #include "flow/UiManager.h"
-#include "platform/engine/PlayerPrefs.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
+#include "platform/engine/time/Time.h"
 #include "world/PickUpAnim.h"
 
 using engine::PlayerPrefs;

@@ -7,8 +7,8 @@
 #include "flow/LevelManager.h"
 #include "flow/LevelRefrence.h"
 #include "flow/LevelWin.h"
-#include "platform/engine/PlayerPrefs.h"
-#include "platform/engine/Random.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
+#include "platform/engine/core/Random.h"
 #include "services/GameEventsManager.h"
 #include "support/GameFixture.h"
 

@@ -7,8 +7,8 @@
 #include "ads/AdManager.h"
 #include "flow/LoadingBar.h"
 #include "platform/device/UrlOpener.h"
-#include "platform/engine/SceneManager.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/core/SceneManager.h"
+#include "platform/engine/time/Time.h"
 #include "services/FirebaseManager.h"
 #include "support/GameFixture.h"
 

@@ -11,7 +11,7 @@
 #include "flow/UiManager.h"
 #include "platform/device/ShareSheet.h"
 #include "platform/device/UrlOpener.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/store/RecordingReviewBackend.h"
 #include "services/FirebaseManager.h"
 #include "support/GameFixture.h"

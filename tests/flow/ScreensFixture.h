@@ -11,7 +11,7 @@
 #include "platform/analytics_sdk/Script.h"
 #include "platform/analytics_sdk/Service.h"
 #include "platform/device/Vibration.h"
-#include "platform/engine/Screen.h"
+#include "platform/engine/core/Screen.h"
 #include "platform/engine/audio/AudioBackend.h"
 #include "platform/engine/audio/RecordingAudioBackend.h"
 #include "platform/engine/input/InputFeed.h"

@@ -2,8 +2,8 @@
 
 #include "flow/ScreensFixture.h"
 #include "flow/UiManager.h"
-#include "platform/engine/PlayerPrefs.h"
-#include "platform/engine/SceneManager.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
+#include "platform/engine/core/SceneManager.h"
 #include "services/BackGroundMusic.h"
 #include "services/MusicManager.h"
 #include "services/SoundManager.h"

@@ -7,8 +7,8 @@
 
 #include "app/AppOptions.h"
 #include "app/HeadlessRunner.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/SqlitePrefsStore.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/prefs/SqlitePrefsStore.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include "flow/TramScreensFixture.h"
 #include "flow/TramSelection.h"
 #include "platform/camera/VirtualCamera.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Transform.h"
 #include "platform/engine/audio/AudioBackend.h"
 #include "platform/engine/audio/RecordingAudioBackend.h"
 #include "tram/CameraFollow.h"

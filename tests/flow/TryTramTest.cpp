@@ -5,7 +5,7 @@
 #include "flow/LevelManager.h"
 #include "flow/TramScreensFixture.h"
 #include "flow/TryTramManager.h"
-#include "platform/engine/Random.h"
+#include "platform/engine/core/Random.h"
 #include "platform/engine/input/InputFeed.h"
 #include "platform/engine/render/RenderSettings.h"
 #include "services/GameEventsManager.h"

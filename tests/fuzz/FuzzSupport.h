@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 // Shared by the fuzz targets: the engine's log stays quiet (every bad input
 // warns) and files a loader wants to read from disk go to one folder per process.

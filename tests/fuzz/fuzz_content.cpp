@@ -5,11 +5,11 @@
 
 #include "FuzzSupport.h"
 #include "platform/PlatformTypes.h"
-#include "platform/engine/Clock.h"
-#include "platform/engine/Content.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Transform.h"
-#include "platform/engine/World.h"
+#include "platform/engine/time/Clock.h"
+#include "platform/engine/content/Content.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/engine/core/World.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::QuietLog();

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "FuzzSupport.h"
-#include "platform/engine/PlayerPrefs.h"
-#include "platform/engine/SqlitePrefsStore.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
+#include "platform/engine/prefs/SqlitePrefsStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::QuietLog();

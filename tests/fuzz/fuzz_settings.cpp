@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "platform/engine/Content.h"
-#include "platform/engine/Settings.h"
+#include "platform/engine/content/Content.h"
+#include "platform/engine/content/Settings.h"
 
 namespace {
 

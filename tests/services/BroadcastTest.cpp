@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/Content.h"
+#include "platform/engine/content/Content.h"
 #include "services/GameEventListener.h"
 #include "services/GameEventTypeCaster.h"
 #include "services/GameEventsManager.h"

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "platform/device/NetworkReachability.h"
-#include "platform/engine/Settings.h"
+#include "platform/engine/content/Settings.h"
 #include "services/ConnectionDetector.h"
 #include "services/ServiceTypes.h"
 #include "support/LoopbackHttpServer.h"

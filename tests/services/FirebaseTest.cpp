@@ -8,7 +8,7 @@
 #include "platform/analytics_sdk/RemoteConfig.h"
 #include "platform/analytics_sdk/Script.h"
 #include "platform/analytics_sdk/Service.h"
-#include "platform/engine/Application.h"
+#include "platform/engine/core/Application.h"
 #include "services/FirebaseManager.h"
 #include "services/ServiceTypes.h"
 #include "support/WorldFixture.h"

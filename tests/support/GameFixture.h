@@ -2,9 +2,9 @@
 #include <memory>
 
 #include "app/GameTypes.h"
-#include "platform/engine/PlayerPrefs.h"
-#include "platform/engine/PrefsStore.h"
-#include "platform/engine/SceneManager.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
+#include "platform/engine/prefs/PrefsStore.h"
+#include "platform/engine/core/SceneManager.h"
 #include "support/WorldFixture.h"
 
 // A world with every game type registered and a fresh in-memory

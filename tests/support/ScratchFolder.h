@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 // A test with a folder of its own under the system's temporary folder,
 // named after the test and emptied before and after it, and the log kept

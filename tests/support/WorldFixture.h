@@ -4,14 +4,14 @@
 #include <memory>
 
 #include "platform/PlatformTypes.h"
-#include "platform/engine/Clock.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Random.h"
-#include "platform/engine/Resources.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/Transform.h"
-#include "platform/engine/World.h"
+#include "platform/engine/time/Clock.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Random.h"
+#include "platform/engine/content/Resources.h"
+#include "platform/engine/time/Time.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/engine/core/World.h"
 
 // A fresh world on a virtual clock for every test, with every engine type
 // registered and the log captured. Loaded assets stay cached across tests,

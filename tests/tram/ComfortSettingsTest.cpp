@@ -2,7 +2,7 @@
 
 #include "flow/ScreensFixture.h"
 #include "platform/camera/VirtualCamera.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/ui/CanvasScaler.h"
 #include "tram/CameraFollow.h"
 #include "tram/CameraShake.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/Application.h"
+#include "platform/engine/core/Application.h"
 #include "platform/engine/ui/PointerEvents.h"
 #include "platform/spline/TrackFollower.h"
 #include "services/DebugManager.h"

@@ -4,8 +4,8 @@
 
 #include "flow/LevelManager.h"
 #include "flow/LevelRefrence.h"
-#include "platform/engine/Content.h"
-#include "platform/engine/Resources.h"
+#include "platform/engine/content/Content.h"
+#include "platform/engine/content/Resources.h"
 #include "platform/engine/anim/Animator.h"
 #include "support/GameFixture.h"
 #include "world/BigBonusCoinEffect.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "economy/StoreManager.h"
-#include "platform/engine/Content.h"
-#include "platform/engine/Resources.h"
+#include "platform/engine/content/Content.h"
+#include "platform/engine/content/Resources.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/ui/Text.h"
 #include "tram/TramColliderRef.h"

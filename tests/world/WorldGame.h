@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "flow/LevelManager.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/spline/TrackFollower.h"
 #include "services/FirebaseManager.h"

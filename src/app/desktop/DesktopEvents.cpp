@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/AppFocus.h"
-#include "platform/engine/Screen.h"
+#include "platform/engine/core/Screen.h"
 #include "platform/engine/input/InputFeed.h"
 #include "platform/engine/ui/BackButton.h"
 #include "tram/ComfortPrefs.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 namespace app {
 namespace {

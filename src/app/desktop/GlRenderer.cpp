@@ -1,6 +1,6 @@
 #include "app/desktop/GlRenderer.h"
 
-#include "platform/engine/World.h"
+#include "platform/engine/core/World.h"
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/UiDrawList.h"

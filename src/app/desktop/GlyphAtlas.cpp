@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "platform/engine/Application.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/Debug.h"
 
 namespace app {
 namespace {

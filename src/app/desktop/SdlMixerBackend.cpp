@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 #include "platform/engine/audio/AudioClip.h"
 
 namespace app {

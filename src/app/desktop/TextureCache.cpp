@@ -1,8 +1,8 @@
 #include "app/desktop/TextureCache.h"
 
 #include "app/desktop/PngFile.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/Debug.h"
 #include "platform/engine/render/Texture2D.h"
 
 namespace app {

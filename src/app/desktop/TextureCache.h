@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/engine/Asset.h"
+#include "platform/engine/core/Asset.h"
 
 namespace app {
 

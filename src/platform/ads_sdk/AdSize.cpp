@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/Screen.h"
+#include "platform/engine/core/Screen.h"
 
 namespace platform::ads {
 

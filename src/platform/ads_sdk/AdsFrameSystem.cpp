@@ -2,7 +2,7 @@
 
 #include "platform/ads_sdk/AdOverlayHost.h"
 #include "platform/ads_sdk/MainThreadDispatcher.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/time/Time.h"
 
 namespace platform::ads {
 

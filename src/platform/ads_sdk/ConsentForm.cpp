@@ -6,7 +6,7 @@
 #include "platform/ads_sdk/HouseNetwork.h"
 #include "platform/ads_sdk/MainThreadDispatcher.h"
 #include "platform/ads_sdk/OverlayPresenter.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 namespace platform::ads::consent {
 namespace {

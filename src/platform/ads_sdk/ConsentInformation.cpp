@@ -6,8 +6,8 @@
 #include "platform/ads_sdk/HouseAdScript.h"
 #include "platform/ads_sdk/HouseNetwork.h"
 #include "platform/ads_sdk/MainThreadDispatcher.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 
 namespace platform::ads::consent {
 namespace {

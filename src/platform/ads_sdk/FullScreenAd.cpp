@@ -3,7 +3,7 @@
 #include "platform/ads_sdk/AdOverlayHost.h"
 #include "platform/ads_sdk/HouseAdScript.h"
 #include "platform/ads_sdk/MainThreadDispatcher.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 namespace platform::ads {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 namespace platform::ads {
 namespace {

@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "platform/ads_sdk/TemplateOverlayPresenter.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/World.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/core/World.h"
 
 namespace platform::ads {
 namespace {

@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
 
 namespace platform::ads {
 

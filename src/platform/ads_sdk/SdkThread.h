@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/engine/TaskThread.h"
+#include "platform/engine/core/TaskThread.h"
 
 namespace platform::ads {
 

@@ -1,11 +1,11 @@
 #include "platform/ads_sdk/TemplateOverlayPresenter.h"
 
 #include "platform/ads_sdk/OverlayView.h"
-#include "platform/engine/Content.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Resources.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/content/Content.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/content/Resources.h"
+#include "platform/engine/core/Transform.h"
 
 namespace platform::ads {
 

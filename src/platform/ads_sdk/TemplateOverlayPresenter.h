@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/ads_sdk/OverlayPresenter.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Object.h"
+#include "platform/engine/content/Reflection.h"
 
 namespace engine {
 class GameObject;

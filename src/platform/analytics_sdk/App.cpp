@@ -2,7 +2,7 @@
 
 #include "platform/analytics_sdk/Script.h"
 #include "platform/analytics_sdk/Service.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 namespace platform::analytics {
 

@@ -1,13 +1,13 @@
 #include "platform/analytics_sdk/ConfigValue.h"
 
-#include "platform/engine/ConfigBool.h"
+#include "platform/engine/content/ConfigBool.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 namespace platform::analytics {
 namespace {

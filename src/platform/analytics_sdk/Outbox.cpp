@@ -10,7 +10,7 @@
 
 #include "platform/analytics_sdk/DurableFile.h"
 #include "platform/analytics_sdk/Ids.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 namespace platform::analytics {
 namespace {

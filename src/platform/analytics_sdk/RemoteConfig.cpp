@@ -7,7 +7,7 @@
 #include "platform/analytics_sdk/DurableFile.h"
 #include "platform/analytics_sdk/Script.h"
 #include "platform/analytics_sdk/Service.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 #include "platform/engine/web/Http.h"
 
 namespace platform::analytics {

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "platform/analytics_sdk/RemoteConfig.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 namespace platform::analytics {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/analytics_sdk/Worker.h"
 #include "platform/attribution_sdk/AppKey.h"
 #include "platform/attribution_sdk/Script.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 namespace platform::attribution {
 namespace {

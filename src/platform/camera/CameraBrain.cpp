@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/camera/CameraSystem.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/time/Time.h"
+#include "platform/engine/core/Transform.h"
 #include "platform/engine/render/Camera.h"
 
 namespace platform::camera {

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "platform/camera/VirtualCamera.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
 
 namespace platform::camera {
 

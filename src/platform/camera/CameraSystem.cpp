@@ -5,7 +5,7 @@
 
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/VirtualCamera.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/time/Time.h"
 
 namespace platform::camera {
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/engine/Math.h"
-#include "platform/engine/World.h"
+#include "platform/engine/core/Math.h"
+#include "platform/engine/core/World.h"
 
 namespace platform::camera {
 

@@ -4,7 +4,7 @@
 #include "platform/camera/ImpulseListener.h"
 #include "platform/camera/ImpulseSource.h"
 #include "platform/camera/VirtualCamera.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/content/Reflection.h"
 
 namespace platform::camera {
 

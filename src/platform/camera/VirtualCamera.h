@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Math.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/Math.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/core/Transform.h"
 
 namespace platform::camera {
 

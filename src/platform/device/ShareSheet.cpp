@@ -1,6 +1,6 @@
 #include "platform/device/ShareSheet.h"
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 namespace platform::device {
 namespace {

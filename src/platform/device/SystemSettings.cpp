@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 namespace platform::device {
 namespace {

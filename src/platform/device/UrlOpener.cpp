@@ -9,7 +9,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 extern char** environ;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 namespace platform::device {
 namespace {

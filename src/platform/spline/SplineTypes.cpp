@@ -1,6 +1,6 @@
 #include "platform/spline/SplineTypes.h"
 
-#include "platform/engine/Reflection.h"
+#include "platform/engine/content/Reflection.h"
 #include "platform/spline/TrackFollower.h"
 #include "platform/spline/TrackSpline.h"
 

@@ -3,9 +3,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/NamedEnum.h"
-#include "platform/engine/PersistentEvent.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/NamedEnum.h"
+#include "platform/engine/core/PersistentEvent.h"
 #include "platform/spline/TrackSpline.h"
 
 namespace platform::spline {

@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Math.h"
-#include "platform/engine/PersistentEvent.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/Math.h"
+#include "platform/engine/core/PersistentEvent.h"
+#include "platform/engine/content/Reflection.h"
 
 namespace platform::spline {
 

@@ -1,7 +1,7 @@
 #include "platform/store/AppUpdateManager.h"
 
-#include "platform/engine/Application.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/Debug.h"
 
 namespace platform::store {
 

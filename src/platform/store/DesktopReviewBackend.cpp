@@ -1,10 +1,10 @@
 #include "platform/store/DesktopReviewBackend.h"
 
-#include "platform/engine/Content.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Resources.h"
-#include "platform/engine/World.h"
+#include "platform/engine/content/Content.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/content/Resources.h"
+#include "platform/engine/core/World.h"
 #include "platform/store/ReviewDialogView.h"
 
 namespace platform::store {

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/engine/Object.h"
+#include "platform/engine/core/Object.h"
 #include "platform/store/ReviewBackend.h"
 #include "platform/store/ReviewDialog.h"
 

@@ -2,8 +2,8 @@
 #include <array>
 #include <string_view>
 
-#include "platform/engine/NamedEnum.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/content/NamedEnum.h"
+#include "platform/engine/content/Reflection.h"
 
 namespace platform::tween {
 

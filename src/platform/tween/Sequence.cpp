@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 #include "platform/tween/TweenManager.h"
 
 namespace platform::tween {

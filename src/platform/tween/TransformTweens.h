@@ -3,8 +3,8 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/engine/Math.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Math.h"
+#include "platform/engine/core/Transform.h"
 #include "platform/tween/Tweener.h"
 
 namespace platform::tween {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 namespace platform::tween {
 namespace {

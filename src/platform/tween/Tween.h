@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/Object.h"
+#include "platform/engine/core/Object.h"
 #include "platform/tween/Ease.h"
 
 namespace platform::tween {

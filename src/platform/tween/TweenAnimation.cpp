@@ -1,7 +1,7 @@
 #include "platform/tween/TweenAnimation.h"
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/content/Reflection.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/UiTweens.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/PersistentEvent.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/PersistentEvent.h"
 #include "platform/tween/TransformTweens.h"
 
 namespace platform::tween {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/time/Time.h"
 
 namespace platform::tween {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/World.h"
+#include "platform/engine/core/World.h"
 #include "platform/tween/Tween.h"
 
 namespace platform::tween {

@@ -1,6 +1,6 @@
 #include "platform/tween/TweenTypes.h"
 
-#include "platform/engine/Reflection.h"
+#include "platform/engine/content/Reflection.h"
 #include "platform/tween/TweenAnimation.h"
 
 namespace platform::tween {

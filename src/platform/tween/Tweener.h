@@ -3,7 +3,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "platform/engine/Math.h"
+#include "platform/engine/core/Math.h"
 #include "platform/tween/Tween.h"
 
 namespace platform::tween {

@@ -1,6 +1,6 @@
 #include "platform/tween/UiTweens.h"
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 #include "platform/tween/Tweener.h"
 
 namespace platform::tween {

@@ -9,7 +9,7 @@
 #include "app/desktop/DesktopWindow.h"
 #include "app/desktop/GlRenderer.h"
 #include "app/desktop/VirtualDisplay.h"
-#include "platform/engine/Screen.h"
+#include "platform/engine/core/Screen.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Light.h"
 #include "platform/engine/render/MeshFilter.h"

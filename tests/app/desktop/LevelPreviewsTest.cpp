@@ -8,7 +8,7 @@
 #include "app/desktop/DesktopWindow.h"
 #include "app/desktop/LevelPreviews.h"
 #include "app/desktop/PngFile.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 namespace fs = std::filesystem;
 

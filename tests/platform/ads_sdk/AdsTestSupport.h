@@ -15,8 +15,8 @@
 #include "platform/ads_sdk/HouseAdScript.h"
 #include "platform/ads_sdk/HouseNetwork.h"
 #include "platform/ads_sdk/MainThreadDispatcher.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 #include "support/Polling.h"
 
 // Events and completions arrive on other threads: everything a test records

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "platform/ads_sdk/HouseNetworkSettings.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 using namespace platform::ads;
 using nlohmann::json;

@@ -16,7 +16,7 @@
 
 #include "platform/analytics_sdk/Script.h"
 #include "platform/analytics_sdk/Service.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/Polling.h"
 

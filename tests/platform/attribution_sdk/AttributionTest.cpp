@@ -9,7 +9,7 @@
 #include "platform/attribution_sdk/AppKey.h"
 #include "platform/attribution_sdk/Attribution.h"
 #include "platform/attribution_sdk/Script.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 namespace {
 

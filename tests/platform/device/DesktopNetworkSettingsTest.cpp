@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/device/SystemSettings.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 namespace fs = std::filesystem;
 using platform::device::SystemSettings;

@@ -3,7 +3,7 @@
 #include "platform/device/ShareSheet.h"
 #include "platform/device/SystemSettings.h"
 #include "platform/device/Vibration.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/device/UrlOpener.h"
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 #include "support/Polling.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Content.h"
+#include "platform/engine/content/Content.h"
 #include "platform/engine/render/MeshFilter.h"
 #include "platform/spline/TrackFollower.h"
 #include "platform/spline/TrackMesh.h"

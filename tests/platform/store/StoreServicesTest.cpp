@@ -1,5 +1,5 @@
-#include "platform/engine/Application.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/Transform.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/store/AppUpdateManager.h"
 #include "platform/store/DesktopReviewBackend.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/Content.h"
+#include "platform/engine/content/Content.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/tween/TweenAnimation.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Time.h"
+#include "platform/engine/time/Time.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/TweenManager.h"

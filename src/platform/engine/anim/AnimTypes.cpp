@@ -1,8 +1,8 @@
 #include "platform/engine/anim/AnimTypes.h"
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/core/Transform.h"
 #include "platform/engine/anim/AnimatableProperties.h"
 #include "platform/engine/anim/Animation.h"
 #include "platform/engine/anim/AnimationClip.h"

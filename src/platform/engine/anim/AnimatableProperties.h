@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine/Object.h"
+#include "platform/engine/core/Object.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/Component.h"
+#include "platform/engine/core/Component.h"
 #include "platform/engine/anim/AnimationClip.h"
 
 namespace engine {

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/Asset.h"
-#include "platform/engine/PersistentEvent.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/NamedEnum.h"
+#include "platform/engine/core/Asset.h"
+#include "platform/engine/core/PersistentEvent.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/content/NamedEnum.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/time/Time.h"
 
 namespace engine {
 namespace {

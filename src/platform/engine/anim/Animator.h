@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/NamedEnum.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/content/NamedEnum.h"
 
 namespace engine {
 

@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Math.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/Math.h"
+#include "platform/engine/content/Reflection.h"
 #include "platform/engine/render/RenderScene.h"
-#include "platform/engine/NamedEnum.h"
+#include "platform/engine/content/NamedEnum.h"
 
 namespace engine {
 

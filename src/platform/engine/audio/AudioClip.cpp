@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 namespace engine {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Asset.h"
+#include "platform/engine/core/Asset.h"
 
 namespace engine {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/World.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/time/Time.h"
+#include "platform/engine/core/World.h"
 #include "platform/engine/audio/AudioBackend.h"
 
 namespace engine {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/Transform.h"
-#include "platform/engine/World.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/time/Time.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/engine/core/World.h"
 #include "platform/engine/audio/AudioListener.h"
 #include "platform/engine/audio/AudioSystem.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/engine/World.h"
+#include "platform/engine/core/World.h"
 
 namespace engine {
 

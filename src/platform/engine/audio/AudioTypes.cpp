@@ -1,7 +1,7 @@
 #include "platform/engine/audio/AudioTypes.h"
 
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Resources.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/content/Resources.h"
 #include "platform/engine/audio/AudioClip.h"
 #include "platform/engine/audio/AudioListener.h"
 #include "platform/engine/audio/AudioSource.h"

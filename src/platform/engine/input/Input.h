@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/engine/Math.h"
+#include "platform/engine/core/Math.h"
 #include "platform/engine/input/KeyCode.h"
 #include "platform/engine/input/Touch.h"
 

@@ -1,6 +1,6 @@
 #include "platform/engine/input/InputFeed.h"
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 #include "platform/engine/input/InputSystem.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine/Math.h"
+#include "platform/engine/core/Math.h"
 #include "platform/engine/input/InputSystem.h"
 #include "platform/engine/input/KeyCode.h"
 

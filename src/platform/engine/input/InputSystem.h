@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/World.h"
+#include "platform/engine/core/World.h"
 #include "platform/engine/input/KeyCode.h"
 #include "platform/engine/input/Touch.h"
 

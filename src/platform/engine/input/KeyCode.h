@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/Reflection.h"
+#include "platform/engine/content/Reflection.h"
 
 namespace engine {
 

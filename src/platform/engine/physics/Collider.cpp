@@ -1,8 +1,8 @@
 #include "platform/engine/physics/Collider.h"
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Transform.h"
-#include "platform/engine/World.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/engine/core/World.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/physics/Rigidbody.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <array>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
 #include "platform/engine/physics/Bounds.h"
 #include "platform/engine/physics/Ray.h"
 #include "platform/engine/physics/RaycastHit.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/engine/Math.h"
+#include "platform/engine/core/Math.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <charconv>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 namespace engine {
 namespace {

@@ -1,8 +1,8 @@
 #include "platform/engine/physics/Physics.h"
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/ProcessState.h"
-#include "platform/engine/World.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/ProcessState.h"
+#include "platform/engine/core/World.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/engine/Math.h"
+#include "platform/engine/core/Math.h"
 #include "platform/engine/physics/Ray.h"
 #include "platform/engine/physics/RaycastHit.h"
 

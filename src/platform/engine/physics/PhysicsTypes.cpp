@@ -1,6 +1,6 @@
 #include "platform/engine/physics/PhysicsTypes.h"
 
-#include "platform/engine/Reflection.h"
+#include "platform/engine/content/Reflection.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/engine/physics/Rigidbody.h"

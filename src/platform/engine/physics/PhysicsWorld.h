@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/engine/World.h"
+#include "platform/engine/core/World.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/HashGrid.h"
 #include "platform/engine/physics/RaycastHit.h"

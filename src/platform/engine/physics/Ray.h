@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/engine/Math.h"
+#include "platform/engine/core/Math.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "platform/engine/physics/Rigidbody.h"
 
-#include "platform/engine/Transform.h"
+#include "platform/engine/core/Transform.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 
 namespace engine {

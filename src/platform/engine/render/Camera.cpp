@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Screen.h"
-#include "platform/engine/Transform.h"
-#include "platform/engine/World.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Screen.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/engine/core/World.h"
 #include "platform/engine/render/RenderSystem.h"
 
 namespace engine {

@@ -3,10 +3,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Math.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/Math.h"
 #include "platform/engine/physics/Ray.h"
-#include "platform/engine/NamedEnum.h"
+#include "platform/engine/content/NamedEnum.h"
 
 namespace engine {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/Asset.h"
-#include "platform/engine/Math.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Asset.h"
+#include "platform/engine/core/Math.h"
+#include "platform/engine/content/Reflection.h"
 
 namespace engine {
 

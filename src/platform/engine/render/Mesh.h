@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Asset.h"
-#include "platform/engine/Math.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Asset.h"
+#include "platform/engine/core/Math.h"
+#include "platform/engine/content/Reflection.h"
 #include "platform/engine/physics/Bounds.h"
 
 namespace engine {

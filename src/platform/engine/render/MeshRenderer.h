@@ -2,8 +2,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
 #include "platform/engine/render/Material.h"
 
 namespace engine {

@@ -1,9 +1,9 @@
 #include "platform/engine/render/RenderScene.h"
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Screen.h"
-#include "platform/engine/Transform.h"
-#include "platform/engine/World.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Screen.h"
+#include "platform/engine/core/Transform.h"
+#include "platform/engine/core/World.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/MeshFilter.h"
 #include "platform/engine/render/MeshRenderer.h"

@@ -1,7 +1,7 @@
 #include "platform/engine/render/RenderSystem.h"
 
-#include "platform/engine/Screen.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/core/Screen.h"
+#include "platform/engine/time/Time.h"
 
 namespace engine {
 namespace {

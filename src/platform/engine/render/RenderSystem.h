@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/engine/World.h"
+#include "platform/engine/core/World.h"
 #include "platform/engine/render/Renderer.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "platform/engine/render/RenderTypes.h"
 
-#include "platform/engine/Reflection.h"
+#include "platform/engine/content/Reflection.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Light.h"
 #include "platform/engine/render/Material.h"

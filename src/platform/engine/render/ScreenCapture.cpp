@@ -1,9 +1,9 @@
 #include "platform/engine/render/ScreenCapture.h"
 
-#include "platform/engine/Debug.h"
-#include "platform/engine/Screen.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/World.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/Screen.h"
+#include "platform/engine/time/Time.h"
+#include "platform/engine/core/World.h"
 #include "platform/engine/render/RenderSystem.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "platform/engine/render/Texture2D.h"
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 namespace engine {
 namespace {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/Asset.h"
-#include "platform/engine/Math.h"
+#include "platform/engine/core/Asset.h"
+#include "platform/engine/core/Math.h"
 
 namespace engine {
 

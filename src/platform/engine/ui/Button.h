@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/engine/PersistentEvent.h"
+#include "platform/engine/core/PersistentEvent.h"
 #include "platform/engine/ui/Selectable.h"
 
 namespace engine {

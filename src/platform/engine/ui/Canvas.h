@@ -2,9 +2,9 @@
 #include <array>
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/NamedEnum.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/content/NamedEnum.h"
 
 namespace engine {
 

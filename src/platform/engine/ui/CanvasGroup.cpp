@@ -1,6 +1,6 @@
 #include "platform/engine/ui/CanvasGroup.h"
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/core/GameObject.h"
 #include "platform/engine/ui/Canvas.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/core/GameObject.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/UiSystem.h"

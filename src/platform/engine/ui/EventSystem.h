@@ -1,9 +1,9 @@
 #pragma once
 #include <map>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/Object.h"
+#include "platform/engine/content/Reflection.h"
 #include "platform/engine/ui/PointerEvents.h"
 
 namespace engine {

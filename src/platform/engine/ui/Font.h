@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/engine/Asset.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Asset.h"
+#include "platform/engine/content/Reflection.h"
 
 namespace engine {
 

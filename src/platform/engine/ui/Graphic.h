@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/engine/Component.h"
-#include "platform/engine/Math.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/Math.h"
+#include "platform/engine/content/Reflection.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/engine/ui/Graphic.h"
-#include "platform/engine/NamedEnum.h"
+#include "platform/engine/content/NamedEnum.h"
 #include "platform/engine/ui/Sprite.h"
 
 namespace engine {

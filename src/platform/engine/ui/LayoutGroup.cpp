@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/core/GameObject.h"
 #include "platform/engine/ui/RectTransform.h"
 
 namespace engine {

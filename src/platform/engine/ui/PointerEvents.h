@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Math.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Math.h"
+#include "platform/engine/core/Object.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/engine/Math.h"
-#include "platform/engine/Reflection.h"
+#include "platform/engine/core/Math.h"
+#include "platform/engine/content/Reflection.h"
 
 namespace engine {
 

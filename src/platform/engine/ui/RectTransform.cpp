@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/core/GameObject.h"
 #include "platform/engine/ui/Canvas.h"
 
 namespace engine {

@@ -2,8 +2,8 @@
 #include <array>
 #include <string>
 
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/core/Transform.h"
 #include "platform/engine/ui/Rect.h"
 
 namespace engine {

@@ -2,11 +2,11 @@
 #include <array>
 #include <string_view>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Math.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/NamedEnum.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/Math.h"
+#include "platform/engine/core/Object.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/content/NamedEnum.h"
 #include "platform/engine/ui/PointerEvents.h"
 
 namespace engine {

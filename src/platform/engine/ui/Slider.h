@@ -2,7 +2,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/engine/PersistentEvent.h"
+#include "platform/engine/core/PersistentEvent.h"
 #include "platform/engine/ui/Selectable.h"
 
 namespace engine {

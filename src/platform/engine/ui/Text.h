@@ -6,7 +6,7 @@
 
 #include "platform/engine/ui/Font.h"
 #include "platform/engine/ui/Graphic.h"
-#include "platform/engine/NamedEnum.h"
+#include "platform/engine/content/NamedEnum.h"
 
 namespace engine {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Screen.h"
-#include "platform/engine/World.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Screen.h"
+#include "platform/engine/core/World.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/PointerEvents.h"
 #include "platform/engine/ui/RectTransform.h"

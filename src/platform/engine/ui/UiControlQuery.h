@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/Math.h"
+#include "platform/engine/core/Math.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "platform/engine/ui/UiDrawList.h"
 
-#include "platform/engine/GameObject.h"
+#include "platform/engine/core/GameObject.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/RectTransform.h"

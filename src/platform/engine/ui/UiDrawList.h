@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Asset.h"
-#include "platform/engine/Math.h"
+#include "platform/engine/core/Asset.h"
+#include "platform/engine/core/Math.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Rect.h"
 #include "platform/engine/ui/Text.h"

@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "platform/engine/Math.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/World.h"
+#include "platform/engine/core/Math.h"
+#include "platform/engine/core/Object.h"
+#include "platform/engine/core/World.h"
 
 namespace engine {
 

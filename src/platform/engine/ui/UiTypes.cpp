@@ -1,7 +1,7 @@
 #include "platform/engine/ui/UiTypes.h"
 
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/core/Transform.h"
 #include "platform/engine/ui/BackButton.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 
 namespace engine::web {
 namespace {

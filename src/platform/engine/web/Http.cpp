@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 #include "platform/engine/web/CurlLibrary.h"
 
 namespace engine::web {

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 #include "platform/engine/web/Http.h"
 
 namespace engine {

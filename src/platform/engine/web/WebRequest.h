@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/Routine.h"
+#include "platform/engine/time/Routine.h"
 
 namespace engine {
 

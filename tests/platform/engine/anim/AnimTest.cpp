@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/Content.h"
+#include "platform/engine/content/Content.h"
 #include "platform/engine/anim/Animation.h"
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/anim/ParticleSystem.h"

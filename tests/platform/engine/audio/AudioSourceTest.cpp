@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/Content.h"
+#include "platform/engine/content/Content.h"
 #include "platform/engine/audio/AudioListener.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/audio/RecordingAudioBackend.h"

@@ -4,9 +4,9 @@
 #include <fstream>
 
 #include "Recorder.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Content.h"
-#include "platform/engine/Resources.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/content/Content.h"
+#include "platform/engine/content/Resources.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;

@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/PersistentEvent.h"
-#include "platform/engine/Reflection.h"
-#include "platform/engine/Routine.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/PersistentEvent.h"
+#include "platform/engine/content/Reflection.h"
+#include "platform/engine/time/Routine.h"
 
 // Components that write every callback into one shared list, so tests can
 // compare the whole order of events with what they expect.

@@ -2,7 +2,7 @@
 // operation argument kind through the one `op`, and names given twice.
 #include <gtest/gtest.h>
 
-#include "platform/engine/Reflection.h"
+#include "platform/engine/content/Reflection.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;

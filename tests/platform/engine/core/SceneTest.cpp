@@ -4,9 +4,9 @@
 #include <fstream>
 
 #include "Recorder.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Resources.h"
-#include "platform/engine/SceneManager.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/content/Resources.h"
+#include "platform/engine/core/SceneManager.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;

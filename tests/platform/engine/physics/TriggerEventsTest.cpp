@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "PhysicsTestSupport.h"
-#include "platform/engine/Content.h"
+#include "platform/engine/content/Content.h"
 
 using namespace engine;
 

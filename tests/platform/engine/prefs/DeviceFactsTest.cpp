@@ -4,11 +4,11 @@
 #include <optional>
 
 #include "PrefsTestSupport.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/QualitySettings.h"
-#include "platform/engine/Screen.h"
-#include "platform/engine/SystemInfo.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/QualitySettings.h"
+#include "platform/engine/core/Screen.h"
+#include "platform/engine/core/SystemInfo.h"
 
 using engine::Application;
 namespace fs = std::filesystem;

@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "PrefsTestSupport.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/PlayerPrefs.h"
-#include "platform/engine/SqlitePrefsStore.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
+#include "platform/engine/prefs/SqlitePrefsStore.h"
 
 using engine::PlayerPrefs;
 using engine::SqlitePrefsStore;

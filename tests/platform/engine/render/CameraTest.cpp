@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/Screen.h"
+#include "platform/engine/core/Screen.h"
 #include "platform/engine/render/Camera.h"
 #include "support/WorldFixture.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
-#include "platform/engine/Content.h"
-#include "platform/engine/Resources.h"
+#include "platform/engine/content/Content.h"
+#include "platform/engine/content/Resources.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/MeshRenderer.h"
 

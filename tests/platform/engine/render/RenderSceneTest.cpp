@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
-#include "platform/engine/Content.h"
-#include "platform/engine/Routine.h"
-#include "platform/engine/Screen.h"
+#include "platform/engine/content/Content.h"
+#include "platform/engine/time/Routine.h"
+#include "platform/engine/core/Screen.h"
 #include "platform/engine/render/MeshFilter.h"
 #include "platform/engine/render/MeshRenderer.h"
 #include "platform/engine/render/RenderScene.h"

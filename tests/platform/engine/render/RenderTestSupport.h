@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/engine/Application.h"
+#include "platform/engine/core/Application.h"
 #include "support/WorldFixture.h"
 
 // A world whose content folder is a fresh temporary directory, so tests can

@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "platform/engine/Content.h"
+#include "platform/engine/content/Content.h"
 #include "platform/engine/ui/UiDrawList.h"
 
 using namespace engine;

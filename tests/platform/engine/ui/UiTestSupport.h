@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/engine/Screen.h"
+#include "platform/engine/core/Screen.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/input/InputFeed.h"
 #include "platform/engine/ui/Button.h"

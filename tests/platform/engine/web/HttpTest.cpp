@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/core/Debug.h"
 #include "platform/engine/web/Http.h"
 #include "support/LoopbackHttpServer.h"
 

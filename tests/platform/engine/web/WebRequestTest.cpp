@@ -5,11 +5,11 @@
 #include <memory>
 #include <thread>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Debug.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Routine.h"
-#include "platform/engine/World.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/time/Routine.h"
+#include "platform/engine/core/World.h"
 #include "platform/engine/web/WebRequest.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/Polling.h"

@@ -1,0 +1,149 @@
+#include "platform/engine/core/SceneManager.h"
+
+#include <filesystem>
+
+#include "platform/engine/content/Content.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/content/Resources.h"
+#include "platform/engine/time/Time.h"
+#include "platform/engine/core/World.h"
+
+namespace engine {
+namespace {
+struct State {
+  std::vector<std::string> buildList;
+  bool listLoaded = false;
+  std::vector<std::shared_ptr<AsyncOperation>> ops;
+  std::vector<Json> parsed;  // parallel to ops
+};
+State& S() {
+  static State s;
+  return s;
+}
+
+std::string ContentDir() { return std::filesystem::path(Resources::Root()).parent_path().string(); }
+
+void LoadBuildList() {
+  State& s = S();
+  if (s.listLoaded) return;
+  s.listLoaded = true;
+  std::string file = ContentDir() + "/build.json";
+  Json doc;
+  std::vector<ContentError> errors;
+  if (!ContentLoader::ParseFile(file, doc, errors)) {
+    for (auto& e : errors) Debug::LogError("Build list: " + e.ToString());
+    return;
+  }
+  if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+    Debug::LogError("Build list: " + file + ": expected {\"scenes\": [...]}");
+    return;
+  }
+  for (auto& p : doc["scenes"]) {
+    if (!p.is_string() || !Resources::IsSafePath(p.get<std::string>())) {
+      Debug::LogError("Build list: " + file + ": every scene must be a relative path inside the content folder");
+      s.buildList.clear();
+      return;
+    }
+    s.buildList.push_back(p.get<std::string>());
+  }
+}
+
+bool Parse(int buildIndex, Json& out) {
+  std::string rel = SceneManager::ScenePath(buildIndex);
+  if (rel.empty()) {
+    Debug::LogError("Scene with build index " + std::to_string(buildIndex) + " is not in the build list");
+    return false;
+  }
+  std::vector<ContentError> errors;
+  if (!ContentLoader::ParseFile(ContentDir() + "/" + rel, out, errors)) {
+    for (auto& e : errors) Debug::LogError("Scene load: " + e.ToString());
+    return false;
+  }
+  return true;
+}
+
+void Swap(int buildIndex, Json doc, std::shared_ptr<AsyncOperation> op) {
+  Scene next;
+  std::string rel = SceneManager::ScenePath(buildIndex);
+  next.path = rel;
+  next.name = std::filesystem::path(rel).stem().string();
+  next.buildIndex = buildIndex;
+  std::string file = ContentDir() + "/" + rel;
+  World::Get().BeginSceneSwap(next, [doc = std::move(doc), file, op](Scene& scene) {
+    std::vector<ContentError> errors;
+    bool ok = ContentLoader::LoadScene(doc, file, scene, errors);
+    for (auto& e : errors) Debug::LogError("Scene load: " + e.ToString());
+    if (ok) World::Get().ActivateCreated(scene.GetRootGameObjects());
+    if (op) {
+      op->progress = 1.f;
+      if (op->completed) op->completed(*op);
+    }
+    return ok;
+  });
+}
+}  // namespace
+
+int SceneManager::sceneCountInBuildSettings() {
+  LoadBuildList();
+  return int(S().buildList.size());
+}
+
+std::string SceneManager::ScenePath(int buildIndex) {
+  LoadBuildList();
+  auto& l = S().buildList;
+  if (buildIndex < 0 || buildIndex >= int(l.size())) return {};
+  return l[size_t(buildIndex)];
+}
+
+Scene& SceneManager::GetActiveScene() { return World::Get().activeScene(); }
+
+void SceneManager::LoadScene(int buildIndex) {
+  Json doc;
+  if (!Parse(buildIndex, doc)) return;
+  Swap(buildIndex, std::move(doc), nullptr);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+  auto op = std::make_shared<AsyncOperation>();
+  op->buildIndex_ = buildIndex;
+  op->requestFrame_ = Time::frameCount;
+  S().ops.push_back(op);
+  S().parsed.emplace_back();
+  return op;
+}
+
+void SceneManager::Tick() {
+  State& s = S();
+  for (size_t i = 0; i < s.ops.size();) {
+    auto op = s.ops[i];
+    if (!op->ready_ && Time::frameCount > op->requestFrame_) {
+      if (!Parse(op->buildIndex_, s.parsed[i])) {
+        op->failed_ = true;
+        op->done_ = true;
+        s.ops.erase(s.ops.begin() + long(i));
+        s.parsed.erase(s.parsed.begin() + long(i));
+        continue;
+      }
+      op->ready_ = true;
+      op->progress = 0.9f;
+    } else if (op->ready_ && op->allowSceneActivation) {
+      op->done_ = true;
+      Swap(op->buildIndex_, std::move(s.parsed[i]), op);
+      s.ops.erase(s.ops.begin() + long(i));
+      s.parsed.erase(s.parsed.begin() + long(i));
+      continue;
+    }
+    ++i;
+  }
+}
+
+void SceneManager::Reset() {
+  State& s = S();
+  s.ops.clear();
+  s.parsed.clear();
+  s.listLoaded = false;
+  s.buildList.clear();
+}
+
+}  // namespace engine

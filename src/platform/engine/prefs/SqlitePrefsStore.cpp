@@ -1,0 +1,412 @@
+#include "platform/engine/prefs/SqlitePrefsStore.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <ctime>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+#include "platform/engine/core/Debug.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+namespace {
+
+// "TlPr": marks a database as a Tramline preferences store, so that another
+// program's database in our place is recognised rather than written into.
+constexpr int kApplicationId = 0x546C5072;
+constexpr int kSchemaVersion = 1;
+enum : int { kTypeInt = 0, kTypeFloat = 1, kTypeString = 2 };
+
+using Status = SqlitePrefsStore::OpenStatus;
+
+// Only answers that are about the file's content justify moving it aside; a
+// locked or unreadable file may be a perfectly good store.
+Status Classify(int rc) {
+  int primary = rc & 0xff;
+  return (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) ? Status::NotAPrefsStore
+                                                                 : Status::Unavailable;
+}
+
+struct Failure {
+  Status status = Status::Ok;
+  std::string error;
+  explicit operator bool() const { return status != Status::Ok; }
+};
+
+Failure SqlFailure(sqlite3* db, int rc, const std::string& what) {
+  std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  Status status = Classify(rc);
+  // For a bad file SQLite's own words ("file is not a database") say it all.
+  if (status == Status::NotAPrefsStore) return {status, msg};
+  return {status, what + ": " + msg};
+}
+
+// Runs a statement that returns at most a few rows of one column and collects
+// them as text.
+Failure Query(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
+  rows.clear();
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    Failure f = SqlFailure(db, rc, sql);
+    sqlite3_finalize(stmt);
+    return f;
+  }
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(stmt, 0);
+    rows.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+  }
+  Failure f;
+  if (rc != SQLITE_DONE) f = SqlFailure(db, rc, sql);
+  sqlite3_finalize(stmt);
+  return f;
+}
+
+Failure QueryInt(sqlite3* db, const char* sql, long long& out) {
+  std::vector<std::string> rows;
+  if (Failure f = Query(db, sql, rows)) return f;
+  out = rows.empty() ? 0 : std::strtoll(rows[0].c_str(), nullptr, 10);
+  return {};
+}
+
+Failure Exec(sqlite3* db, const char* sql) {
+  char* err = nullptr;
+  int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+  if (rc == SQLITE_OK) return {};
+  std::string msg = err ? err : sqlite3_errstr(rc);
+  sqlite3_free(err);
+  return {Classify(rc), std::string(sql) + ": " + msg};
+}
+
+// Decides whether `db` is a preferences store, an empty database that may
+// become one (`fresh`), or something else.
+Failure Inspect(sqlite3* db, bool deepCheck, bool& fresh) {
+  fresh = false;
+  long long appId = 0, version = 0, objects = 0;
+  if (Failure f = QueryInt(db, "PRAGMA application_id", appId)) return f;
+  if (Failure f = QueryInt(db, "PRAGMA user_version", version)) return f;
+  if (Failure f = QueryInt(db,
+                           "SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'",
+                           objects))
+    return f;
+
+  if (appId == 0 && version == 0 && objects == 0) {
+    fresh = true;
+    return {};
+  }
+  if (appId != kApplicationId) {
+    return {Status::NotAPrefsStore, "a SQLite database of another program: application id " +
+                                        std::to_string(appId) + ", " + std::to_string(objects) +
+                                        " schema objects"};
+  }
+  if (version > kSchemaVersion) {
+    return {Status::Unavailable, "written by a newer version of the game (format " +
+                                     std::to_string(version) + ")"};
+  }
+  std::vector<std::string> columns;
+  if (Failure f = Query(db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", columns))
+    return f;
+  if (columns != std::vector<std::string>{"key", "type", "value"}) {
+    return {Status::NotAPrefsStore, "the prefs table is missing or has unexpected columns"};
+  }
+  if (deepCheck) {
+    std::vector<std::string> check;
+    if (Failure f = Query(db, "PRAGMA quick_check", check)) return f;
+    if (check.empty() || check[0] != "ok") {
+      return {Status::NotAPrefsStore,
+              "the database is damaged: " + (check.empty() ? std::string("no answer") : check[0])};
+    }
+  }
+  return {};
+}
+
+std::string Timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+void BindKey(sqlite3_stmt* stmt, const std::string& key) {
+  sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+fs::path CorruptPrefsPath(const fs::path& path) {
+  fs::path base = path;
+  base += ".corrupt-" + Timestamp();
+  fs::path candidate = base;
+  std::error_code ec;
+  for (int n = 1; fs::symlink_status(candidate, ec).type() != fs::file_type::not_found; ++n) {
+    candidate = base;
+    candidate += "-" + std::to_string(n);
+  }
+  return candidate;
+}
+
+SqlitePrefsStore::SqlitePrefsStore(sqlite3* db, fs::path path) : db_(db), path_(std::move(path)) {}
+
+SqlitePrefsStore::~SqlitePrefsStore() {
+  for (sqlite3_stmt* s : {get_, set_, has_, delete_, deleteAll_}) sqlite3_finalize(s);
+  sqlite3_close_v2(db_);
+}
+
+SqlitePrefsStore::OpenResult SqlitePrefsStore::Open(const fs::path& path) {
+  OpenResult result;
+  std::error_code ec;
+  fs::file_status st = fs::status(path, ec);
+  if (fs::exists(st) && !fs::is_regular_file(st)) {
+    result.status = Status::NotAPrefsStore;
+    result.error = fs::is_directory(st) ? "a directory is in its place" : "not a regular file";
+    return result;
+  }
+
+  auto fail = [&](sqlite3* db, const Failure& f) {
+    sqlite3_close_v2(db);
+    result.status = f.status;
+    result.error = f.error;
+    return std::move(result);
+  };
+
+  const int noMutex = SQLITE_OPEN_NOMUTEX;  // the store's own mutex serialises use
+  bool fresh = false;
+  if (fs::exists(st)) {
+    // Judge an existing file through a read-only connection first: a file that
+    // turns out not to be ours must reach its new name exactly as it was.
+    sqlite3* probe = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &probe, SQLITE_OPEN_READONLY | noMutex, nullptr);
+    if (rc != SQLITE_OK) return fail(probe, SqlFailure(probe, rc, "open"));
+    sqlite3_extended_result_codes(probe, 1);
+    sqlite3_busy_timeout(probe, 2000);
+    if (Failure f = Inspect(probe, true, fresh)) return fail(probe, f);
+    sqlite3_close_v2(probe);
+  }
+
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | noMutex, nullptr);
+  if (rc != SQLITE_OK) return fail(db, SqlFailure(db, rc, "open"));
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, 2000);
+  if (Failure f = Inspect(db, false, fresh)) return fail(db, f);
+
+  std::vector<std::string> mode;
+  if (Failure f = Query(db, "PRAGMA journal_mode=WAL", mode)) return fail(db, f);
+  if (mode.empty() || mode[0] != "wal") {
+    Debug::LogWarning("PlayerPrefs: " + path.string() + " could not use WAL mode (journal mode " +
+                      (mode.empty() ? std::string("unknown") : mode[0]) +
+                      "); writes stay durable but slower");
+  }
+  // Each set is its own committed transaction. In WAL mode NORMAL writes the
+  // commit into the log without waiting for the disk: a commit survives the
+  // game crashing or being killed at any point after Set returns, and the
+  // file is never left damaged. What a power cut can take is the commits
+  // made since the log was last synced; the sync happens at each checkpoint
+  // (SQLite's automatic one every thousand pages, and Save()).
+  if (Failure f = Exec(db, "PRAGMA synchronous=NORMAL")) return fail(db, f);
+
+  if (fresh) {
+    const std::string create =
+        "BEGIN IMMEDIATE;"
+        "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
+        "type INTEGER NOT NULL, value) WITHOUT ROWID;"
+        "PRAGMA application_id=" +
+        std::to_string(kApplicationId) + ";PRAGMA user_version=" + std::to_string(kSchemaVersion) +
+        ";COMMIT;";
+    if (Failure f = Exec(db, create.c_str())) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      return fail(db, f);
+    }
+  }
+
+  std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(db, path));
+  std::string error;
+  if (!store->Prepare(error)) {
+    result.status = Status::Unavailable;
+    result.error = error;
+    return result;
+  }
+  result.store = std::move(store);
+  result.status = Status::Ok;
+  return result;
+}
+
+std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::OpenOrRecover(const fs::path& path) {
+  OpenResult r = Open(path);
+  if (r.status == Status::Ok) return std::move(r.store);
+  if (r.status == Status::Unavailable) {
+    Debug::LogError("PlayerPrefs: cannot open the preferences store " + path.string() + ": " +
+                    r.error);
+    return nullptr;
+  }
+
+  fs::path aside = CorruptPrefsPath(path);
+  std::error_code ec;
+  fs::rename(path, aside, ec);
+  if (ec) {
+    Debug::LogError("PlayerPrefs: " + path.string() + " is not a preferences store (" + r.error +
+                    ") and could not be moved aside to " + aside.string() + ": " + ec.message());
+    return nullptr;
+  }
+  // A stale journal left next to a fresh database would be replayed into it.
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    fs::path companion = path;
+    companion += suffix;
+    if (fs::symlink_status(companion, ec).type() == fs::file_type::not_found) continue;
+    fs::path companionAside = aside;
+    companionAside += suffix;
+    fs::rename(companion, companionAside, ec);
+    if (ec) {
+      Debug::LogError("PlayerPrefs: could not move " + companion.string() + " aside: " +
+                      ec.message());
+      return nullptr;
+    }
+  }
+  Debug::LogError("PlayerPrefs: " + path.string() + " is not a preferences store (" + r.error +
+                  "); moved it to " + aside.string() + " and started with default preferences");
+
+  OpenResult again = Open(path);
+  if (again.status != Status::Ok) {
+    Debug::LogError("PlayerPrefs: cannot create a fresh preferences store " + path.string() +
+                    ": " + again.error);
+    return nullptr;
+  }
+  return std::move(again.store);
+}
+
+bool SqlitePrefsStore::Prepare(std::string& error) {
+  struct {
+    sqlite3_stmt** stmt;
+    const char* sql;
+  } statements[] = {
+      {&get_, "SELECT type, value FROM prefs WHERE key = ?1"},
+      {&set_, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"},
+      {&has_, "SELECT 1 FROM prefs WHERE key = ?1"},
+      {&delete_, "DELETE FROM prefs WHERE key = ?1"},
+      {&deleteAll_, "DELETE FROM prefs"},
+  };
+  for (auto& s : statements) {
+    int rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
+    if (rc != SQLITE_OK) {
+      error = std::string("prepare ") + s.sql + ": " + sqlite3_errmsg(db_);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SqlitePrefsStore::Step(sqlite3_stmt* stmt, const char* what, const std::string& key) {
+  int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+  Debug::LogError("PlayerPrefs: " + std::string(what) + (key.empty() ? "" : " \"" + key + "\"") +
+                  " failed in " + path_.string() + ": " + sqlite3_errmsg(db_));
+  return false;
+}
+
+std::optional<PrefValue> SqlitePrefsStore::Get(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  BindKey(get_, key);
+  std::optional<PrefValue> out;
+  int rc = sqlite3_step(get_);
+  if (rc == SQLITE_ROW) {
+    int type = sqlite3_column_int(get_, 0);
+    int column = sqlite3_column_type(get_, 1);
+    if (type == kTypeInt && column == SQLITE_INTEGER) {
+      sqlite3_int64 v = sqlite3_column_int64(get_, 1);
+      if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+        out = static_cast<int>(v);
+    } else if (type == kTypeFloat && (column == SQLITE_FLOAT || column == SQLITE_INTEGER)) {
+      out = static_cast<float>(sqlite3_column_double(get_, 1));
+    } else if (type == kTypeFloat && column == SQLITE_NULL) {
+      // SQLite stores a NaN as NULL.
+      out = std::numeric_limits<float>::quiet_NaN();
+    } else if (type == kTypeString && (column == SQLITE_TEXT || column == SQLITE_BLOB)) {
+      const void* data = column == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(get_, 1))
+                                               : sqlite3_column_blob(get_, 1);
+      int size = sqlite3_column_bytes(get_, 1);
+      out = std::string(static_cast<const char*>(data ? data : ""), static_cast<size_t>(size));
+    }
+    if (!out) {
+      Debug::LogWarning("PlayerPrefs: \"" + key + "\" holds an unreadable value in " +
+                        path_.string() + "; the default is used");
+    }
+  } else if (rc != SQLITE_DONE) {
+    Debug::LogError("PlayerPrefs: reading \"" + key + "\" failed in " + path_.string() + ": " +
+                    sqlite3_errmsg(db_));
+  }
+  sqlite3_reset(get_);
+  sqlite3_clear_bindings(get_);
+  return out;
+}
+
+bool SqlitePrefsStore::Set(const std::string& key, const PrefValue& value) {
+  // Unchanged values are not rewritten: game code may set the same value every
+  // frame, and each commit costs a disk sync.
+  if (auto current = Get(key); current && *current == value) return true;
+  std::lock_guard lock(mutex_);
+  BindKey(set_, key);
+  if (const int* i = std::get_if<int>(&value)) {
+    sqlite3_bind_int(set_, 2, kTypeInt);
+    sqlite3_bind_int64(set_, 3, *i);
+  } else if (const float* f = std::get_if<float>(&value)) {
+    sqlite3_bind_int(set_, 2, kTypeFloat);
+    sqlite3_bind_double(set_, 3, *f);
+  } else {
+    const std::string& s = std::get<std::string>(value);
+    sqlite3_bind_int(set_, 2, kTypeString);
+    sqlite3_bind_text(set_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+  }
+  return Step(set_, "writing", key);
+}
+
+bool SqlitePrefsStore::Has(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  BindKey(has_, key);
+  int rc = sqlite3_step(has_);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    Debug::LogError("PlayerPrefs: looking up \"" + key + "\" failed in " + path_.string() + ": " +
+                    sqlite3_errmsg(db_));
+  }
+  sqlite3_reset(has_);
+  sqlite3_clear_bindings(has_);
+  return rc == SQLITE_ROW;
+}
+
+bool SqlitePrefsStore::Delete(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  BindKey(delete_, key);
+  return Step(delete_, "deleting", key);
+}
+
+bool SqlitePrefsStore::DeleteAll() {
+  std::lock_guard lock(mutex_);
+  return Step(deleteAll_, "deleting all keys", "");
+}
+
+bool SqlitePrefsStore::Flush() {
+  // Every write is already committed; the checkpoint syncs the log and folds
+  // it back into the database, so what was set before Save() also survives
+  // a power cut. Nothing is lost when it cannot run (busy, or not in WAL
+  // mode): the commits stay in the log.
+  std::lock_guard lock(mutex_);
+  sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  return true;
+}
+
+std::string SqlitePrefsStore::JournalMode() {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> rows;
+  if (Query(db_, "PRAGMA journal_mode", rows) || rows.empty()) return "";
+  return rows[0];
+}
+
+}  // namespace engine
