@@ -187,14 +187,17 @@ int BareWindow() {
 }
 
 // Peak resident memory of a child process run with these arguments, in MB;
-// negative when it could not be run.
-double ResidentMb(const std::filesystem::path& exe, std::vector<std::string> args) {
+// negative when it could not be run. "{dir}" in the arguments is a scratch
+// folder; `written`, when given, names a file the child leaves there when
+// it ran to the end (its exit status may then say how the run went, not
+// whether it ran).
+double ResidentMb(const std::filesystem::path& exe, std::vector<std::string> args, const std::string& written = "") {
   std::error_code ec;
   if (!std::filesystem::exists(exe, ec)) return -1;
   char dir[] = "/tmp/tramline-bench-XXXXXX";
   if (!mkdtemp(dir)) return -1;
   for (auto& a : args)
-    if (a == "{dir}") a = dir;
+    if (const size_t at = a.find("{dir}"); at != std::string::npos) a.replace(at, 5, dir);
   const pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
@@ -212,8 +215,10 @@ double ResidentMb(const std::filesystem::path& exe, std::vector<std::string> arg
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
+  const bool ran = WIFEXITED(status) && (WEXITSTATUS(status) == 0 ||
+                                         (!written.empty() && std::filesystem::exists(std::filesystem::path(dir) / written, ec)));
   std::filesystem::remove_all(dir, ec);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  if (!ran) return -1;
   return double(usage.ru_maxrss) / 1024.0;
 }
 
@@ -363,10 +368,14 @@ int main(int argc, char** argv) {
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
   const double floor = ResidentMb(self, {"--bare-window"});
   if (floor > 0) Row("desktop_resident_bare_window_mb", floor, "MB", "-");
-  // The game drives its first level; on a machine with a network it also
-  // makes its first connection check, so the web libraries are loaded.
+  // The game drives its first level for 900 frames; with a network up it
+  // also makes its first connection check, so the web libraries are loaded.
+  // The level is not won in that time, so the run ends cut short; its
+  // report says it ran.
   const double mb = ResidentMb(self.parent_path() / "tramline",
-                               {"--autoplay", "--levels", "1", "--frames", "900", "--quiet", "--data-dir", "{dir}"});
+                               {"--autoplay", "--levels", "1", "--frames", "900", "--quiet", "--data-dir", "{dir}",
+                                "--report", "{dir}/run.json"},
+                               "run.json");
   if (mb < 0) std::printf("render: the game binary beside this benchmark did not run; no memory figure\n");
   else Row("desktop_resident_mb", mb, "MB", "<=120");
   return 0;
