@@ -346,12 +346,20 @@ int main(int argc, char** argv) {
     RenderSettings::Reset();
   }
   const double gameMs = Median(game);
+  // Other work on the machine slows the short bare frame more than the game
+  // frame, so the ratio is only meaningful on a quiet machine; say how busy it was.
+  double load[1] = {0};
+  if (getloadavg(load, 1) == 1)
+    std::printf("render: machine load average %.1f over the last minute, %ld processors\n", load[0],
+                sysconf(_SC_NPROCESSORS_ONLN));
   std::printf("render: %d meshes, %d draw calls, %lld triangles a frame, %dx%d, %d repetitions of %d frames each\n", meshes,
               drawCalls, static_cast<long long>(triangles), width, height, kRepetitions, kFrames);
   std::printf("render: game frame median %.2f ms (%.2f..%.2f), bare frame median %.2f ms (%.2f..%.2f)\n", gameMs,
               *std::min_element(game.begin(), game.end()), *std::max_element(game.begin(), game.end()),
               Median(bare), *std::min_element(bare.begin(), bare.end()),
               *std::max_element(bare.begin(), bare.end()));
+  std::printf("render: game frame / bare frame, repetition by repetition: median %.2f (%.2f..%.2f)\n", Median(ratio),
+              *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()));
   // Processor time of every thread of this process (the rasterisers too),
   // which a busy machine disturbs less than the clock.
   std::printf("render: processor time per frame, all threads: game %.2f ms, bare %.2f ms\n", Median(gameCpu),
