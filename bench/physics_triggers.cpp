@@ -296,15 +296,15 @@ void BM_TriggerStep(benchmark::State& state) {
     // scenario puts them: negative when they are apart, about zero when
     // they just touch, where the two tests may round either way.
     auto depth = [&](std::pair<int, int> p) {
-        const Item& ia = scenario.items[size_t(p.first)];
-        const Item& ib = scenario.items[size_t(p.second)];
-        engine::Vector3 pa = ia.role == Item::Marker ? ia.start : scenario.PositionAt(ia, t);
-        engine::Vector3 pb = ib.role == Item::Marker ? ib.start : scenario.PositionAt(ib, t);
-        float d = 1e9f;
-        d = std::min(d, ia.half.x + ib.half.x - std::fabs(pa.x - pb.x));
-        d = std::min(d, ia.half.y + ib.half.y - std::fabs(pa.y - pb.y));
-        d = std::min(d, ia.half.z + ib.half.z - std::fabs(pa.z - pb.z));
-        return d;
+      const Item& ia = scenario.items[size_t(p.first)];
+      const Item& ib = scenario.items[size_t(p.second)];
+      engine::Vector3 pa = ia.role == Item::Marker ? ia.start : scenario.PositionAt(ia, t);
+      engine::Vector3 pb = ib.role == Item::Marker ? ib.start : scenario.PositionAt(ib, t);
+      float d = 1e9f;
+      d = std::min(d, ia.half.x + ib.half.x - std::fabs(pa.x - pb.x));
+      d = std::min(d, ia.half.y + ib.half.y - std::fabs(pa.y - pb.y));
+      d = std::min(d, ia.half.z + ib.half.z - std::fabs(pa.z - pb.z));
+      return d;
     };
     PairSet theirs = bullet.Pairs();
     const PairSet& mine = ours.Pairs();
