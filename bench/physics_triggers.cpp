@@ -334,8 +334,14 @@ void BM_TriggerStep(benchmark::State& state) {
   state.counters["ratio"] = benchmark::Counter(oursTotal / bulletTotal);
   state.counters["ours_pairs"] = benchmark::Counter(ours.Overlaps());
   state.counters["bullet_pairs"] = benchmark::Counter(bullet.Overlaps());
-  Results()[n] = {oursTotal / double(steps), bulletTotal / double(steps), steps, differing, differingPairs, deepest,
-                  keptDiffering, keptUnexplained};
+  Results()[n] = {oursTotal / double(steps),
+                  bulletTotal / double(steps),
+                  steps,
+                  differing,
+                  differingPairs,
+                  deepest,
+                  keptDiffering,
+                  keptUnexplained};
 }
 BENCHMARK(BM_TriggerStep)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -354,9 +360,10 @@ int main(int argc, char** argv) {
     bench::Row("trigger_steps_with_other_pairs_than_bullet_" + k, double(r.stepsDiffering), "steps", "0");
     std::printf("  of %ld steps compared, %ld pair differences in all\n", r.steps, r.pairsDiffering);
     bench::Row("trigger_pair_difference_deepest_" + k, r.deepestDifference, "m", "<=0.001");
-    std::printf("  against Bullet keeping its contact points: %ld steps differ; %ld differing pairs are other\n"
-                "  than a point Bullet kept for boxes already apart\n",
-                r.keptStepsDiffering, r.keptUnexplained);
+    std::printf(
+        "  against Bullet keeping its contact points: %ld steps differ; %ld differing pairs are other\n"
+        "  than a point Bullet kept for boxes already apart\n",
+        r.keptStepsDiffering, r.keptUnexplained);
     bench::Row("trigger_pairs_unexplained_vs_bullet_kept_points_" + k, double(r.keptUnexplained), "pairs", "0");
   }
   return 0;

@@ -215,8 +215,9 @@ double ResidentMb(const std::filesystem::path& exe, std::vector<std::string> arg
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
-  const bool ran = WIFEXITED(status) && (WEXITSTATUS(status) == 0 ||
-                                         (!written.empty() && std::filesystem::exists(std::filesystem::path(dir) / written, ec)));
+  const bool ran =
+      WIFEXITED(status) && (WEXITSTATUS(status) == 0 ||
+                            (!written.empty() && std::filesystem::exists(std::filesystem::path(dir) / written, ec)));
   std::filesystem::remove_all(dir, ec);
   if (!ran) return -1;
   return double(usage.ru_maxrss) / 1024.0;
