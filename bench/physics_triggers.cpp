@@ -6,6 +6,18 @@
 // moving along lanes (pedestrians, coins on carts), 9% trigger markers that
 // never move, 1% solid movers with kinematic bodies (trams, cars) crossing
 // the lanes. Moving the objects is not timed on either side; the step is.
+//
+// Bullet keeps a pair's contact points from step to step and lets one go
+// only when the boxes part along its normal or slide sideways past its
+// breaking threshold. A tram that drives straight through a marker, along
+// the normal of the point made as it came in, does neither: that point
+// reads ever deeper (down to -13 m, the length of the passage) and outlives
+// the overlap by a step or two at the far side, where the boxes are already
+// apart. So before each step Bullet's points are cleared (untimed), and its
+// pairs are those its narrow phase finds in that step, as trigger events
+// report them. A second Bullet world keeps its points as Bullet does; its
+// differences from ours are counted and each is checked to be such a kept
+// point of boxes that no longer overlap.
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
@@ -149,8 +161,8 @@ class Ours {
 
 class Bullet {
  public:
-  explicit Bullet(const Scenario& s)
-      : scenario_(s), dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &config_) {
+  Bullet(const Scenario& s, bool keepContacts)
+      : scenario_(s), keepContacts_(keepContacts), dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &config_) {
     world_.setForceUpdateAllAabbs(false);
     for (const Item& it : s.items) {
       shapes_.push_back(std::make_unique<btBoxShape>(btVector3(it.half.x, it.half.y, it.half.z)));
@@ -183,6 +195,12 @@ class Bullet {
       objects_[i]->getWorldTransform().setOrigin(btVector3(p.x, p.y, p.z));
     }
   }
+  // Before a step, untimed: a world that does not keep its points starts
+  // the step with none.
+  void Prepare() {
+    if (keepContacts_) return;
+    for (int i = 0; i < dispatcher_.getNumManifolds(); ++i) dispatcher_.getManifoldByIndexInternal(i)->clearManifold();
+  }
   void Step() {
     world_.performDiscreteCollisionDetection();
     int n = 0;
@@ -214,6 +232,7 @@ class Bullet {
 
  private:
   const Scenario& scenario_;
+  bool keepContacts_;
   btDefaultCollisionConfiguration config_;
   btCollisionDispatcher dispatcher_;
   btDbvtBroadphase broadphase_;
@@ -227,6 +246,9 @@ struct Result {
   double ours = 0, bullet = 0;
   long steps = 0, stepsDiffering = 0, pairsDiffering = 0;
   float deepestDifference = 0;
+  // Against the Bullet world that keeps its points: steps that differ, and
+  // of their differing pairs those that are not a kept point of boxes apart.
+  long keptStepsDiffering = 0, keptUnexplained = 0;
 };
 std::map<int, Result>& Results() {
   static std::map<int, Result> r;
@@ -237,23 +259,27 @@ void BM_TriggerStep(benchmark::State& state) {
   int n = int(state.range(0));
   Scenario scenario(n);
   Ours ours(scenario);
-  Bullet bullet(scenario);
+  Bullet bullet(scenario, false), kept(scenario, true);
   float t = 0;
   for (int i = 0; i < 30; ++i) {  // both settle: first insertion, pair caches filled
     t += kDt;
     ours.Move(t);
     ours.Step();
-    bullet.Move(t);
-    bullet.Step();
+    for (Bullet* w : {&bullet, &kept}) {
+      w->Move(t);
+      w->Prepare();
+      w->Step();
+    }
   }
   using Clock = std::chrono::steady_clock;
   double oursTotal = 0, bulletTotal = 0;
-  long steps = 0, differing = 0, differingPairs = 0;
+  long steps = 0, differing = 0, differingPairs = 0, keptDiffering = 0, keptUnexplained = 0;
   float deepest = 0;
   for (auto _ : state) {
     t += kDt;
     ours.Move(t);
     bullet.Move(t);
+    bullet.Prepare();  // outside the timed step
     auto a = Clock::now();
     ours.Step();
     auto b = Clock::now();
@@ -266,28 +292,40 @@ void BM_TriggerStep(benchmark::State& state) {
     state.SetIterationTime(o + u);
     // Both sides must find the same pairs on every step, not only as many.
     state.PauseTiming();
+    // How deep the boxes of a pair overlap, worked out from where the
+    // scenario puts them: negative when they are apart, about zero when
+    // they just touch, where the two tests may round either way.
+    auto depth = [&](std::pair<int, int> p) {
+      const Item& ia = scenario.items[size_t(p.first)];
+      const Item& ib = scenario.items[size_t(p.second)];
+      engine::Vector3 pa = ia.role == Item::Marker ? ia.start : scenario.PositionAt(ia, t);
+      engine::Vector3 pb = ib.role == Item::Marker ? ib.start : scenario.PositionAt(ib, t);
+      float d = 1e9f;
+      d = std::min(d, ia.half.x + ib.half.x - std::fabs(pa.x - pb.x));
+      d = std::min(d, ia.half.y + ib.half.y - std::fabs(pa.y - pb.y));
+      d = std::min(d, ia.half.z + ib.half.z - std::fabs(pa.z - pb.z));
+      return d;
+    };
     PairSet theirs = bullet.Pairs();
     const PairSet& mine = ours.Pairs();
     if (theirs != mine) {
       ++differing;
-      // How deep the boxes of a pair found by one side only overlap: a
-      // depth of about zero is two boxes just touching, where the two
-      // tests may round either way.
-      auto depth = [&](std::pair<int, int> p) {
-        const Item& ia = scenario.items[size_t(p.first)];
-        const Item& ib = scenario.items[size_t(p.second)];
-        engine::Vector3 pa = ia.role == Item::Marker ? ia.start : scenario.PositionAt(ia, t);
-        engine::Vector3 pb = ib.role == Item::Marker ? ib.start : scenario.PositionAt(ib, t);
-        float d = 1e9f;
-        d = std::min(d, ia.half.x + ib.half.x - std::fabs(pa.x - pb.x));
-        d = std::min(d, ia.half.y + ib.half.y - std::fabs(pa.y - pb.y));
-        d = std::min(d, ia.half.z + ib.half.z - std::fabs(pa.z - pb.z));
-        return d;
-      };
       for (auto& p : mine)
         if (!theirs.count(p)) ++differingPairs, deepest = std::max(deepest, std::fabs(depth(p)));
       for (auto& p : theirs)
         if (!mine.count(p)) ++differingPairs, deepest = std::max(deepest, std::fabs(depth(p)));
+    }
+    kept.Move(t);
+    kept.Step();
+    const PairSet keptPairs = kept.Pairs();
+    if (keptPairs != mine) {
+      ++keptDiffering;
+      // The only difference explained is a pair Bullet still holds whose
+      // boxes are apart; anything else counts against us.
+      for (auto& p : mine)
+        if (!keptPairs.count(p)) ++keptUnexplained;
+      for (auto& p : keptPairs)
+        if (!mine.count(p) && depth(p) >= 0) ++keptUnexplained;
     }
     state.ResumeTiming();
   }
@@ -296,7 +334,14 @@ void BM_TriggerStep(benchmark::State& state) {
   state.counters["ratio"] = benchmark::Counter(oursTotal / bulletTotal);
   state.counters["ours_pairs"] = benchmark::Counter(ours.Overlaps());
   state.counters["bullet_pairs"] = benchmark::Counter(bullet.Overlaps());
-  Results()[n] = {oursTotal / double(steps), bulletTotal / double(steps), steps, differing, differingPairs, deepest};
+  Results()[n] = {oursTotal / double(steps),
+                  bulletTotal / double(steps),
+                  steps,
+                  differing,
+                  differingPairs,
+                  deepest,
+                  keptDiffering,
+                  keptUnexplained};
 }
 BENCHMARK(BM_TriggerStep)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -315,6 +360,11 @@ int main(int argc, char** argv) {
     bench::Row("trigger_steps_with_other_pairs_than_bullet_" + k, double(r.stepsDiffering), "steps", "0");
     std::printf("  of %ld steps compared, %ld pair differences in all\n", r.steps, r.pairsDiffering);
     bench::Row("trigger_pair_difference_deepest_" + k, r.deepestDifference, "m", "<=0.001");
+    std::printf(
+        "  against Bullet keeping its contact points: %ld steps differ; %ld differing pairs are other\n"
+        "  than a point Bullet kept for boxes already apart\n",
+        r.keptStepsDiffering, r.keptUnexplained);
+    bench::Row("trigger_pairs_unexplained_vs_bullet_kept_points_" + k, double(r.keptUnexplained), "pairs", "0");
   }
   return 0;
 }

@@ -187,14 +187,17 @@ int BareWindow() {
 }
 
 // Peak resident memory of a child process run with these arguments, in MB;
-// negative when it could not be run.
-double ResidentMb(const std::filesystem::path& exe, std::vector<std::string> args) {
+// negative when it could not be run. "{dir}" in the arguments is a scratch
+// folder; `written`, when given, names a file the child leaves there when
+// it ran to the end (its exit status may then say how the run went, not
+// whether it ran).
+double ResidentMb(const std::filesystem::path& exe, std::vector<std::string> args, const std::string& written = "") {
   std::error_code ec;
   if (!std::filesystem::exists(exe, ec)) return -1;
   char dir[] = "/tmp/tramline-bench-XXXXXX";
   if (!mkdtemp(dir)) return -1;
   for (auto& a : args)
-    if (a == "{dir}") a = dir;
+    if (const size_t at = a.find("{dir}"); at != std::string::npos) a.replace(at, 5, dir);
   const pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
@@ -212,8 +215,11 @@ double ResidentMb(const std::filesystem::path& exe, std::vector<std::string> arg
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
+  const bool ran =
+      WIFEXITED(status) && (WEXITSTATUS(status) == 0 ||
+                            (!written.empty() && std::filesystem::exists(std::filesystem::path(dir) / written, ec)));
   std::filesystem::remove_all(dir, ec);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  if (!ran) return -1;
   return double(usage.ru_maxrss) / 1024.0;
 }
 
@@ -341,12 +347,20 @@ int main(int argc, char** argv) {
     RenderSettings::Reset();
   }
   const double gameMs = Median(game);
+  // Other work on the machine slows the short bare frame more than the game
+  // frame, so the ratio is only meaningful on a quiet machine; say how busy it was.
+  double load[1] = {0};
+  if (getloadavg(load, 1) == 1)
+    std::printf("render: machine load average %.1f over the last minute, %ld processors\n", load[0],
+                sysconf(_SC_NPROCESSORS_ONLN));
   std::printf("render: %d meshes, %d draw calls, %lld triangles a frame, %dx%d, %d repetitions of %d frames each\n", meshes,
               drawCalls, static_cast<long long>(triangles), width, height, kRepetitions, kFrames);
   std::printf("render: game frame median %.2f ms (%.2f..%.2f), bare frame median %.2f ms (%.2f..%.2f)\n", gameMs,
               *std::min_element(game.begin(), game.end()), *std::max_element(game.begin(), game.end()),
               Median(bare), *std::min_element(bare.begin(), bare.end()),
               *std::max_element(bare.begin(), bare.end()));
+  std::printf("render: game frame / bare frame, repetition by repetition: median %.2f (%.2f..%.2f)\n", Median(ratio),
+              *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()));
   // Processor time of every thread of this process (the rasterisers too),
   // which a busy machine disturbs less than the clock.
   std::printf("render: processor time per frame, all threads: game %.2f ms, bare %.2f ms\n", Median(gameCpu),
@@ -363,10 +377,14 @@ int main(int argc, char** argv) {
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
   const double floor = ResidentMb(self, {"--bare-window"});
   if (floor > 0) Row("desktop_resident_bare_window_mb", floor, "MB", "-");
-  // The game drives its first level; on a machine with a network it also
-  // makes its first connection check, so the web libraries are loaded.
+  // The game drives its first level for 900 frames; with a network up it
+  // also makes its first connection check, so the web libraries are loaded.
+  // The level is not won in that time, so the run ends cut short; its
+  // report says it ran.
   const double mb = ResidentMb(self.parent_path() / "tramline",
-                               {"--autoplay", "--levels", "1", "--frames", "900", "--quiet", "--data-dir", "{dir}"});
+                               {"--autoplay", "--levels", "1", "--frames", "900", "--quiet", "--data-dir", "{dir}",
+                                "--report", "{dir}/run.json"},
+                               "run.json");
   if (mb < 0) std::printf("render: the game binary beside this benchmark did not run; no memory figure\n");
   else Row("desktop_resident_mb", mb, "MB", "<=120");
   return 0;

@@ -61,15 +61,25 @@ struct Line {
 
 }  // namespace
 
-GlUiPass::GlUiPass() {
-  bool ok = true;
-  for (int v = 0; v < kVariants; ++v) {
+GlProgram* GlUiPass::Program(int variant) {
+  if (failed_[variant]) return nullptr;
+  if (!built_[variant]) {
+    const int v = variant;
     const std::string fs = std::string("#version 330 core\n#define TEXTURED ") + ((v & kTextured) ? "1" : "0") +
                            "\n#define ROUNDED " + ((v & kRounded) ? "1" : "0") + "\n#define FILLED " +
                            ((v & kFilled) ? "1" : "0") + "\n" + shaders::kUiFs;
-    ok = programs_[v].Build("ui " + std::to_string(v), shaders::kUiVs, fs.c_str()) && ok;
+    built_[v] = programs_[v].Build("ui " + std::to_string(v), shaders::kUiVs, fs.c_str());
+    failed_[v] = !built_[v];
+    if (failed_[v]) return nullptr;
   }
-  ready_ = ok;
+  return &programs_[variant];
+}
+
+GlUiPass::GlUiPass() {
+  // Text's variant is built now, so a driver that cannot build the UI's
+  // shaders is found at start; one that fails a later variant loses only
+  // what that variant draws, with a warning.
+  ready_ = Program(kTextured) != nullptr;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -110,7 +120,12 @@ void GlUiPass::Flush() {
     verts_.clear();
     return;
   }
-  GlProgram& program = programs_[variant_];
+  GlProgram* built = Program(variant_);
+  if (!built) {
+    verts_.clear();
+    return;
+  }
+  GlProgram& program = *built;
   program.Use();
   glUniform2f(program.Uniform("uScreen"), float(width_), float(height_));
   if (variant_ & kTextured) {

@@ -49,6 +49,10 @@ class GlUiPass {
   // Shader variants: bits of what the fragment shader does.
   static constexpr int kTextured = 1, kRounded = 2, kFilled = 4, kVariants = 8;
 
+  // The program of a variant, built the first time it is drawn with: each
+  // built program costs the software GL about a megabyte, and most screens
+  // use two or three of the eight. Null when it does not build.
+  GlProgram* Program(int variant);
   void Use(int variant, GLuint texture);
   void Flush();
   void EmitImage(const engine::UiDrawItem& item, bool rounded);
@@ -57,6 +61,8 @@ class GlUiPass {
                   const float* fill1);
 
   GlProgram programs_[kVariants];
+  bool built_[kVariants] = {};
+  bool failed_[kVariants] = {};
   bool ready_ = false;
   int variant_ = kTextured;
   GLuint vao_ = 0, vbo_ = 0;

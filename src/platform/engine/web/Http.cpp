@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 
@@ -274,6 +275,18 @@ HttpResponse PerformBlocking(const HttpRequest& request) {
     lib.easy_setopt(curl, CURLOPT_NOBODY, 1L);
   } else if (method == "DELETE") {
     lib.easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
+  }
+
+  // Where the system keeps its certificates in a hashed folder, each
+  // connection looks up only the authorities its server's chain names, the
+  // same trust as the bundle built from that folder; reading the bundle
+  // would parse every authority into memory for every connection.
+  if (scheme == "https") {
+    char* caPath = nullptr;
+    std::error_code ec;
+    if (lib.easy_getinfo(curl, CURLINFO_CAPATH, &caPath) == CURLE_OK && caPath && *caPath &&
+        std::filesystem::is_directory(caPath, ec))
+      lib.easy_setopt(curl, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
   }
 
   CURLcode code = lib.easy_perform(curl);
