@@ -10,6 +10,8 @@
 #include "app/AppOptions.h"
 #include "app/Autoplay.h"
 #include "app/GameTypes.h"
+#include "app/PlayerInput.h"
+#include "app/RunRecorder.h"
 #include "platform/PlatformTypes.h"
 #include "platform/engine/time/Clock.h"
 #include "platform/engine/core/Debug.h"
@@ -50,7 +52,9 @@ int main() {
   SceneManager::LoadScene(game);
   world->RunFrames(3);
   app::AppOptions options;
-  app::Autoplay player(options);
+  app::PlayerInput input;
+  app::RunRecorder recorder;
+  app::Autoplay player(options, input, recorder);
   std::vector<double> frames;
   for (int i = 0; i < 900 && !player.Finished(); ++i) {
     player.BeforeFrame();
