@@ -15,6 +15,7 @@
 #include "platform/PlatformTypes.h"
 #include "platform/engine/time/Clock.h"
 #include "platform/engine/core/Debug.h"
+#include "platform/engine/core/Random.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/prefs/PrefsStore.h"
 #include "platform/engine/core/SceneManager.h"
@@ -31,11 +32,16 @@ int main() {
   PlayerPrefs::SetInt("LevelIndex", 30);
   auto world = std::make_unique<World>(std::make_unique<VirtualClock>());
   const int game = 1;
+  // Traffic is random: every load starts from the same seed so that the
+  // object counts of the loads can be compared.
+  Random::InitState(7);
   SceneManager::LoadScene(game);
-  world->RunFrames(5);
+  // Counted after as many frames as each reload below runs.
+  world->RunFrames(3);
   size_t objects = world->AllObjects().size();
   std::vector<double> samples;
   for (int r = 0; r < 21; ++r) {
+    Random::InitState(7);
     SceneManager::LoadScene(game);
     double t0 = bench::Now();
     world->RunFrames(1);
