@@ -40,6 +40,7 @@ void FallbackAdsManager::LogEvent(const std::string& name) {
 
 ads::AdCallback FallbackAdsManager::Guard(ads::AdCallback callback) {
   if (!callback) return {};
+  if (callback.target<ads::AcrossScenes>()) return callback;
   if (!sceneMarker_) {
     sceneMarker_ = engine::GameObject::Create("Ad Requests");
   }

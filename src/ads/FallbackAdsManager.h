@@ -14,7 +14,8 @@
 // of the ad flows, plays a short loading overlay before interstitials, loads
 // the app-open ads at start and offers the loading screen's wait for the
 // first ads. Callbacks of a request made in a scene that has since been
-// unloaded are dropped, so they never reach the destroyed caller.
+// unloaded are dropped, so they never reach the destroyed caller, unless the
+// caller marked them ads::AcrossScenes.
 class FallbackAdsManager : public engine::Component, public ads::AdRequests {
  public:
   static inline engine::Ref<FallbackAdsManager> Instance;
@@ -75,7 +76,8 @@ class FallbackAdsManager : public engine::Component, public ads::AdRequests {
   engine::Routine EventTimerRoutine();
   engine::Routine TimeOutCheck(int forWait);  // ends the wait of that number
   engine::Routine DestroyRealtime(engine::Ref<engine::GameObject> target, float seconds);
-  // The caller's callback, dropped if the scene it was asked from is gone.
+  // The caller's callback, dropped if the scene it was asked from is gone
+  // (an ads::AcrossScenes callback is kept as it is).
   ads::AdCallback Guard(ads::AdCallback callback);
   void LogEvent(const std::string& name);
   // A callback that logs `name` when it runs, if this manager still lives.
