@@ -15,9 +15,23 @@
 // Only onRewardGranted means the reward is to be given. Callbacks run on the
 // main thread, at the earliest in the frame after the SDK reported the event,
 // before the advertising layer's own reactions to it.
+//
+// A callback is dropped when the scene it was asked from has been unloaded by
+// the time its ad answers, so it never reaches a destroyed caller. One that
+// uses nothing of that scene is wrapped in AcrossScenes and runs all the same.
 namespace ads {
 
 using AdCallback = std::function<void()>;
+
+// A callback that touches only what outlives the asking scene (analytics, the
+// interstitial gap timer): the level interstitials of Next and Retry come up
+// over the scene their click reloads, and their bookkeeping must not be lost.
+struct AcrossScenes {
+  AdCallback run;
+  void operator()() const {
+    if (run) run();
+  }
+};
 
 class AdRequests {
  public:

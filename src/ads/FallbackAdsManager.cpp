@@ -1,5 +1,7 @@
 #include "ads/FallbackAdsManager.h"
 
+#include <utility>
+
 #include "ads/AdCallbacks.h"
 #include "ads/AdManager.h"
 #include "platform/engine/core/Debug.h"
@@ -21,7 +23,20 @@ bool RemoteBool(const std::string& key) {
 }
 bool Online() { return ConnectionDetector::Main && ConnectionDetector::Main->Available(); }
 AdManager* Facade() { return AdManager::Main.get(); }
+int NextRequestNumber() {
+  static int requests = 0;
+  return ++requests;
+}
 }  // namespace
+
+void FallbackAdsManager::Note(int request, bool rewarded, RequestStep step, const char* reason) {
+  if (request > 0 && Watcher()) Watcher()({request, rewarded, step, reason});
+}
+
+ads::AdCallback FallbackAdsManager::NoteLater(int request, bool rewarded, RequestStep step) {
+  if (request <= 0) return {};
+  return [request, rewarded, step] { Note(request, rewarded, step); };
+}
 
 void FallbackAdsManager::Awake() {
   // The first live copy serves the whole game; later copies stay idle.
@@ -40,6 +55,7 @@ void FallbackAdsManager::LogEvent(const std::string& name) {
 
 ads::AdCallback FallbackAdsManager::Guard(ads::AdCallback callback) {
   if (!callback) return {};
+  if (callback.target<ads::AcrossScenes>()) return callback;
   if (!sceneMarker_) {
     sceneMarker_ = engine::GameObject::Create("Ad Requests");
   }
@@ -56,11 +72,16 @@ ads::AdCallback FallbackAdsManager::Guard(ads::AdCallback callback) {
 void FallbackAdsManager::ShowInterstitial(int, bool, ads::AdCallback onAdOpen, ads::AdCallback,
                                           ads::AdCallback onAdClose, ads::AdCallback onViewFail) {
   ++interstitialRequests_;
-  if (!RemoteBool("AllAds")) return;
+  const int request = NextRequestNumber();
+  Note(request, false, RequestStep::Asked);
+  if (!RemoteBool("AllAds")) return Note(request, false, RequestStep::NotShown, "ads off");
   onAdOpenn = Guard(std::move(onAdOpen));
   onAdClosee = Guard(std::move(onAdClose));
   onViewFaill = Guard(std::move(onViewFail));
-  if (!Facade() || !Facade()->IsInterstitialAvailable(-1)) return;
+  // A request still waiting for the overlay's end loses its callbacks to this one.
+  Note(std::exchange(interstitialRequest_, request), false, RequestStep::NotShown, "replaced");
+  if (!Facade() || !Facade()->IsInterstitialAvailable(-1))
+    return Note(request, false, RequestStep::NotShown, "no ad ready");
   if (Ads_loading_screen)
     Ads_loading_screen->SetActive(true);
   else
@@ -72,13 +93,18 @@ void FallbackAdsManager::show_ads_in_loading() { ShowInterstitial_aftr_loading(0
 void FallbackAdsManager::ShowInterstitial_aftr_loading(int, bool, ads::AdCallback onAdOpen, ads::AdCallback onAdClose,
                                                        ads::AdCallback onViewFail) {
   LogEvent("interstitial_call");
+  // The stored callbacks are those of the last request, served once.
+  const int request = std::exchange(interstitialRequest_, 0);
   if (Facade() && Facade()->IsInterstitialAvailable(-1))
-    FallBackInterstitial(std::move(onAdOpen), std::move(onAdClose), std::move(onViewFail));
+    FallBackInterstitial(std::move(onAdOpen), std::move(onAdClose), std::move(onViewFail), request);
+  else
+    Note(request, false, RequestStep::NotShown, "no ad ready");
 }
 
 void FallbackAdsManager::FallBackInterstitial(ads::AdCallback onAdOpen, ads::AdCallback onAdClose,
-                                              ads::AdCallback onViewFail) {
-  WrappedInterstitial("fallback_interstitial", std::move(onAdOpen), std::move(onAdClose), std::move(onViewFail));
+                                              ads::AdCallback onViewFail, int request) {
+  WrappedInterstitial("fallback_interstitial", std::move(onAdOpen), std::move(onAdClose), std::move(onViewFail),
+                      request);
 }
 
 void FallbackAdsManager::ViewFailFallbackInterstitial(ads::AdCallback onAdOpen, ads::AdCallback onAdClose,
@@ -95,17 +121,20 @@ ads::AdCallback FallbackAdsManager::LogLater(std::string name) {
 }
 
 void FallbackAdsManager::WrappedInterstitial(const std::string& prefix, ads::AdCallback onAdOpen,
-                                             ads::AdCallback onAdClose, ads::AdCallback onViewFail) {
+                                             ads::AdCallback onAdClose, ads::AdCallback onViewFail, int request) {
   LogEvent(prefix);
   if (!Facade()) return;
-  Facade()->DisplayInterstitialAd(-1, true, {}, Combine(onAdClose, LogLater(prefix + "_close")),
-                                  Combine(onAdOpen, LogLater(prefix + "_showed")),
-                                  Combine(onViewFail, LogLater(prefix + "_failed")));
+  Facade()->DisplayInterstitialAd(
+      -1, true, {}, Combine(onAdClose, LogLater(prefix + "_close"), NoteLater(request, false, RequestStep::Closed)),
+      Combine(onAdOpen, LogLater(prefix + "_showed"), NoteLater(request, false, RequestStep::Showed)),
+      Combine(onViewFail, LogLater(prefix + "_failed"), NoteLater(request, false, RequestStep::Failed)));
 }
 
 void FallbackAdsManager::ShowRewarded(int, bool, ads::AdCallback onViewSuccess, ads::AdCallback onAdClose,
                                       ads::AdCallback onViewFail, ads::AdCallback onRewardGranted) {
   ++rewardedRequests_;
+  const int request = NextRequestNumber();
+  Note(request, true, RequestStep::Asked);
   RVD_OnlineOffline_Events();
   LogEvent("rewarded_click");
   AdManager* facade = Facade();
@@ -122,15 +151,18 @@ void FallbackAdsManager::ShowRewarded(int, bool, ads::AdCallback onViewSuccess, 
   } else {
     LogEvent("offline_rewarded_click");
   }
-  if (facade && facade->IsRewardedAvailable(-1))
-    FallBackRewarded(Guard(std::move(onViewSuccess)), Guard(std::move(onAdClose)), Guard(std::move(onViewFail)),
-                     Guard(std::move(onRewardGranted)));
+  if (!facade || !facade->IsRewardedAvailable(-1)) return Note(request, true, RequestStep::NotShown, "no ad ready");
+  // Offline the facade raises its not-available notice instead of showing.
+  const bool online = facade->CanShowAd();
+  FallBackRewarded(Guard(std::move(onViewSuccess)), Guard(std::move(onAdClose)), Guard(std::move(onViewFail)),
+                   Guard(std::move(onRewardGranted)), request);
+  if (!online) Note(request, true, RequestStep::NotShown, "offline");
 }
 
 void FallbackAdsManager::FallBackRewarded(ads::AdCallback onViewSuccess, ads::AdCallback onAdClose,
-                                          ads::AdCallback onViewFail, ads::AdCallback onRewardGranted) {
+                                          ads::AdCallback onViewFail, ads::AdCallback onRewardGranted, int request) {
   WrappedRewarded("fallback_rewarded", std::move(onViewSuccess), std::move(onAdClose), std::move(onViewFail),
-                  std::move(onRewardGranted));
+                  std::move(onRewardGranted), request);
 }
 
 void FallbackAdsManager::FallBackRewardedOnViewFail(ads::AdCallback onViewSuccess, ads::AdCallback onAdClose,
@@ -141,12 +173,14 @@ void FallbackAdsManager::FallBackRewardedOnViewFail(ads::AdCallback onViewSucces
 
 void FallbackAdsManager::WrappedRewarded(const std::string& prefix, ads::AdCallback onViewSuccess,
                                          ads::AdCallback onAdClose, ads::AdCallback onViewFail,
-                                         ads::AdCallback onRewardGranted) {
+                                         ads::AdCallback onRewardGranted, int request) {
   LogEvent(prefix);
   if (!Facade()) return;
-  Facade()->DisplayRewardedAd(-1, true, {}, Combine(onAdClose, LogLater(prefix + "_close")),
-                              Combine(onViewSuccess, LogLater(prefix + "_showed")),
-                              Combine(onViewFail, LogLater(prefix + "_failed")), std::move(onRewardGranted));
+  Facade()->DisplayRewardedAd(
+      -1, true, {}, Combine(onAdClose, LogLater(prefix + "_close"), NoteLater(request, true, RequestStep::Closed)),
+      Combine(onViewSuccess, LogLater(prefix + "_showed"), NoteLater(request, true, RequestStep::Showed)),
+      Combine(onViewFail, LogLater(prefix + "_failed"), NoteLater(request, true, RequestStep::Failed)),
+      Combine(std::move(onRewardGranted), NoteLater(request, true, RequestStep::Rewarded)));
 }
 
 void FallbackAdsManager::RVD_OnlineOffline_Events() {

@@ -103,6 +103,7 @@ RunRecorder::RunRecorder() {
     std::lock_guard lock(mutex_);
     prefWrites_.emplace_back(key, value);
   });
+  FallbackAdsManager::SetRequestWatcher([this](const FallbackAdsManager::RequestNote& note) { OnAdNote(note); });
   GameEventsManager::PopulateEvents();
   if (auto* events = GameEventsManager::gameEventsCollection())
     for (auto& e : *events) {
@@ -115,6 +116,7 @@ RunRecorder::RunRecorder() {
 RunRecorder::~RunRecorder() {
   Vantoro::Firebase::FirebaseManager::SetEventObserver(nullptr);
   WatchedPrefsStore::SetObserver(nullptr);
+  FallbackAdsManager::SetRequestWatcher(nullptr);
   if (auto* events = GameEventsManager::gameEventsCollection())
     for (auto& e : *events) e->Unsubscribe(Action(this, "RunRecorder " + e->name, nullptr));
 }
@@ -229,12 +231,31 @@ void RunRecorder::TrackLevel() {
   }
   if (!current_) return;
   levels_.back().coinsEnd = balance_;
+  if (levels_.back().outcome.empty()) TrackTram(levels_.back());
   // Passing the level's end is read off the tram's place on the track.
   auto* trams = TramPlayerManager::Instance.get();
   engine::GameObject* tram = trams ? trams->MainTramPlayer.get() : nullptr;
   auto* follower = tram ? tram->GetComponent<platform::spline::TrackFollower>() : nullptr;
   auto* ref = level->GetComponent<LevelRefrence>();
   if (follower && ref && follower->GetPercent() >= ref->EndTriggerValue) SetOutcome("reachedEnd");
+}
+
+void RunRecorder::TrackTram(Level& l) {
+  auto* trams = TramPlayerManager::Instance.get();
+  engine::GameObject* tram = trams ? trams->MainTramPlayer.get() : nullptr;
+  if (!tram) return;
+  std::string name = tram->name;
+  const std::string clone = "(Clone)";
+  if (name.size() > clone.size() && name.compare(name.size() - clone.size(), clone.size(), clone) == 0)
+    name.resize(name.size() - clone.size());
+  for (size_t i = 0; i < trams->Trams.size(); ++i) {
+    const auto& t = trams->Trams[i];
+    if (t && t->tree.is_object() && t->tree.value("name", std::string()) == name) {
+      l.tram = int(i);
+      l.tramTemplate = t->path;
+      return;
+    }
+  }
 }
 
 void RunRecorder::TrackPanels() {
@@ -253,26 +274,8 @@ void RunRecorder::TrackPanels() {
 }
 
 void RunRecorder::TrackAds() {
-  // The request counters are read where the ad requests keep them; a build
-  // whose requests keep none lists only the ads that came on screen.
-  auto countRequests = [this](auto* ads) {
-    if constexpr (requires { ads->interstitialRequests(); ads->rewardedRequests(); }) {
-      if (ads) {
-        // Counts start again with each game scene.
-        if (ads->interstitialRequests() < interstitialsSeen_) interstitialsSeen_ = 0;
-        if (ads->rewardedRequests() < rewardedSeen_) rewardedSeen_ = 0;
-        const double now = engine::Time::unscaledTimeAsDouble;
-        for (; interstitialsSeen_ < ads->interstitialRequests(); ++interstitialsSeen_)
-          ads_.push_back({engine::Time::timeAsDouble, "interstitial", "pending", true, false, now});
-        for (; rewardedSeen_ < ads->rewardedRequests(); ++rewardedSeen_)
-          ads_.push_back({engine::Time::timeAsDouble, "rewarded", "pending", true, false, now});
-        return;
-      }
-    }
-    interstitialsSeen_ = rewardedSeen_ = 0;
-  };
-  countRequests(FallbackAdsManager::Instance.get());
-  // A request that no ad answered within a while was not shown.
+  // Asked requests and their steps come from the ad flows' notes
+  // (OnAdNote); one that no ad answered within a while was not shown.
   for (AdRequest& a : ads_)
     if (a.outcome == "pending" && engine::Time::unscaledTimeAsDouble - a.askedAt > kAdAnswerSeconds)
       a.outcome = "not shown";
@@ -286,8 +289,12 @@ void RunRecorder::TrackAds() {
     for (auto it = ads_.rbegin(); it != ads_.rend() && !answered; ++it)
       if (it->outcome == "pending" && it->format == kind) answered = &*it;
     if (!answered) {
-      ads_.push_back({engine::Time::timeAsDouble, platform::ads::SettingsKey(overlay->format()), "pending", false,
-                      false, engine::Time::unscaledTimeAsDouble});
+      AdRequest unasked;
+      unasked.time = engine::Time::timeAsDouble;
+      unasked.format = platform::ads::SettingsKey(overlay->format());
+      unasked.asked = false;
+      unasked.askedAt = engine::Time::unscaledTimeAsDouble;
+      ads_.push_back(std::move(unasked));
       answered = &ads_.back();
     }
     answered->outcome = "shown";
@@ -301,6 +308,36 @@ void RunRecorder::TrackAds() {
     }
   }
   overlayShowing_ = showing;
+}
+
+void RunRecorder::OnAdNote(const FallbackAdsManager::RequestNote& note) {
+  using Step = FallbackAdsManager::RequestStep;
+  if (note.step == Step::Asked) {
+    AdRequest a;
+    a.time = engine::Time::timeAsDouble;
+    a.format = note.rewarded ? "rewarded" : "interstitial";
+    a.askedAt = engine::Time::unscaledTimeAsDouble;
+    a.request = note.request;
+    ads_.push_back(std::move(a));
+    return;
+  }
+  AdRequest* a = nullptr;
+  for (auto it = ads_.rbegin(); it != ads_.rend() && !a; ++it)
+    if (it->asked && it->request == note.request) a = &*it;
+  if (!a) return;
+  switch (note.step) {
+    case Step::Asked: break;
+    case Step::NotShown:
+      a->outcome = "not shown";
+      a->reason = note.reason;
+      break;
+    case Step::Showed:
+      if (a->outcome == "pending" || a->outcome == "not shown") a->outcome = "shown";
+      break;
+    case Step::Rewarded: a->rewarded = true; break;
+    case Step::Closed: a->outcome = "closed"; break;
+    case Step::Failed: a->outcome = "failed"; break;
+  }
 }
 
 nlohmann::ordered_json RunRecorder::PrefsJson(const std::set<std::string>& extraKeys) {
@@ -335,7 +372,9 @@ nlohmann::ordered_json RunRecorder::ToJson() const {
                       {"outcome", l.outcome.empty() && open ? std::string("unfinished") : l.outcome},
                       {"coinsStart", l.coinsStart},
                       {"coinsEnd", l.coinsEnd},
-                      {"coins", CoinsJson(l.coins)}});
+                      {"coins", CoinsJson(l.coins)},
+                      {"tram", l.tram < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(l.tram)},
+                      {"tramTemplate", l.tramTemplate}});
   }
   j["levels"] = levels;
   j["broadcastEvents"] = TimedJson(broadcasts_);
@@ -347,12 +386,15 @@ nlohmann::ordered_json RunRecorder::ToJson() const {
   }
   j["panels"] = TimedJson(panels_);
   auto ads = nlohmann::ordered_json::array();
-  for (auto& a : ads_)
-    ads.push_back({{"time", Rounded(a.time)},
-                   {"format", a.format},
-                   {"asked", a.asked},
-                   {"outcome", a.outcome == "pending" ? std::string("not shown") : a.outcome},
-                   {"rewarded", a.rewarded}});
+  for (auto& a : ads_) {
+    nlohmann::ordered_json entry = {{"time", Rounded(a.time)},
+                                    {"format", a.format},
+                                    {"asked", a.asked},
+                                    {"outcome", a.outcome == "pending" ? std::string("not shown") : a.outcome},
+                                    {"rewarded", a.rewarded}};
+    if (!a.reason.empty()) entry["reason"] = a.reason;
+    ads.push_back(std::move(entry));
+  }
   j["ads"] = ads;
   j["coins"] = {{"start", startBalance_}, {"end", balance_}, {"changes", CoinsJson(coins_)}};
   j["prefs"] = PrefsJson(keys);

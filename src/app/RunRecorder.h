@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/FallbackAdsManager.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/prefs/PrefsStore.h"
 
@@ -41,10 +42,14 @@ class RunRecorder {
     // "interstitial", "rewarded" as the game asked; an ad the SDK showed
     // unasked (an app-open ad) carries the SDK's name of its format.
     std::string format;
-    std::string outcome;  // "pending", "shown", "closed", "not shown"
+    // "pending", "shown", "closed", "failed" (the ad failed to show), "not
+    // shown" (refused at once, or no ad came on screen in time)
+    std::string outcome = "pending";
     bool asked = true;
     bool rewarded = false;  // the reward was granted
     double askedAt = 0;     // real seconds, to give up on an answer
+    int request = 0;        // the ad flows' number of an asked request
+    std::string reason;     // why it was not shown, when the ad flows said
   };
   struct Level {
     std::string templateName;  // resource path, e.g. "LEVEL/Level 3"
@@ -59,6 +64,10 @@ class RunRecorder {
     int coinsStart = 0;
     int coinsEnd = 0;
     std::vector<CoinChange> coins;
+    // The player tram on the track when the level ended (or the run did),
+    // numbered as the selection screen numbers trams ("TramIndex"); -1: none.
+    int tram = -1;
+    std::string tramTemplate;  // its resource path, e.g. "TRAMS/Tram_2"
   };
 
   RunRecorder();
@@ -88,9 +97,11 @@ class RunRecorder {
 
  private:
   void OnBroadcast(const std::string& name);
+  void OnAdNote(const FallbackAdsManager::RequestNote& note);
   void TrackLevel();
   void TrackPanels();
   void TrackAds();
+  void TrackTram(Level& level);
   void TakePrefWrites();
   void SetOutcome(const std::string& outcome);
   std::string CauseThisFrame() const;
@@ -105,8 +116,6 @@ class RunRecorder {
   bool current_ = false;
   engine::Ref<engine::GameObject> levelObject_;
   std::set<std::string> shownPanels_;
-  int interstitialsSeen_ = 0;
-  int rewardedSeen_ = 0;
   bool overlayShowing_ = false;
   int balance_ = 0;
   int startBalance_ = 0;

@@ -70,15 +70,17 @@ void LevelManager::LevelInterstitial(const char* switchKey, std::vector<int64_t>
   if (!ads) return Debug::LogWarning(std::string("No ad flows in this scene for the ") + openedEvent);
   engine::Ref<LevelManager> self(this);
   std::string event = openedEvent;
+  // Next and Retry reload the scene in the same click: the ad answers after
+  // this manager is gone, and both callbacks use only process-wide services.
   ads->ShowInterstitial(
       0, true,
-      [self, event] {
+      ads::AcrossScenes{[self, event] {
         if (FirebaseManager::Main) FirebaseManager::Main->LogEvent(event, self.get());
-      },
+      }},
       {},
-      [] {
+      ads::AcrossScenes{[] {
         if (CustomQualitySettings::instance) CustomQualitySettings::instance->StartIntersitialTimer();
-      },
+      }},
       {});
 }
 

@@ -2,6 +2,7 @@
 #include "flow/LevelManager.h"
 #include "platform/analytics_sdk/RemoteConfig.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
+#include "platform/engine/ui/Button.h"
 #include "services/CustomQualitySettings.h"
 
 namespace {
@@ -91,6 +92,42 @@ TEST_F(LevelInterstitialTest, TheDoubleRewardSkipsTheNextInterstitialOnce) {
   EXPECT_FALSE(levels->AdWatchedIn2xReward);
   GapOver(true);
   EXPECT_TRUE(Shows(&LevelManager::DiplayNextLevelInterstitialAd));
+}
+
+// Next and Retry ask for their interstitial and reload the game scene in the
+// same click, so the ad comes up over the new scene. What the request's
+// callbacks do outlives the scene (the analytics event, the gap timer) and
+// must still happen.
+TEST_F(LevelInterstitialTest, TheInterstitialOfNextOrRetryIsCountedAfterTheSceneReload) {
+  struct Case {
+    const char* button;
+    const char* key;
+    const char* event;
+  };
+  const Case cases[] = {
+      {"Next Button", "LevelWinAd", "LevelWin_Interstitial_Showed"},
+      {"Retry Button", "LevelFailAd", "LevelFail_Interstitial_Showed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    Remote({{c.key, true}, {std::string(c.key) + "Exclude", std::string("0")}});
+    ASSERT_TRUE(Until([&] { return Ads()->IsInterstitialAvailable(-1); }));
+    GapOver(true);
+    engine::Button* button = nullptr;
+    for (auto* b : engine::FindObjectsOfType<engine::Button>(true))
+      if (b->gameObject()->name == c.button) button = b;
+    ASSERT_TRUE(button);
+    LevelManager* before = LevelManager::Instance.get();
+    button->onClick.Invoke();
+    ASSERT_TRUE(Until([&] { return OnScreen() != nullptr; }, 300));
+    ASSERT_TRUE(Until([&] { return LevelManager::Instance && LevelManager::Instance.get() != before; }, 600))
+        << "the click reloads the game scene";
+    WatchAndClose();
+    Pump(4);
+    EXPECT_EQ(Count(c.event), 1);
+    EXPECT_FALSE(CustomQualitySettings::instance->IsIntersitalAdTimerDeactive) << "the gap starts again";
+    levels = LevelManager::Instance.get();
+  }
 }
 
 // Remote configuration unreadable (its service never came up): no ad and
