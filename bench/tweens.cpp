@@ -56,7 +56,7 @@ int main() {
         }
       },
       15, 5);
-  std::printf("tweens playing: %d\n", manager.PlayingCount());
+  std::printf("tweens playing: %d, %d of them in lanes\n", manager.PlayingCount(), manager.LaneCount());
   bench::Row("tween_update_64k_running", perFrame / n * 1e9, "ns", "<=15");
   bench::Row("tween_plain_loop_floor_64k", floor / n * 1e9, "ns", "none");
   return 0;

@@ -77,12 +77,20 @@ inline void RoutineScheduler::Resume(uint32_t i, Routine::Handle h) {
   }
   Slot& s = slots_[i];
   s.running = false;
-  if (s.stopped || s.top.done()) {
+  // h stopped short of its end, or it is the top routine and has ended.
+  if (s.stopped || h.done()) {
     End(i);
     return;
   }
-  s.leaf = Innermost(h);
-  if (s.leaf.promise().wait == Routine::WaitKind::EndOfFrame && !s.queuedForEndOfFrame) {
+  auto& p = h.promise();
+  if (p.child) {
+    h = Innermost(h);
+  } else if (p.wait != Routine::WaitKind::EndOfFrame) {
+    s.leaf = h;  // the common case: waiting again where it was
+    return;
+  }
+  s.leaf = h;
+  if (h.promise().wait == Routine::WaitKind::EndOfFrame && !s.queuedForEndOfFrame) {
     s.queuedForEndOfFrame = true;
     endOfFrame_.push_back(i);
   }
