@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/core/Debug.h"
+#include "platform/tween/RotationValue.h"
 #include "platform/tween/TweenLanes.h"
 #include "platform/tween/TweenManager.h"
 
@@ -69,7 +70,7 @@ class TransformTweener : public Tween {
   }
   bool EnterLane(TweenLanes& lanes, const LaneClock& c) override {
     Transform* t = tr_.get();
-    if (!t || target() != t->handle()) return false;
+    if (!t || c.owner || target() != t->handle()) return false;
     Vector3 base = BaseOf(c.loop);
     if (axis_ >= 0)
       lanes.AddAxis(*this, t, channel_, axis_, c, base[axis_], change_[axis_], start_[axis_], end_[axis_]);
@@ -117,80 +118,32 @@ TweenPtr TweenAxis(Transform* t, int axis, float end, float duration, TransformC
   return Register(std::make_shared<TransformTweener>(t, channel, axis, e, duration), t);
 }
 
-Quaternion Rotation(const Transform* t, bool local) { return local ? t->localRotation() : t->rotation(); }
-void SetRotation(Transform* t, bool local, Quaternion q) {
-  if (local)
-    t->SetLocalRotation(q);
-  else
-    t->SetRotation(q);
-}
-
 class RotationTweener : public Tween {
  public:
-  RotationTweener(Transform* t, bool local, Vector3 end, float duration, RotateMode mode)
-      : tr_(t), local_(local), endArg_(end), mode_(mode) {
+  RotationTweener(Transform* t, bool local, Vector3 end, float duration, RotateMode mode) : tr_(t), endArg_(end) {
+    value_.local = local;
+    value_.mode = mode;
     SetDuration(duration);
   }
 
  protected:
   void Startup() override {
-    Transform* t = tr_.get();
-    if (!t) return;
-    startQ_ = Rotation(t, local_);
-    startE_ = startQ_.eulerAngles();
-    switch (mode_) {
-      case RotateMode::Fast: {
-        endQ_ = Quaternion::Euler(isRelative() ? startE_ + endArg_ : endArg_);
-        if (isFrom()) std::swap(startQ_, endQ_);
-        Quaternion d = endQ_ * Quaternion::Inverse(startQ_);
-        if (d.w < 0) d = {-d.x, -d.y, -d.z, -d.w};
-        float half = std::acos(std::min(1.f, d.w));
-        float s = std::sin(half);
-        angle_ = 2.f * half * engine::Mathf::Rad2Deg;
-        axis_ = s > 1e-6f ? Vector3{d.x / s, d.y / s, d.z / s} : Vector3::up();
-        break;
-      }
-      case RotateMode::FastBeyond360:
-        endE_ = isRelative() ? startE_ + endArg_ : endArg_;
-        if (isFrom()) std::swap(startE_, endE_);
-        break;
-      case RotateMode::WorldAxisAdd:
-      case RotateMode::LocalAxisAdd:
-        endE_ = endArg_;
-        break;
-    }
+    if (Transform* t = tr_.get()) value_.Resolve(t, endArg_, isRelative(), isFrom());
   }
   void Apply(float e, int64_t loop) override {
+    if (Transform* t = tr_.get()) value_.Apply(t, e, loop);
+  }
+  bool EnterLane(TweenLanes& lanes, const LaneClock& c) override {
     Transform* t = tr_.get();
-    if (!t) return;
-    const bool exactStart = loop == 0 && e == 0.f, exactEnd = loop == 0 && e == 1.f;
-    const float k = float(double(loop) + e);
-    Quaternion q;
-    switch (mode_) {
-      case RotateMode::Fast:
-        q = exactEnd ? endQ_ : exactStart ? startQ_ : Quaternion::AngleAxis(angle_ * k, axis_) * startQ_;
-        break;
-      case RotateMode::FastBeyond360:
-        q = Quaternion::Euler(exactEnd ? endE_ : startE_ + (endE_ - startE_) * k);
-        break;
-      case RotateMode::WorldAxisAdd:
-        q = exactStart ? startQ_ : Quaternion::Euler(endE_ * k) * startQ_;
-        break;
-      case RotateMode::LocalAxisAdd:
-        q = exactStart ? startQ_ : startQ_ * Quaternion::Euler(endE_ * k);
-        break;
-    }
-    SetRotation(t, local_, q);
+    if (!t || target() != t->handle()) return false;
+    lanes.AddRotation(c.owner ? *c.owner : *this, t, c, value_);
+    return true;
   }
 
  private:
   Ref<Transform> tr_;
-  bool local_;
   Vector3 endArg_;
-  RotateMode mode_;
-  Quaternion startQ_, endQ_;
-  Vector3 startE_, endE_, axis_;
-  float angle_ = 0;
+  RotationValue value_;
 };
 
 enum class PunchKind { Position, Rotation, Scale };

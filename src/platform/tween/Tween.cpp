@@ -137,6 +137,42 @@ bool Tween::TryEnterLane(TweenLanes& lanes) {
   return EnterLane(lanes, c);
 }
 
+bool Tween::DriveInLane(TweenLanes& lanes, Tween& owner, const LaneClock& outer, Tween& child, double childStart) {
+  const Tween& ch = child;
+  if (ch.killed_ || !ch.started_ || !ch.rendered_ || ch.complete_ || ch.onUpdate_ || ch.duration_ <= 0) return false;
+  // The child's time now, worked out the way the sequence placed it; it
+  // must be well inside the child's run (not held at either end).
+  const double local = ((outer.pos - outer.loopStart) - childStart) - double(ch.delay_);
+  if (local != ch.fullPos_ || local < 1e-5) return false;
+  const double d = ch.duration_;
+  int64_t loop = int64_t(std::floor(local / d + 1e-9));
+  if (ch.loops_ >= 0) loop = std::min<int64_t>(loop, ch.loops_ - 1);
+  double loopEnd = double(loop + 1) * d;
+  if (ch.loops_ >= 0) loopEnd = std::min(loopEnd, d * double(ch.loops_));
+  // The child's window end on the sequence's clock, a little early for the
+  // rounding of the sums.
+  const double childEnd =
+      LaneWindowEnd(outer.loopStart + childStart + double(ch.delay_) + LaneWindowEnd(loopEnd)) - 1e-6;
+  LaneClock c;
+  c.pos = outer.pos;
+  c.windowEnd = std::min(outer.windowEnd, childEnd);
+  if (c.pos >= c.windowEnd) return false;
+  c.loopStart = double(loop) * d;
+  c.duration = d;
+  c.loop = ch.loopType_ == LoopType::Incremental ? loop : 0;
+  c.loops = ch.loops_;
+  c.loopType = ch.loopType_;
+  c.ease = ch.effectiveEase();
+  c.mirrored = ch.loopType_ == LoopType::Yoyo && (loop % 2 == 1);
+  c.unscaled = outer.unscaled;
+  c.wrap = false;
+  c.owner = &owner;
+  c.outerLoopStart = outer.loopStart;
+  c.childStart = childStart;
+  c.childDelay = double(ch.delay_);
+  return child.EnterLane(lanes, c);
+}
+
 bool Tween::TargetAlive() const { return engine::Object::Resolve(target_) != nullptr; }
 
 void Tween::Render(int64_t loop, double pos, bool) {

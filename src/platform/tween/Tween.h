@@ -132,6 +132,13 @@ class Tween : public std::enable_shared_from_this<Tween> {
   virtual bool EnterLane(TweenLanes&, const LaneClock&) { return false; }
   // Back from the lane to the full tick (before anything changes the tween).
   void LeaveLane();
+  // The lane hands the position back (a sequence also places its child).
+  virtual void BackFromLane(double pos) { fullPos_ = pos; }
+  // For sequences: lets `child`, starting `childStart` into the timeline,
+  // run in a lane on the sequence's clock `outer` until `outer.windowEnd`
+  // or the child's own loop ends, whichever comes first.
+  static bool DriveInLane(TweenLanes& lanes, Tween& owner, const LaneClock& outer, Tween& child, double childStart);
+  static void SetPositionOf(Tween& t, double pos) { t.fullPos_ = pos; }
 
   bool started_ = false;
 

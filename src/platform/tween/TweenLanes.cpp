@@ -38,11 +38,14 @@ inline void WriteTo(Transform* tr, TransformChannel ch, Vector3 v) {
 }
 }  // namespace
 
+int TweenLanes::size() const { return int(axes_.size() + vectors_.size() + rotations_.size()); }
+
 TweenLanes::~TweenLanes() {
   // Tweens may outlive the world's manager (a component still holds one):
   // they keep their position and forget the lane.
   while (axes_.size() > 0) Take(axes_, uint32_t(axes_.size() - 1));
   while (vectors_.size() > 0) Take(vectors_, uint32_t(vectors_.size() - 1));
+  while (rotations_.size() > 0) Take(rotations_, uint32_t(rotations_.size() - 1));
 }
 
 TweenLanes::Timing TweenLanes::TimingOf(const LaneClock& c) {
@@ -85,12 +88,21 @@ void TweenLanes::AddVector(Tween& t, Transform* tr, TransformChannel ch, const L
   Push(vectors_, t, kVector, c, VectorRun{TimingOf(c), tr, tr->handle(), base, change, start, end, ch});
 }
 
+void TweenLanes::AddRotation(Tween& t, Transform* tr, const LaneClock& c, const RotationValue& value) {
+  LaneClock own = c;
+  // A tween run for a sequence changes loops only with the sequence.
+  if (c.owner) own.wrap = false;
+  Push(rotations_, t, kRotation, own,
+       RotationRun{TimingOf(c), tr, tr->handle(), value, c.loop, c.owner, c.outerLoopStart, c.childStart,
+                   c.childDelay});
+}
+
 template <class Entry>
 void TweenLanes::Take(Lane<Entry>& lane, uint32_t i) {
   Tween* t = lane.aside[i].tween;
-  t->fullPos_ = lane.hot[i].tm.pos;
   t->laneKind_ = kNone;
   t->lanes_ = nullptr;
+  t->BackFromLane(lane.hot[i].tm.pos);
   if (i + 1 != lane.size()) {
     lane.hot[i] = lane.hot.back();
     lane.aside[i] = lane.aside.back();
@@ -104,12 +116,14 @@ void TweenLanes::Remove(Tween& t) {
   if (t.lanes_ != this) return;
   if (t.laneKind_ == kAxis) Take(axes_, t.laneIndex_);
   if (t.laneKind_ == kVector) Take(vectors_, t.laneIndex_);
+  if (t.laneKind_ == kRotation) Take(rotations_, t.laneIndex_);
   returned_.push_back(&t);
 }
 
 double TweenLanes::Position(const Tween& t) const {
   if (t.laneKind_ == kAxis) return axes_.hot[t.laneIndex_].tm.pos;
   if (t.laneKind_ == kVector) return vectors_.hot[t.laneIndex_].tm.pos;
+  if (t.laneKind_ == kRotation) return rotations_.hot[t.laneIndex_].tm.pos;
   return t.fullPos_;
 }
 
@@ -120,7 +134,12 @@ void TweenLanes::RunLane(Lane<Entry>& lane, float scaledDt, float unscaledDt, st
   // is on its way.
   constexpr uint32_t kAhead = 16;
   for (uint32_t i = 0; i < lane.size();) {
-    if (i + kAhead < lane.size()) __builtin_prefetch(lane.hot[i + kAhead].tr, 1);
+    if (i + kAhead < lane.size()) {
+      // A transform's values sit past its first cache line.
+      const char* ahead = reinterpret_cast<const char*>(lane.hot[i + kAhead].tr);
+      __builtin_prefetch(ahead, 1);
+      __builtin_prefetch(ahead + 64, 1);
+    }
     Entry& r = lane.hot[i];
     Timing& tm = r.tm;
     const double next = tm.pos + double(tm.unscaled ? unscaledDt : scaledDt);
@@ -130,7 +149,7 @@ void TweenLanes::RunLane(Lane<Entry>& lane, float scaledDt, float unscaledDt, st
     bool leave = engine::Object::Resolve(r.target) != r.tr;
     if (!leave && next >= tm.windowEnd) {
       Aside& a = lane.aside[i];
-      leave = !a.wrap || !NextLoop(tm, a, next);
+      leave = !a.wrap || !NextLoop(tm, a, r.Local(next));
       if (!leave) rebase(r, a.loop);
     }
     if (leave) {
@@ -140,7 +159,7 @@ void TweenLanes::RunLane(Lane<Entry>& lane, float scaledDt, float unscaledDt, st
     }
     tm.pos = next;
     const double d = tm.duration;
-    double in = next - tm.loopStart;
+    double in = r.Local(next) - tm.loopStart;
     in = in < 0 ? 0 : in > d ? d : in;
     if (tm.mirrored) in = d - in;
     write(r, EaseAt(tm.ease, float(in / d)));
@@ -179,6 +198,9 @@ void TweenLanes::Run(float scaledDt, float unscaledDt, std::vector<Tween*>& leav
         r.base = {r.start.x + float(r.change.x * l), r.start.y + float(r.change.y * l),
                   r.start.z + float(r.change.z * l)};
       });
+  RunLane(
+      rotations_, scaledDt, unscaledDt, leavers, [](RotationRun& r, float e) { r.value.Apply(r.tr, e, r.loop); },
+      [](RotationRun& r, int64_t loop) { r.loop = loop; });
 }
 
 }  // namespace platform::tween

@@ -5,6 +5,7 @@
 #include "platform/engine/core/Math.h"
 #include "platform/engine/core/Object.h"
 #include "platform/tween/Ease.h"
+#include "platform/tween/RotationValue.h"
 
 namespace engine {
 class Transform;
@@ -30,6 +31,11 @@ struct LaneClock {
   bool mirrored = false;  // a yoyo loop on its way back
   bool unscaled = false;
   bool wrap = false;  // may go on into the next loop in the lane (nothing fires at a loop's end)
+  // A tween run for a sequence (`owner`): `pos` and `windowEnd` are the
+  // sequence's time, and the tween's own time is worked out from it the
+  // way the sequence places it: ((pos - outerLoopStart) - childStart) - childDelay.
+  Tween* owner = nullptr;
+  double outerLoopStart = 0, childStart = 0, childDelay = 0;
 };
 
 // Where a lane hands a tween back before the end of a loop at `loopEnd`:
@@ -59,6 +65,8 @@ class TweenLanes {
                float change, float start, float end);
   void AddVector(Tween& t, engine::Transform* tr, TransformChannel ch, const LaneClock& c, engine::Vector3 base,
                  engine::Vector3 change, engine::Vector3 start, engine::Vector3 end);
+  // A rotation, on its own or run for a sequence (`t` is then the sequence).
+  void AddRotation(Tween& t, engine::Transform* tr, const LaneClock& c, const RotationValue& value);
 
   // Advances every lane by this frame's time. Tweens that must take their
   // full tick this frame are taken out (their position handed back) and
@@ -71,7 +79,7 @@ class TweenLanes {
   // Tweens taken out from outside the frame (a control, a kill), to be put
   // back on the full-tick list; drained by the manager.
   std::vector<Tween*>& returned() { return returned_; }
-  int size() const { return int(axes_.size() + vectors_.size()); }
+  int size() const;
 
  private:
   // What every tick reads, kept to one cache line per tween for the axis
@@ -90,6 +98,7 @@ class TweenLanes {
     bool wrap;
   };
   struct AxisRun {
+    double Local(double pos) const { return pos; }
     Timing tm;
     engine::Transform* tr;
     engine::Handle target;
@@ -98,11 +107,22 @@ class TweenLanes {
     uint8_t axis;
   };
   struct VectorRun {
+    double Local(double pos) const { return pos; }
     Timing tm;
     engine::Transform* tr;
     engine::Handle target;
     engine::Vector3 base, change, start, end;
     TransformChannel channel;
+  };
+  struct RotationRun {
+    double Local(double pos) const { return owner ? ((pos - outerLoopStart) - childStart) - childDelay : pos; }
+    Timing tm;
+    engine::Transform* tr;
+    engine::Handle target;
+    RotationValue value;
+    int64_t loop;
+    const Tween* owner;  // the sequence it runs for, or null
+    double outerLoopStart, childStart, childDelay;
   };
   template <class Entry>
   struct Lane {
@@ -110,7 +130,7 @@ class TweenLanes {
     std::vector<Aside> aside;
     size_t size() const { return hot.size(); }
   };
-  enum Kind : uint8_t { kNone = 0, kAxis = 1, kVector = 2 };
+  enum Kind : uint8_t { kNone = 0, kAxis = 1, kVector = 2, kRotation = 3 };
 
   template <class Entry, class Write, class Rebase>
   void RunLane(Lane<Entry>& lane, float scaledDt, float unscaledDt, std::vector<Tween*>& leavers, Write write,
@@ -126,6 +146,7 @@ class TweenLanes {
 
   Lane<AxisRun> axes_;
   Lane<VectorRun> vectors_;
+  Lane<RotationRun> rotations_;
   std::vector<Tween*> returned_;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/time/Time.h"
+#include "platform/tween/Sequence.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/TweenManager.h"
 #include "support/WorldFixture.h"
@@ -90,6 +91,56 @@ TEST_F(TweenLaneTest, LaneShowsExactlyWhatTheFullTickShows) {
     }
     EXPECT_EQ(differing, 0);
     engine::Object::Destroy(laned->gameObject());
+    engine::Object::Destroy(full->gameObject());
+    Frames(1);
+  }
+}
+
+// The endless spin a coin or a pick-up plays: a sequence of one rotation.
+// Its child runs in a lane on the sequence's clock between loop ends.
+TEST_F(TweenLaneTest, SpinSequenceInALaneShowsWhatItsFullTickShows) {
+  struct Case {
+    const char* name;
+    RotateMode mode;
+    Vector3 turn;
+    LoopType loops;
+    float delay;
+  };
+  const std::vector<Case> cases = {
+      {"beyond 360, incremental", RotateMode::FastBeyond360, {0, 360, 0}, LoopType::Incremental, 0.f},
+      {"shortest way, restart, delayed", RotateMode::Fast, {20, 90, 0}, LoopType::Restart, 0.3f},
+      {"local axis add, incremental", RotateMode::LocalAxisAdd, {0, 0, 45}, LoopType::Incremental, 0.f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Transform* laned = NewTransform();
+    Transform* full = NewTransform();
+    laned->SetLocalEulerAngles({10, 20, 30});
+    full->SetLocalEulerAngles({10, 20, 30});
+    auto make = [&](Transform* t) {
+      auto seq = Sequence::Create();
+      seq->Append(DOLocalRotate(t, c.turn, 0.45f, c.mode)->SetRelative()->SetEase(Ease::InOutSine));
+      seq->SetLoops(-1, c.loops)->SetDelay(c.delay);
+      return seq;
+    };
+    auto a = make(laned);
+    auto b = make(full);
+    b->OnUpdate([] {});
+    int differing = 0;
+    bool wasInLane = false;
+    for (int frame = 0; frame < 200; ++frame) {
+      Frames(1, frame % 4 == 0 ? 1.0 / 25.0 : 1.0 / 65.0);
+      wasInLane = wasInLane || a->InLane();
+      auto qa = laned->localRotation(), qb = full->localRotation();
+      if (qa.x != qb.x || qa.y != qb.y || qa.z != qb.z || qa.w != qb.w) ++differing;
+      EXPECT_DOUBLE_EQ(a->position(), b->position());
+    }
+    EXPECT_TRUE(wasInLane);
+    EXPECT_EQ(differing, 0);
+    // The sequence still dies with its child's target while in the lane.
+    engine::Object::Destroy(laned->gameObject());
+    Frames(2);  // destroyed at the end of the first
+    EXPECT_FALSE(a->IsActive());
     engine::Object::Destroy(full->gameObject());
     Frames(1);
   }
