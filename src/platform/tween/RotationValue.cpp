@@ -28,6 +28,8 @@ void RotationValue::Resolve(const engine::Transform* t, Vector3 endArg, bool rel
     case RotateMode::FastBeyond360:
       endE = relative ? startE + endArg : endArg;
       if (from) std::swap(startE, endE);
+      spinY = startE.x == endE.x && startE.z == endE.z;
+      if (spinY) fixedXZ = Quaternion::AngleAxis(startE.x, Vector3::right()) * Quaternion::AngleAxis(startE.z, Vector3::forward());
       break;
     case RotateMode::WorldAxisAdd:
     case RotateMode::LocalAxisAdd:
@@ -45,7 +47,10 @@ void RotationValue::Apply(engine::Transform* t, float e, int64_t loop) const {
       q = exactEnd ? endQ : exactStart ? startQ : Quaternion::AngleAxis(angle * k, axis) * startQ;
       break;
     case RotateMode::FastBeyond360:
-      q = Quaternion::Euler(exactEnd ? endE : startE + (endE - startE) * k);
+      if (spinY && !exactEnd)
+        q = Quaternion::AngleAxis(startE.y + (endE.y - startE.y) * k, Vector3::up()) * fixedXZ;
+      else
+        q = Quaternion::Euler(exactEnd ? endE : startE + (endE - startE) * k);
       break;
     case RotateMode::WorldAxisAdd:
       q = exactStart ? startQ : Quaternion::Euler(endE * k) * startQ;

@@ -14,6 +14,10 @@ struct RotationValue {
   engine::Quaternion startQ, endQ;
   engine::Vector3 startE, endE, axis;
   float angle = 0;
+  // FastBeyond360 turning about Y alone (the usual spin): the X and Z turns
+  // are fixed, so only the Y one is worked out on each frame.
+  bool spinY = false;
+  engine::Quaternion fixedXZ;
 
   // Reads the start from `t` and resolves the end (`endArg` relative to it
   // or absolute; swapped for From tweens).

@@ -176,7 +176,7 @@ bool Tween::DriveInLane(TweenLanes& lanes, Tween& owner, const LaneClock& outer,
 bool Tween::TargetAlive() const { return engine::Object::Resolve(target_) != nullptr; }
 
 void Tween::Render(int64_t loop, double pos, bool) {
-  float t = duration_ > 0 ? float(pos / duration_) : 1.f;
+  float t = duration_ > 0 ? LoopFraction(pos, 1.0 / double(duration_)) : 1.f;
   Apply(Evaluate(effectiveEase(), t), loopType_ == LoopType::Incremental ? loop : 0);
 }
 

@@ -49,7 +49,8 @@ TweenLanes::~TweenLanes() {
 }
 
 TweenLanes::Timing TweenLanes::TimingOf(const LaneClock& c) {
-  return Timing{c.pos, c.loopStart, c.windowEnd, float(c.duration), c.ease, c.mirrored, c.unscaled, c.loop == 0};
+  return Timing{c.pos,  c.loopStart, c.windowEnd, 1.0 / c.duration, float(c.duration),
+                c.ease, c.mirrored,  c.unscaled,  c.loop == 0};
 }
 
 bool TweenLanes::NextLoop(Timing& tm, Aside& a, double pos) {
@@ -159,10 +160,9 @@ void TweenLanes::RunLane(Lane<Entry>& lane, float scaledDt, float unscaledDt, st
     }
     tm.pos = next;
     const double d = tm.duration;
-    double in = r.Local(next) - tm.loopStart;
-    in = in < 0 ? 0 : in > d ? d : in;
+    double in = std::min(std::max(r.Local(next) - tm.loopStart, 0.0), d);
     if (tm.mirrored) in = d - in;
-    write(r, EaseAt(tm.ease, float(in / d)));
+    write(r, EaseAt(tm.ease, LoopFraction(in, tm.invDuration)));
     ++i;
   }
 }

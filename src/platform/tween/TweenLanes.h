@@ -43,6 +43,11 @@ struct LaneClock {
 // tick would round onto the next loop.
 inline double LaneWindowEnd(double loopEnd) { return loopEnd - 1e-6 * (loopEnd > 1.0 ? loopEnd : 1.0) - 1e-6; }
 
+// The fraction of a loop `in` seconds into it, from the reciprocal of the
+// loop's length (a multiply instead of a divide on every frame); the full
+// tick and the lanes both use it, so both show the same bits.
+inline float LoopFraction(double in, double invDuration) { return float(in * invDuration); }
+
 // What a transform tween writes.
 enum class TransformChannel : uint8_t { LocalPosition, Position, LocalScale };
 
@@ -85,7 +90,7 @@ class TweenLanes {
   // What every tick reads, kept to one cache line per tween for the axis
   // lane; what only a loop change or a departure needs is kept aside.
   struct Timing {
-    double pos, loopStart, windowEnd;
+    double pos, loopStart, windowEnd, invDuration;
     float duration;
     Ease ease;
     bool mirrored, unscaled, firstLoop;
