@@ -64,7 +64,10 @@ Coroutine RoutineScheduler::Start(Component* owner, Routine r) {
 inline void RoutineScheduler::Resume(uint32_t i, Routine::Handle h) {
   slots_[i].running = true;
   for (;;) {
-    h.promise().ClearWait();
+    // Only a condition holds anything to let go of; every other wait is
+    // simply overwritten by the routine's next one.
+    auto& promise = h.promise();
+    if (promise.wait == Routine::WaitKind::Until) promise.ClearWait();
     h.resume();
     // The routine may have started others: slots_ may have moved.
     if (slots_[i].stopped) break;
