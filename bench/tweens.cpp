@@ -1,8 +1,11 @@
 // Cost of the tween phase with 65,536 tweens all running: per tween per
 // frame. Every object bobs for ever, as a row of coins does, and every tenth
 // also spins in a looping sequence; no tween waits in a delay, so each one
-// does its full work every frame.
+// does its full work every frame. The manager moves simply running tweens
+// in its lanes; the count in lanes is printed so a change that drops them
+// back to their own tick shows.
 #include <memory>
+#include <vector>
 
 #include "BenchRows.h"
 #include "platform/PlatformTypes.h"
@@ -39,25 +42,35 @@ int main() {
   world->RunFrames(2);
   auto& manager = TweenManager::Get();
   Time::deltaTime = Time::unscaledDeltaTime = 1.f / 60.f;
-  double perFrame = bench::SecondsPerCall([&] { manager.OnTweens(); }, 15, 5);
-
   // The floor: a plain loop over the same transforms doing the same kind of
-  // write (an eased yoyo height), in the same run.
+  // write (an eased yoyo height). Both are timed in alternation, so each
+  // pair sees the same load on this shared machine.
   float phase = 0;
-  double floor = bench::SecondsPerCall(
-      [&] {
-        phase += 1.f / 60.f;
-        for (Transform* t : targets) {
-          float x = phase - 2.f * float(int(phase * 0.5f));
-          float y = x < 1 ? x * x * 0.5f : 1 - (2 - x) * (2 - x) * 0.5f;
-          Vector3 p = t->localPosition();
-          p.y = y;
-          t->SetLocalPosition(p);
-        }
-      },
-      15, 5);
-  std::printf("tweens playing: %d\n", manager.PlayingCount());
+  auto plainLoop = [&] {
+    phase += 1.f / 60.f;
+    for (Transform* t : targets) {
+      float x = phase - 2.f * float(int(phase * 0.5f));
+      float y = x < 1 ? x * x * 0.5f : 1 - (2 - x) * (2 - x) * 0.5f;
+      Vector3 p = t->localPosition();
+      p.y = y;
+      t->SetLocalPosition(p);
+    }
+  };
+  std::vector<double> tweenSamples, floorSamples, ratios;
+  for (int r = 0; r < 21; ++r) {
+    double t0 = bench::Now();
+    for (int i = 0; i < 5; ++i) manager.OnTweens();
+    double t1 = bench::Now();
+    for (int i = 0; i < 5; ++i) plainLoop();
+    double t2 = bench::Now();
+    tweenSamples.push_back((t1 - t0) / 5);
+    floorSamples.push_back((t2 - t1) / 5);
+    ratios.push_back((t1 - t0) / (t2 - t1));
+  }
+  const double perFrame = bench::Median(tweenSamples), floor = bench::Median(floorSamples);
+  std::printf("tweens playing: %d, %d of them in lanes\n", manager.PlayingCount(), manager.LaneCount());
   bench::Row("tween_update_64k_running", perFrame / n * 1e9, "ns", "<=15");
   bench::Row("tween_plain_loop_floor_64k", floor / n * 1e9, "ns", "none");
+  bench::Row("tween_update_over_floor_64k", bench::Median(ratios), "ratio", "none");
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/core/Debug.h"
+#include "platform/tween/TweenLanes.h"
 #include "platform/tween/TweenManager.h"
 
 namespace platform::tween {
@@ -116,6 +117,26 @@ void Sequence::ResetStartup() {
 
 void Sequence::OnKilled() {
   for (auto& c : children_) c.tween->KillQuietly();
+}
+
+// The usual endless spin or bob: one child and nothing else on a linear
+// timeline. Between the loop ends its child runs in a lane on the
+// sequence's clock; anything richer takes the full tick.
+bool Sequence::EnterLane(TweenLanes& lanes, const LaneClock& c) {
+  if (children_.size() != 1 || !cues_.empty() || HasTarget() || loopType() == LoopType::Yoyo ||
+      effectiveEase() != Ease::Linear || c.loopStart != double(lastLoop_) * double(duration()))
+    return false;
+  return DriveInLane(lanes, *this, c, *children_[0].tween, children_[0].start);
+}
+
+void Sequence::BackFromLane(double pos) {
+  Tween::BackFromLane(pos);
+  // What the full tick would have left behind at `pos`.
+  const double d = duration();
+  const double s = std::clamp(pos - double(lastLoop_) * d, 0.0, d);
+  lastS_ = s;
+  Child& c = children_[0];
+  SetPositionOf(*c.tween, (s - c.start) - double(c.tween->delay()));
 }
 
 void Sequence::PlaceChildren(double s, bool forward, bool fireCallbacks) {

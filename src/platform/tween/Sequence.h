@@ -44,6 +44,8 @@ class Sequence : public Tween {
   void Render(int64_t loop, double pos, bool fireCallbacks) override;
   void OnKilled() override;
   Ease defaultEase() const override { return Ease::Linear; }
+  bool EnterLane(TweenLanes& lanes, const LaneClock& c) override;
+  void BackFromLane(double pos) override;
 
  private:
   struct Child {

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/engine/core/Debug.h"
+#include "platform/tween/RotationValue.h"
+#include "platform/tween/TweenLanes.h"
 #include "platform/tween/TweenManager.h"
 
 namespace platform::tween {
@@ -26,108 +28,122 @@ TweenPtr Register(TweenPtr t, Transform* target) {
   return t;
 }
 
-TweenPtr TweenV3(Transform* t, Vector3 end, float duration, Vector3 (Transform::*get)() const,
-                 void (Transform::*set)(Vector3)) {
-  Ref<Transform> ref(t);
-  auto tw = std::make_shared<Tweener<Vector3>>(
-      [ref, get]() { return ref ? (ref.get()->*get)() : Vector3{}; },
-      [ref, set](const Vector3& v) {
-        if (auto* tr = ref.get()) (tr->*set)(v);
-      },
-      end, duration);
-  return Register(tw, t);
-}
-
-TweenPtr TweenAxis(Transform* t, int axis, float end, float duration, Vector3 (Transform::*get)() const,
-                   void (Transform::*set)(Vector3)) {
-  Ref<Transform> ref(t);
-  auto tw = std::make_shared<Tweener<float>>(
-      [ref, get, axis]() { return ref ? (ref.get()->*get)()[axis] : 0.f; },
-      [ref, get, set, axis](const float& v) {
-        if (auto* tr = ref.get()) {
-          Vector3 p = (tr->*get)();
-          p[axis] = v;
-          (tr->*set)(p);
-        }
-      },
-      end, duration);
-  return Register(tw, t);
-}
-
-Quaternion Rotation(const Transform* t, bool local) { return local ? t->localRotation() : t->rotation(); }
-void SetRotation(Transform* t, bool local, Quaternion q) {
-  if (local)
-    t->SetLocalRotation(q);
-  else
-    t->SetRotation(q);
-}
-
-class RotationTweener : public Tween {
+// Moves or scales a transform: one axis of a position or the whole vector.
+// Runs in the manager's lanes whenever it is simply playing.
+class TransformTweener : public Tween {
  public:
-  RotationTweener(Transform* t, bool local, Vector3 end, float duration, RotateMode mode)
-      : tr_(t), local_(local), endArg_(end), mode_(mode) {
+  // axis -1: the whole vector.
+  TransformTweener(Transform* t, TransformChannel channel, int axis, Vector3 end, float duration)
+      : tr_(t), channel_(channel), axis_(axis), endArg_(end) {
     SetDuration(duration);
   }
 
  protected:
   void Startup() override {
     Transform* t = tr_.get();
-    if (!t) return;
-    startQ_ = Rotation(t, local_);
-    startE_ = startQ_.eulerAngles();
-    switch (mode_) {
-      case RotateMode::Fast: {
-        endQ_ = Quaternion::Euler(isRelative() ? startE_ + endArg_ : endArg_);
-        if (isFrom()) std::swap(startQ_, endQ_);
-        Quaternion d = endQ_ * Quaternion::Inverse(startQ_);
-        if (d.w < 0) d = {-d.x, -d.y, -d.z, -d.w};
-        float half = std::acos(std::min(1.f, d.w));
-        float s = std::sin(half);
-        angle_ = 2.f * half * engine::Mathf::Rad2Deg;
-        axis_ = s > 1e-6f ? Vector3{d.x / s, d.y / s, d.z / s} : Vector3::up();
-        break;
-      }
-      case RotateMode::FastBeyond360:
-        endE_ = isRelative() ? startE_ + endArg_ : endArg_;
-        if (isFrom()) std::swap(startE_, endE_);
-        break;
-      case RotateMode::WorldAxisAdd:
-      case RotateMode::LocalAxisAdd:
-        endE_ = endArg_;
-        break;
+    found_ = t ? Read(t) : Vector3{};
+    start_ = found_;
+    end_ = isRelative() ? found_ + endArg_ : endArg_;
+    if (axis_ >= 0) {
+      // Only the tweened axis moves; the others are read again on every write.
+      for (int k = 0; k < 3; ++k)
+        if (k != axis_) end_[k] = start_[k];
     }
+    if (isFrom()) std::swap(start_, end_);
+    change_ = end_ - start_;
   }
-  void Apply(float e, int64_t loop) override {
+  void Apply(float eased, int64_t loop) override {
     Transform* t = tr_.get();
     if (!t) return;
-    const bool exactStart = loop == 0 && e == 0.f, exactEnd = loop == 0 && e == 1.f;
-    const float k = float(double(loop) + e);
-    Quaternion q;
-    switch (mode_) {
-      case RotateMode::Fast:
-        q = exactEnd ? endQ_ : exactStart ? startQ_ : Quaternion::AngleAxis(angle_ * k, axis_) * startQ_;
-        break;
-      case RotateMode::FastBeyond360:
-        q = Quaternion::Euler(exactEnd ? endE_ : startE_ + (endE_ - startE_) * k);
-        break;
-      case RotateMode::WorldAxisAdd:
-        q = exactStart ? startQ_ : Quaternion::Euler(endE_ * k) * startQ_;
-        break;
-      case RotateMode::LocalAxisAdd:
-        q = exactStart ? startQ_ : startQ_ * Quaternion::Euler(endE_ * k);
-        break;
+    Vector3 base = BaseOf(loop);
+    Vector3 v = axis_ >= 0 ? Read(t) : Vector3{};
+    for (int k = 0; k < 3; ++k) {
+      if (axis_ >= 0 && k != axis_) continue;
+      if (loop == 0 && eased == 1.f)
+        v[k] = end_[k];
+      else if (loop == 0 && eased == 0.f)
+        v[k] = start_[k];
+      else
+        v[k] = base[k] + float(change_[k] * double(eased));
     }
-    SetRotation(t, local_, q);
+    Write(t, v);
+  }
+  bool EnterLane(TweenLanes& lanes, const LaneClock& c) override {
+    Transform* t = tr_.get();
+    if (!t || c.owner || target() != t->handle()) return false;
+    Vector3 base = BaseOf(c.loop);
+    if (axis_ >= 0)
+      lanes.AddAxis(*this, t, channel_, axis_, c, base[axis_], change_[axis_], start_[axis_], end_[axis_]);
+    else
+      lanes.AddVector(*this, t, channel_, c, base, change_, start_, end_);
+    return true;
+  }
+
+ private:
+  Vector3 BaseOf(int64_t loop) const {
+    if (loop == 0) return start_;
+    const double l = double(loop);
+    return {start_.x + float(change_.x * l), start_.y + float(change_.y * l), start_.z + float(change_.z * l)};
+  }
+  Vector3 Read(const Transform* t) const {
+    switch (channel_) {
+      case TransformChannel::LocalPosition: return t->localPosition();
+      case TransformChannel::Position: return t->position();
+      case TransformChannel::LocalScale: return t->localScale();
+    }
+    return {};
+  }
+  void Write(Transform* t, Vector3 v) const {
+    switch (channel_) {
+      case TransformChannel::LocalPosition: t->SetLocalPosition(v); return;
+      case TransformChannel::Position: t->SetPosition(v); return;
+      case TransformChannel::LocalScale: t->SetLocalScale(v); return;
+    }
+  }
+
+  Ref<Transform> tr_;
+  TransformChannel channel_;
+  int axis_;
+  Vector3 endArg_;
+  Vector3 found_, start_, end_, change_;
+};
+
+TweenPtr TweenV3(Transform* t, Vector3 end, float duration, TransformChannel channel) {
+  return Register(std::make_shared<TransformTweener>(t, channel, -1, end, duration), t);
+}
+
+TweenPtr TweenAxis(Transform* t, int axis, float end, float duration, TransformChannel channel) {
+  Vector3 e{};
+  e[axis] = end;
+  return Register(std::make_shared<TransformTweener>(t, channel, axis, e, duration), t);
+}
+
+class RotationTweener : public Tween {
+ public:
+  RotationTweener(Transform* t, bool local, Vector3 end, float duration, RotateMode mode) : tr_(t), endArg_(end) {
+    value_.local = local;
+    value_.mode = mode;
+    SetDuration(duration);
+  }
+
+ protected:
+  void Startup() override {
+    if (Transform* t = tr_.get()) value_.Resolve(t, endArg_, isRelative(), isFrom());
+  }
+  void Apply(float e, int64_t loop) override {
+    if (Transform* t = tr_.get()) value_.Apply(t, e, loop);
+  }
+  bool EnterLane(TweenLanes& lanes, const LaneClock& c) override {
+    Transform* t = tr_.get();
+    if (!t || target() != t->handle()) return false;
+    lanes.AddRotation(c.owner ? *c.owner : *this, t, c, value_);
+    return true;
   }
 
  private:
   Ref<Transform> tr_;
-  bool local_;
   Vector3 endArg_;
-  RotateMode mode_;
-  Quaternion startQ_, endQ_;
-  Vector3 startE_, endE_, axis_;
-  float angle_ = 0;
+  RotationValue value_;
 };
 
 enum class PunchKind { Position, Rotation, Scale };
@@ -235,31 +251,31 @@ float PunchShape(float t, float oscillations, float elasticity) {
 }
 
 TweenPtr DOMove(Transform* t, Vector3 end, float duration) {
-  return TweenV3(t, end, duration, &Transform::position, &Transform::SetPosition);
+  return TweenV3(t, end, duration, TransformChannel::Position);
 }
 TweenPtr DOLocalMove(Transform* t, Vector3 end, float duration) {
-  return TweenV3(t, end, duration, &Transform::localPosition, &Transform::SetLocalPosition);
+  return TweenV3(t, end, duration, TransformChannel::LocalPosition);
 }
 TweenPtr DOMoveX(Transform* t, float end, float duration) {
-  return TweenAxis(t, 0, end, duration, &Transform::position, &Transform::SetPosition);
+  return TweenAxis(t, 0, end, duration, TransformChannel::Position);
 }
 TweenPtr DOMoveY(Transform* t, float end, float duration) {
-  return TweenAxis(t, 1, end, duration, &Transform::position, &Transform::SetPosition);
+  return TweenAxis(t, 1, end, duration, TransformChannel::Position);
 }
 TweenPtr DOMoveZ(Transform* t, float end, float duration) {
-  return TweenAxis(t, 2, end, duration, &Transform::position, &Transform::SetPosition);
+  return TweenAxis(t, 2, end, duration, TransformChannel::Position);
 }
 TweenPtr DOLocalMoveX(Transform* t, float end, float duration) {
-  return TweenAxis(t, 0, end, duration, &Transform::localPosition, &Transform::SetLocalPosition);
+  return TweenAxis(t, 0, end, duration, TransformChannel::LocalPosition);
 }
 TweenPtr DOLocalMoveY(Transform* t, float end, float duration) {
-  return TweenAxis(t, 1, end, duration, &Transform::localPosition, &Transform::SetLocalPosition);
+  return TweenAxis(t, 1, end, duration, TransformChannel::LocalPosition);
 }
 TweenPtr DOLocalMoveZ(Transform* t, float end, float duration) {
-  return TweenAxis(t, 2, end, duration, &Transform::localPosition, &Transform::SetLocalPosition);
+  return TweenAxis(t, 2, end, duration, TransformChannel::LocalPosition);
 }
 TweenPtr DOScale(Transform* t, Vector3 end, float duration) {
-  return TweenV3(t, end, duration, &Transform::localScale, &Transform::SetLocalScale);
+  return TweenV3(t, end, duration, TransformChannel::LocalScale);
 }
 TweenPtr DOScale(Transform* t, float end, float duration) { return DOScale(t, Vector3{end, end, end}, duration); }
 TweenPtr DORotate(Transform* t, Vector3 endEuler, float duration, RotateMode mode) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/engine/core/Debug.h"
+#include "platform/tween/TweenLanes.h"
 
 namespace platform::tween {
 namespace {
@@ -17,23 +18,28 @@ constexpr int64_t kMaxStepCallbacksPerFrame = 1000;
 }  // namespace
 
 TweenPtr Tween::SetEase(Ease e) {
+  LeaveLane();
   ease_ = e;
   return self();
 }
 TweenPtr Tween::SetLoops(int count, LoopType type) {
+  LeaveLane();
   loops_ = count < 0 ? -1 : std::max(1, count);
   loopType_ = type;
   return self();
 }
 TweenPtr Tween::SetDelay(float seconds) {
+  LeaveLane();
   delay_ = std::max(0.f, seconds);
   return self();
 }
 TweenPtr Tween::SetRelative(bool relative) {
+  LeaveLane();
   relative_ = relative;
   return self();
 }
 TweenPtr Tween::SetUpdate(bool unscaledTime) {
+  LeaveLane();
   unscaled_ = unscaledTime;
   return self();
 }
@@ -42,14 +48,17 @@ TweenPtr Tween::SetId(std::string id) {
   return self();
 }
 TweenPtr Tween::SetTarget(engine::Object* target) {
+  LeaveLane();
   target_ = target ? target->handle() : engine::Handle{};
   return self();
 }
 TweenPtr Tween::SetAutoKill(bool autoKill) {
+  LeaveLane();
   autoKill_ = autoKill;
   return self();
 }
 TweenPtr Tween::From() {
+  LeaveLane();
   from_ = true;
   return self();
 }
@@ -58,6 +67,7 @@ TweenPtr Tween::OnStart(Callback cb) {
   return self();
 }
 TweenPtr Tween::OnUpdate(Callback cb) {
+  LeaveLane();
   onUpdate_ = std::move(cb);
   return self();
 }
@@ -66,6 +76,7 @@ TweenPtr Tween::OnComplete(Callback cb) {
   return self();
 }
 TweenPtr Tween::OnStepComplete(Callback cb) {
+  LeaveLane();
   onStepComplete_ = std::move(cb);
   return self();
 }
@@ -91,12 +102,81 @@ int64_t Tween::LoopsDoneAt(double pos) const {
   return done;
 }
 
-int Tween::CompletedLoops() const { return int(std::min<int64_t>(LoopsDoneAt(fullPos_), INT32_MAX)); }
+int Tween::CompletedLoops() const { return int(std::min<int64_t>(LoopsDoneAt(position()), INT32_MAX)); }
+
+double Tween::position() const { return lanes_ ? lanes_->Position(*this) : fullPos_; }
+
+void Tween::LeaveLane() {
+  if (lanes_) lanes_->Remove(*this);
+}
+
+bool Tween::TryEnterLane(TweenLanes& lanes) {
+  // Only a tween that simply runs forward with nothing due on every frame.
+  if (lanes_ || killed_ || nested_ || !playing_ || backwards_ || !started_ || !rendered_ || complete_) return false;
+  if (delayElapsed_ < delay_ || onUpdate_ || duration_ <= 0) return false;
+  const double d = duration_;
+  const bool infinite = loops_ < 0;
+  int64_t loop = int64_t(std::floor(fullPos_ / d + 1e-9));
+  if (!infinite) loop = std::min<int64_t>(loop, loops_ - 1);
+  double next = double(loop + 1) * d;
+  if (!infinite) next = std::min(next, d * double(loops_));
+  const double windowEnd = LaneWindowEnd(next);
+  if (fullPos_ >= windowEnd) return false;
+  LaneClock c;
+  c.pos = fullPos_;
+  c.loopStart = double(loop) * d;
+  c.windowEnd = windowEnd;
+  c.duration = d;
+  c.loop = loopType_ == LoopType::Incremental ? loop : 0;
+  c.ease = effectiveEase();
+  c.loops = loops_;
+  c.loopType = loopType_;
+  c.mirrored = loopType_ == LoopType::Yoyo && (loop % 2 == 1);
+  c.unscaled = unscaled_;
+  c.wrap = !onStepComplete_;
+  return EnterLane(lanes, c);
+}
+
+bool Tween::DriveInLane(TweenLanes& lanes, Tween& owner, const LaneClock& outer, Tween& child, double childStart) {
+  const Tween& ch = child;
+  if (ch.killed_ || !ch.started_ || !ch.rendered_ || ch.complete_ || ch.onUpdate_ || ch.duration_ <= 0) return false;
+  // The child's time now, worked out the way the sequence placed it; it
+  // must be well inside the child's run (not held at either end).
+  const double local = ((outer.pos - outer.loopStart) - childStart) - double(ch.delay_);
+  if (local != ch.fullPos_ || local < 1e-5) return false;
+  const double d = ch.duration_;
+  int64_t loop = int64_t(std::floor(local / d + 1e-9));
+  if (ch.loops_ >= 0) loop = std::min<int64_t>(loop, ch.loops_ - 1);
+  double loopEnd = double(loop + 1) * d;
+  if (ch.loops_ >= 0) loopEnd = std::min(loopEnd, d * double(ch.loops_));
+  // The child's window end on the sequence's clock, a little early for the
+  // rounding of the sums.
+  const double childEnd =
+      LaneWindowEnd(outer.loopStart + childStart + double(ch.delay_) + LaneWindowEnd(loopEnd)) - 1e-6;
+  LaneClock c;
+  c.pos = outer.pos;
+  c.windowEnd = std::min(outer.windowEnd, childEnd);
+  if (c.pos >= c.windowEnd) return false;
+  c.loopStart = double(loop) * d;
+  c.duration = d;
+  c.loop = ch.loopType_ == LoopType::Incremental ? loop : 0;
+  c.loops = ch.loops_;
+  c.loopType = ch.loopType_;
+  c.ease = ch.effectiveEase();
+  c.mirrored = ch.loopType_ == LoopType::Yoyo && (loop % 2 == 1);
+  c.unscaled = outer.unscaled;
+  c.wrap = false;
+  c.owner = &owner;
+  c.outerLoopStart = outer.loopStart;
+  c.childStart = childStart;
+  c.childDelay = double(ch.delay_);
+  return child.EnterLane(lanes, c);
+}
 
 bool Tween::TargetAlive() const { return engine::Object::Resolve(target_) != nullptr; }
 
 void Tween::Render(int64_t loop, double pos, bool) {
-  float t = duration_ > 0 ? float(pos / duration_) : 1.f;
+  float t = duration_ > 0 ? LoopFraction(pos, 1.0 / double(duration_)) : 1.f;
   Apply(Evaluate(effectiveEase(), t), loopType_ == LoopType::Incremental ? loop : 0);
 }
 
@@ -200,6 +280,7 @@ void Tween::ResetStartup() {
 
 void Tween::KillQuietly() {
   if (killed_) return;
+  LeaveLane();
   killed_ = true;
   playing_ = false;
   OnKilled();
@@ -207,6 +288,7 @@ void Tween::KillQuietly() {
 
 void Tween::Kill(bool complete) {
   if (killed_) return;
+  LeaveLane();
   if (nested_) {
     engine::Debug::LogWarning("Tween: a tween inside a sequence is killed with its sequence, not on its own");
     return;
@@ -223,6 +305,7 @@ void Tween::Kill(bool complete) {
 }
 
 void Tween::Pause() {
+  LeaveLane();
   if (!killed_) playing_ = false;
 }
 void Tween::Play() {
@@ -235,11 +318,13 @@ void Tween::PlayForward() {
 }
 void Tween::PlayBackwards() {
   if (killed_) return;
+  LeaveLane();
   backwards_ = true;
   playing_ = true;
 }
 
 void Tween::Restart(bool includeDelay) {
+  LeaveLane();
   if (killed_) return;
   if (nested_) {
     engine::Debug::LogWarning("Tween: a tween inside a sequence restarts with its sequence, not on its own");
@@ -253,6 +338,7 @@ void Tween::Restart(bool includeDelay) {
 }
 
 void Tween::Rewind() {
+  LeaveLane();
   if (killed_ || nested_) return;
   if (started_) SetFullPosition(0, false);
   complete_ = false;
@@ -262,6 +348,7 @@ void Tween::Rewind() {
 }
 
 void Tween::Complete() {
+  LeaveLane();
   if (killed_ || nested_ || loops_ < 0) return;
   delayElapsed_ = delay_;
   SetFullPosition(double(duration_) * double(loops_), true);
@@ -271,6 +358,7 @@ void Tween::Complete() {
 }
 
 void Tween::Goto(double seconds, bool andPlay) {
+  LeaveLane();
   if (killed_ || nested_) return;
   delayElapsed_ = delay_;
   SetFullPosition(seconds, false);

@@ -11,6 +11,8 @@ namespace platform::tween {
 
 class Tween;
 class Sequence;
+class TweenLanes;
+struct LaneClock;
 using TweenPtr = std::shared_ptr<Tween>;
 using Callback = std::function<void()>;
 
@@ -84,7 +86,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   engine::Handle target() const { return target_; }
   bool HasTarget() const { return target_.index != 0; }
   // Seconds since the end of the delay, loops included.
-  double position() const { return fullPos_; }
+  double position() const;
   int CompletedLoops() const;
   // Delay + all loops; infinity for endless loops.
   double FullDuration() const;
@@ -103,6 +105,10 @@ class Tween : public std::enable_shared_from_this<Tween> {
   void KillQuietly();
   bool TargetAlive() const;
   virtual bool AnyTargetDead() const { return HasTarget() && !TargetAlive(); }
+  // Hands a simply running tween to the manager's lanes after a full tick;
+  // false when it is not in that state or its kind has no lane.
+  bool TryEnterLane(TweenLanes& lanes);
+  bool InLane() const { return lanes_ != nullptr; }
 
  protected:
   Tween() = default;
@@ -121,10 +127,24 @@ class Tween : public std::enable_shared_from_this<Tween> {
 
   void SetFullPosition(double pos, bool fireCallbacks);
   int64_t LoopsDoneAt(double pos) const;
+  // Kinds that have a lane put themselves in it, given where the tween
+  // stands (see LaneClock).
+  virtual bool EnterLane(TweenLanes&, const LaneClock&) { return false; }
+  // Back from the lane to the full tick (before anything changes the tween).
+  void LeaveLane();
+  // The lane hands the position back (a sequence also places its child).
+  virtual void BackFromLane(double pos) { fullPos_ = pos; }
+  // For sequences: lets `child`, starting `childStart` into the timeline,
+  // run in a lane on the sequence's clock `outer` until `outer.windowEnd`
+  // or the child's own loop ends, whichever comes first.
+  static bool DriveInLane(TweenLanes& lanes, Tween& owner, const LaneClock& outer, Tween& child, double childStart);
+  static void SetPositionOf(Tween& t, double pos) { t.fullPos_ = pos; }
 
   bool started_ = false;
 
  private:
+  friend class TweenLanes;
+  friend class TweenManager;
   TweenPtr self() { return shared_from_this(); }
 
   float duration_ = 0;
@@ -148,6 +168,12 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool killed_ = false;
   bool nested_ = false;
   bool rendered_ = false;
+
+  // While in a lane the lane holds the position; fullPos_ is stale.
+  TweenLanes* lanes_ = nullptr;
+  uint32_t laneIndex_ = 0;
+  uint8_t laneKind_ = 0;
+  bool queuedForTick_ = false;  // on the manager's full-tick list
 };
 
 }  // namespace platform::tween

@@ -10,27 +10,66 @@ namespace platform::tween {
 
 TweenManager& TweenManager::Get() { return engine::World::Get().GetSystem<TweenManager>(); }
 
+TweenManager::~TweenManager() {
+  // The lanes hand every position back before the tweens can outlive us.
+  for (auto& t : tweens_) t->LeaveLane();
+}
+
 void TweenManager::Add(TweenPtr t) {
-  if (t) tweens_.push_back(std::move(t));
+  if (!t) return;
+  if (!t->queuedForTick_) {
+    t->queuedForTick_ = true;
+    ticking_.push_back(t.get());
+  }
+  tweens_.push_back(std::move(t));
+}
+
+void TweenManager::TakeReturned() {
+  auto& back = lanes_.returned();
+  for (Tween* t : back)
+    if (!t->queuedForTick_) {
+      t->queuedForTick_ = true;
+      ticking_.push_back(t);
+    }
+  back.clear();
 }
 
 void TweenManager::OnTweens() {
   const float scaled = engine::Time::deltaTime;
   const float unscaled = engine::Time::unscaledDeltaTime;
-  // Index loop over the tweens present at the start: callbacks may add more.
-  const size_t n = tweens_.size();
-  bool dead = false;
+  TakeReturned();
+  leavers_.clear();
+  lanes_.Run(scaled, unscaled, leavers_);
+  for (Tween* t : leavers_)
+    if (!t->queuedForTick_) {
+      t->queuedForTick_ = true;
+      ticking_.push_back(t);
+    }
+  // Index loop over the tweens present at the start: callbacks may add more
+  // (they start moving next frame).
+  const size_t n = ticking_.size();
+  bool changed = false;
   for (size_t i = 0; i < n; ++i) {
-    // The vector may grow under a callback; the tween itself stays put until
-    // the compaction below.
-    Tween* t = tweens_[i].get();
-    if (t->IsNested()) {
-      dead = true;
+    Tween* t = ticking_[i];
+    if (t->InLane() || t->IsNested() || !t->IsActive()) {
+      changed = true;
       continue;
     }
-    if (!t->Tick(t->isUnscaled() ? unscaled : scaled)) dead = true;
+    if (!t->Tick(t->isUnscaled() ? unscaled : scaled)) {
+      changed = true;
+      continue;
+    }
+    if (t->TryEnterLane(lanes_)) changed = true;
   }
-  if (dead) std::erase_if(tweens_, [](const TweenPtr& t) { return !t->IsActive() || t->IsNested(); });
+  // Controls run by callbacks may have taken tweens out of the lanes again.
+  TakeReturned();
+  if (!changed) return;
+  std::erase_if(ticking_, [](Tween* t) {
+    if (!t->InLane() && t->IsActive() && !t->IsNested()) return false;
+    t->queuedForTick_ = false;
+    return true;
+  });
+  std::erase_if(tweens_, [](const TweenPtr& t) { return !t->IsActive() || t->IsNested(); });
 }
 
 bool TweenManager::Matches(const Tween& t, const engine::Object* target) {

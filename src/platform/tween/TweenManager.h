@@ -5,6 +5,7 @@
 
 #include "platform/engine/core/World.h"
 #include "platform/tween/Tween.h"
+#include "platform/tween/TweenLanes.h"
 
 namespace platform::tween {
 
@@ -12,13 +13,21 @@ namespace platform::tween {
 // LateUpdate: game-time tweens by the scaled frame time, real-time tweens by
 // the unscaled one. Tweens created during the tween phase start moving on
 // the next frame.
+//
+// A tween that is simply running (no callback due, no loop ending) is moved
+// by the lanes; the rest take their own full tick, which also fires their
+// callbacks and hands them back to a lane when they can go on alone.
 class TweenManager : public engine::EngineSystem {
  public:
   // The manager of the running world (created on first use).
   static TweenManager& Get();
 
+  TweenManager() = default;
+  ~TweenManager() override;
   void Add(TweenPtr t);
   void OnTweens() override;
+  // Tweens moved by the lanes right now (for the benchmarks and tests).
+  int LaneCount() const { return lanes_.size(); }
 
   // Top-level tweens (not the ones inside sequences) by id or by target.
   // Each returns how many tweens it touched.
@@ -52,7 +61,14 @@ class TweenManager : public engine::EngineSystem {
   int ForTarget(const engine::Object* target, Fn fn);
   static bool Matches(const Tween& t, const engine::Object* target);
 
+  void TakeReturned();
+
+  // Every top-level tween, in creation order; owns them.
   std::vector<TweenPtr> tweens_;
+  // Those that take their full tick this frame (not in a lane).
+  std::vector<Tween*> ticking_;
+  std::vector<Tween*> leavers_;
+  TweenLanes lanes_;
 };
 
 // Shorthands on the running world's manager, for game code.

@@ -38,26 +38,6 @@ void Routine::promise_type::unhandled_exception() {
   }
 }
 
-std::suspend_always Routine::promise_type::await_transform(NextFrame) {
-  wait = WaitKind::NextFrame;
-  frame = Time::frameCount;
-  return {};
-}
-
-std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
-  wait = WaitKind::Scaled;
-  frame = Time::frameCount;
-  until = Time::timeAsDouble + double(w.seconds);
-  return {};
-}
-
-std::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
-  wait = WaitKind::Realtime;
-  frame = Time::frameCount;
-  until = Time::unscaledTimeAsDouble + double(w.seconds);
-  return {};
-}
-
 std::suspend_always Routine::promise_type::WaitOnCondition() {
   wait = WaitKind::Until;
   frame = Time::frameCount;

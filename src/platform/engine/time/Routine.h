@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/engine/time/Time.h"
+
 namespace engine {
 
 // Awaitables for routines.
@@ -85,9 +87,24 @@ class Routine {
     void return_void() {}
     void unhandled_exception();
 
-    std::suspend_always await_transform(NextFrame);
-    std::suspend_always await_transform(WaitForSeconds w);
-    std::suspend_always await_transform(WaitForSecondsRealtime w);
+    // The waits every frame's resumes go through are inline.
+    std::suspend_always await_transform(NextFrame) {
+      wait = WaitKind::NextFrame;
+      frame = Time::frameCount;
+      return {};
+    }
+    std::suspend_always await_transform(WaitForSeconds w) {
+      wait = WaitKind::Scaled;
+      frame = Time::frameCount;
+      until = Time::timeAsDouble + double(w.seconds);
+      return {};
+    }
+    std::suspend_always await_transform(WaitForSecondsRealtime w) {
+      wait = WaitKind::Realtime;
+      frame = Time::frameCount;
+      until = Time::unscaledTimeAsDouble + double(w.seconds);
+      return {};
+    }
     std::suspend_always await_transform(WaitUntil w);
     std::suspend_always await_transform(WaitWhile w);
     std::suspend_always await_transform(WaitForEndOfFrame);

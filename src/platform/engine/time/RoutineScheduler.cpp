@@ -64,7 +64,10 @@ Coroutine RoutineScheduler::Start(Component* owner, Routine r) {
 inline void RoutineScheduler::Resume(uint32_t i, Routine::Handle h) {
   slots_[i].running = true;
   for (;;) {
-    h.promise().ClearWait();
+    // Only a condition holds anything to let go of; every other wait is
+    // simply overwritten by the routine's next one.
+    auto& promise = h.promise();
+    if (promise.wait == Routine::WaitKind::Until) promise.ClearWait();
     h.resume();
     // The routine may have started others: slots_ may have moved.
     if (slots_[i].stopped) break;
@@ -77,12 +80,20 @@ inline void RoutineScheduler::Resume(uint32_t i, Routine::Handle h) {
   }
   Slot& s = slots_[i];
   s.running = false;
-  if (s.stopped || s.top.done()) {
+  // h stopped short of its end, or it is the top routine and has ended.
+  if (s.stopped || h.done()) {
     End(i);
     return;
   }
-  s.leaf = Innermost(h);
-  if (s.leaf.promise().wait == Routine::WaitKind::EndOfFrame && !s.queuedForEndOfFrame) {
+  auto& p = h.promise();
+  if (p.child) {
+    h = Innermost(h);
+  } else if (p.wait != Routine::WaitKind::EndOfFrame) {
+    s.leaf = h;  // the common case: waiting again where it was
+    return;
+  }
+  s.leaf = h;
+  if (h.promise().wait == Routine::WaitKind::EndOfFrame && !s.queuedForEndOfFrame) {
     s.queuedForEndOfFrame = true;
     endOfFrame_.push_back(i);
   }

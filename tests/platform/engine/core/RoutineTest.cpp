@@ -160,6 +160,47 @@ TEST_F(RoutineTest, WaitUntilWaitWhileAndStop) {
   EXPECT_GE(at, 2);
 }
 
+// One routine going round every kind of wait, twice: each wait resumes it
+// on its own frame, whatever kind of wait came before.
+TEST_F(RoutineTest, EveryWaitKindInTurnResumesInOrder) {
+  std::vector<std::string> out;
+  int polls = 0;
+  auto nested = [&]() -> Routine {
+    co_await NextFrame{};
+    out.push_back("nested");
+  };
+  auto r = [&]() -> Routine {
+    for (int round = 0; round < 2; ++round) {
+      co_await NextFrame{};
+      out.push_back("frame");
+      co_await WaitUntil([&polls] { return ++polls % 3 == 0; });
+      out.push_back("until");
+      co_await WaitForSeconds(0.05f);
+      out.push_back("seconds");
+      co_await WaitForEndOfFrame{};
+      out.push_back("eof");
+      co_await nested();
+      co_await WaitWhile([&polls] { return ++polls % 2 != 0; });
+      out.push_back("while");
+      co_await WaitForSecondsRealtime(0.05f);
+      out.push_back("real");
+    }
+  };
+  runner->StartCoroutine(r());
+  // Frame by frame (0.02 s each): what has been reached after each one.
+  const std::vector<size_t> reached = {1, 1, 1, 2, 2, 2, 4, 5, 6, 6, 6, 7, 8};
+  for (size_t frame = 0; frame < reached.size(); ++frame) {
+    Frames(1, 0.02);
+    EXPECT_EQ(out.size(), reached[frame]) << "after frame " << frame;
+  }
+  Frames(20, 0.02);
+  const std::vector<std::string> round = {"frame", "until", "seconds", "eof", "nested", "while", "real"};
+  std::vector<std::string> expected;
+  for (int k = 0; k < 2; ++k) expected.insert(expected.end(), round.begin(), round.end());
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(world->runningRoutineCount(), 0);
+}
+
 TEST_F(RoutineTest, EndOfFrameRunsAfterLateUpdateOfTheSameFrame) {
   Journal().clear();
   auto* rec = runner->gameObject()->AddComponent<Recorder>();

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/engine/core/Math.h"
+#include "platform/tween/TransformTweens.h"
+
+namespace platform::tween {
+
+// A rotation tween's resolved values and how it shows a point of its run:
+// shared by the tween's own tick and the lane, so both write the same bits.
+struct RotationValue {
+  RotateMode mode = RotateMode::Fast;
+  bool local = true;
+  engine::Quaternion startQ, endQ;
+  engine::Vector3 startE, endE, axis;
+  float angle = 0;
+  // FastBeyond360 turning about Y alone (the usual spin): the X and Z turns
+  // are fixed, so only the Y one is worked out on each frame.
+  bool spinY = false;
+  engine::Quaternion fixedXZ;
+
+  // Reads the start from `t` and resolves the end (`endArg` relative to it
+  // or absolute; swapped for From tweens).
+  void Resolve(const engine::Transform* t, engine::Vector3 endArg, bool relative, bool from);
+  // Shows fraction `e` (eased) of loop `loop` on `t`.
+  void Apply(engine::Transform* t, float e, int64_t loop) const;
+};
+
+}  // namespace platform::tween
