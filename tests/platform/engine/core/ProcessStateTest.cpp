@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/engine/core/QualitySettings.h"
+#include "platform/engine/physics/LayerMask.h"
 #include "platform/engine/render/RenderSettings.h"
 #include "support/WorldFixture.h"
 
@@ -29,6 +30,8 @@ TEST_F(ProcessStateTest, ClosingTheWorldPutsBackWhatTheGameChanged) {
       {"fog", [] { RenderSettings::fog = true; }, [] { return !RenderSettings::fog; }},
       {"fog colour", [] { RenderSettings::fogColor = {1, 0, 0, 1}; },
        [] { return RenderSettings::fogColor.g > 0.5f; }},
+      {"layer names", [] { LayerMask::SetLayerName(9, "Traffic"); },
+       [] { return LayerMask::NameToLayer("Traffic") == -1; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
