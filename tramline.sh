@@ -75,12 +75,9 @@ run_tests() {
   export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
   (cd build/asan && ctest --output-on-failure -j "$(jobs)")
   # ctest runs each test in a process of its own; every suite also runs
-  # whole in one process, so no test passes only because it ran alone. The
-  # suites that boot whole game sessions one after another are left to ctest:
-  # a second session in the same process does not yet start from a clean slate.
-  local sessions='-HeadlessRunTest.*:ReplayTest.*:LoadingScriptTest.*:LocalAdsRunTest.*'
+  # whole in one process, so no test passes only because it ran alone.
   (cd build/asan && ls -1 | grep -E '^test_[a-z_]+$' |
-    xargs -P "$(jobs)" -I{} sh -c "./{} --gtest_brief=1 --gtest_filter='$sessions' >{}.whole.log 2>&1 || { echo '{} fails in one process:'; tail -40 {}.whole.log; exit 1; }")
+    xargs -P "$(jobs)" -I{} sh -c "./{} --gtest_brief=1 >{}.whole.log 2>&1 || { echo '{} fails in one process:'; tail -40 {}.whole.log; exit 1; }")
   # The SDK stand-ins deliver completions on worker threads: their tests run
   # once more under ThreadSanitizer. That build is made with clang and takes
   # in the whole tree, so the same pass shows that everything compiles,

@@ -64,7 +64,7 @@ engine::Routine ConnectionDetector::ProbeLoop() {
 }
 
 void ConnectionDetector::Reflect(engine::TypeBuilder<ConnectionDetector>& t) {
-  t.field("_networkCheckDelay", &ConnectionDetector::_networkCheckDelay).executionOrder(-1000);
+  t.field<&ConnectionDetector::_networkCheckDelay>().executionOrder(-1000);
 }
 
 }  // namespace Vantoro::Networking

@@ -143,7 +143,7 @@ void CustomQualitySettings::LoadAppOpenWithDelay() {
 }
 
 void CustomQualitySettings::Reflect(engine::TypeBuilder<CustomQualitySettings>& t) {
-  t.field("internetOff", &CustomQualitySettings::internetOff)
+  t.field<&CustomQualitySettings::internetOff>()
       .op("StartIntersitialTimer", &CustomQualitySettings::StartIntersitialTimer)
       .op("UniqueEvent", &CustomQualitySettings::UniqueEvent)
       .op("LoadRewardedWithDelay", &CustomQualitySettings::LoadRewardedWithDelay)

@@ -36,9 +36,9 @@ void DebugManager::Update() {
 }
 
 void DebugManager::Reflect(engine::TypeBuilder<DebugManager>& t) {
-  t.field("_inGameDebugConsole", &DebugManager::_inGameDebugConsole)
-      .field("_holdDuration", &DebugManager::_holdDuration)
-      .field("_testMode", &DebugManager::_testMode)
+  t.field<&DebugManager::_inGameDebugConsole>()
+      .field<&DebugManager::_holdDuration>()
+      .field<&DebugManager::_testMode>()
       .op("BeginDebugging", &DebugManager::BeginDebugging);
 }
 

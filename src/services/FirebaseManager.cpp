@@ -65,7 +65,7 @@ std::vector<std::string> Split(const std::string& s) {
 }  // namespace text
 
 void FirebaseManager::DefaultValue::Reflect(engine::TypeBuilder<DefaultValue>& t) {
-  t.field("Key", &DefaultValue::Key).field("Value", &DefaultValue::Value).field("Type", &DefaultValue::Type);
+  t.field<&DefaultValue::Key>().field<&DefaultValue::Value>().field<&DefaultValue::Type>();
 }
 
 namespace {
@@ -339,7 +339,7 @@ bool FirebaseManager::TryGetDoubles(const std::string& k, std::vector<double>& v
 }
 
 void FirebaseManager::Reflect(engine::TypeBuilder<FirebaseManager>& t) {
-  t.field("_defaultValues", &FirebaseManager::_defaultValues).executionOrder(-1000);
+  t.field<&FirebaseManager::_defaultValues>().executionOrder(-1000);
 }
 
 void FirebaseHandler::Connect(engine::Object* sender) { _connectedObject = sender; }

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <atomic>
 #include <functional>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/core/Component.h"
+#include "platform/engine/content/NamedEnum.h"
 #include "platform/engine/content/Reflection.h"
 
 namespace platform::analytics {
@@ -112,3 +114,8 @@ std::vector<std::string> Split(const std::string& s);
 }  // namespace text
 
 }  // namespace Vantoro::Firebase
+
+namespace engine {
+inline constexpr std::array<std::string_view, 4> kRemoteDefaultTypeNames = {"String", "Bool", "Long", "Double"};
+ENGINE_NAMED_ENUM_CODEC(Vantoro::Firebase::FirebaseManager::DefaultValue::ValueType, kRemoteDefaultTypeNames);
+}  // namespace engine

@@ -12,8 +12,8 @@ void GameEventInvoker::InvokeEvent() {
 }
 
 void GameEventInvoker::Reflect(engine::TypeBuilder<GameEventInvoker>& t) {
-  t.field("gameEvent", &GameEventInvoker::gameEvent)
-      .field("delay", &GameEventInvoker::delay)
+  t.field<&GameEventInvoker::gameEvent>()
+      .field<&GameEventInvoker::delay>()
       .op("Broadcast", &GameEventInvoker::Broadcast)
       .op("InvokeEvent", &GameEventInvoker::InvokeEvent);
 }

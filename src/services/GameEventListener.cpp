@@ -17,8 +17,8 @@ void GameEventListener::OnDisable() {
 void GameEventListener::Broadcast(const std::any& obj) { onBroadcast.Invoke(obj); }
 
 void GameEventListener::Reflect(engine::TypeBuilder<GameEventListener>& t) {
-  t.field("gameEvent", &GameEventListener::gameEvent)
-      .field("onBroadcast", &GameEventListener::onBroadcast)
+  t.field<&GameEventListener::gameEvent>()
+      .field<&GameEventListener::onBroadcast>()
       .op("Broadcast", &GameEventListener::Broadcast);
 }
 

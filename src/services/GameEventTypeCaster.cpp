@@ -44,10 +44,10 @@ void GameEventTypeCaster::Broadcast(const std::any& obj) {
 
 void GameEventTypeCaster::Reflect(engine::TypeBuilder<GameEventTypeCaster>& t) {
   t.field("CastType", &GameEventTypeCaster::castType)
-      .field("onCastToString", &GameEventTypeCaster::onCastToString)
-      .field("onCastToFloat", &GameEventTypeCaster::onCastToFloat)
-      .field("onCastToInt", &GameEventTypeCaster::onCastToInt)
-      .field("onCastToBool", &GameEventTypeCaster::onCastToBool)
+      .field<&GameEventTypeCaster::onCastToString>()
+      .field<&GameEventTypeCaster::onCastToFloat>()
+      .field<&GameEventTypeCaster::onCastToInt>()
+      .field<&GameEventTypeCaster::onCastToBool>()
       .op("Broadcast", &GameEventTypeCaster::Broadcast);
 }
 

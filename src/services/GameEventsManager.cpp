@@ -29,6 +29,7 @@ void WarnMissing(const std::string& name) {
 
 // Exactly one event of this name, or null with the reason.
 std::shared_ptr<GameEvent> Single(const std::string& name, std::string& why) {
+  GameEventsManager::PopulateEvents();
   std::shared_ptr<GameEvent> found;
   int count = 0;
   for (auto& e : *S().collection)
@@ -86,8 +87,10 @@ engine::Routine WaitAndBroadcast(std::string name, std::any message, float delay
 
 }  // namespace
 
-// The event assets stay loaded for the whole process, but their subscribers
-// and waiting triggers belong to the world that made them.
+// The subscribers and waiting triggers belong to the world that made them,
+// and so does the list of events: the next world may read its content from
+// another folder, whose event assets are not these. It is listed again from
+// the resources (cached while the folder stays the same) on first use.
 static void ForgetWorldState() {
   State& s = S();
   for (auto& t : s.tokens) t->Cancel();
@@ -97,6 +100,7 @@ static void ForgetWorldState() {
     e->onTrigger.clear();
     e->onBroadcast.clear();
   }
+  s.collection.reset();
 }
 
 void GameEventsManager::PopulateEvents() {

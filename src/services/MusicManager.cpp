@@ -89,12 +89,12 @@ void MusicManager::onMusicButtonPress() {
 }
 
 void MusicManager::Reflect(engine::TypeBuilder<MusicManager>& t) {
-  t.field("musicSlider", &MusicManager::musicSlider)
-      .field("musicOnIcon", &MusicManager::musicOnIcon)
-      .field("musicOffIcon", &MusicManager::musicOffIcon)
-      .field("musicSliderOpacity", &MusicManager::musicSliderOpacity)
-      .field("musicMuted", &MusicManager::musicMuted)
-      .field("audioSource", &MusicManager::audioSource)
+  t.field<&MusicManager::musicSlider>()
+      .field<&MusicManager::musicOnIcon>()
+      .field<&MusicManager::musicOffIcon>()
+      .field<&MusicManager::musicSliderOpacity>()
+      .field<&MusicManager::musicMuted>()
+      .field<&MusicManager::audioSource>()
       .op("DefaultMusic", &MusicManager::DefaultMusic)
       .op("MusicChangeMain", &MusicManager::MusicChangeMain)
       .op("MusicChangeGame", &MusicManager::MusicChangeGame)

@@ -1,7 +1,7 @@
 #include "services/RenderPipelineSettings.h"
 
 void RenderPipelineSettings::Reflect(engine::TypeBuilder<RenderPipelineSettings>& t) {
-  t.field("defaultRenderPipelineAsset", &RenderPipelineSettings::defaultRenderPipelineAsset)
-      .field("overrideRenderPipelineAsset", &RenderPipelineSettings::overrideRenderPipelineAsset)
-      .field("cameraSettings", &RenderPipelineSettings::cameraSettings);
+  t.field<&RenderPipelineSettings::defaultRenderPipelineAsset>()
+      .field<&RenderPipelineSettings::overrideRenderPipelineAsset>()
+      .field<&RenderPipelineSettings::cameraSettings>();
 }

@@ -137,13 +137,13 @@ void SoundManager::Vibrate() {
 }
 
 void SoundManager::Reflect(engine::TypeBuilder<SoundManager>& t) {
-  t.field("soundSlider", &SoundManager::soundSlider)
-      .field("soundOnIcon", &SoundManager::soundOnIcon)
-      .field("soundOffIcon", &SoundManager::soundOffIcon)
-      .field("sliderOpacity", &SoundManager::sliderOpacity)
-      .field("soundMuted", &SoundManager::soundMuted)
-      .field("soundSources", &SoundManager::soundSources)
-      .field("Sounds", &SoundManager::Sounds)
+  t.field<&SoundManager::soundSlider>()
+      .field<&SoundManager::soundOnIcon>()
+      .field<&SoundManager::soundOffIcon>()
+      .field<&SoundManager::sliderOpacity>()
+      .field<&SoundManager::soundMuted>()
+      .field<&SoundManager::soundSources>()
+      .field<&SoundManager::Sounds>()
       .op("DefaultSound", &SoundManager::DefaultSound)
       .op("SoundChangeMain", &SoundManager::SoundChangeMain)
       .op("SoundChangeGame", &SoundManager::SoundChangeGame)

@@ -21,16 +21,16 @@ TagReaction<Tagger, Tagger>& Tag::ContactReaction(TagContact kind) {
 }
 
 void Tag::Reflect(engine::TypeBuilder<Tag>& t) {
-  t.field("OnCreated", &Tag::OnCreated)
-      .field("OnEnabled", &Tag::OnEnabled)
-      .field("OnDisabled", &Tag::OnDisabled)
-      .field("OnDestroyed", &Tag::OnDestroyed)
-      .field("OnTagTriggerEnter", &Tag::OnTagTriggerEnter)
-      .field("OnTagTriggerStay", &Tag::OnTagTriggerStay)
-      .field("OnTagTriggerExit", &Tag::OnTagTriggerExit)
-      .field("OnTagCollisionEnter", &Tag::OnTagCollisionEnter)
-      .field("OnTagCollisionStay", &Tag::OnTagCollisionStay)
-      .field("OnTagCollisionExit", &Tag::OnTagCollisionExit);
+  t.field<&Tag::OnCreated>()
+      .field<&Tag::OnEnabled>()
+      .field<&Tag::OnDisabled>()
+      .field<&Tag::OnDestroyed>()
+      .field<&Tag::OnTagTriggerEnter>()
+      .field<&Tag::OnTagTriggerStay>()
+      .field<&Tag::OnTagTriggerExit>()
+      .field<&Tag::OnTagCollisionEnter>()
+      .field<&Tag::OnTagCollisionStay>()
+      .field<&Tag::OnTagCollisionExit>();
 }
 
 }  // namespace Vantoro::TagSystem

@@ -84,13 +84,13 @@ void Tagger::OnCollisionEnter(const engine::Collision& c) { ReportContact(TagCon
 void Tagger::OnCollisionExit(const engine::Collision& c) { ReportContact(TagContact::CollisionExit, c.gameObject); }
 
 void Tagger::Reflect(engine::TypeBuilder<Tagger>& t) {
-  t.field("Tag", &Tagger::Tag)
-      .field("_triggerEnter", &Tagger::_triggerEnter)
-      .field("_triggerStay", &Tagger::_triggerStay)
-      .field("_triggerExit", &Tagger::_triggerExit)
-      .field("_collisionEnter", &Tagger::_collisionEnter)
-      .field("_collisionStay", &Tagger::_collisionStay)
-      .field("_collisionExit", &Tagger::_collisionExit);
+  t.field<&Tagger::Tag>()
+      .field<&Tagger::_triggerEnter>()
+      .field<&Tagger::_triggerStay>()
+      .field<&Tagger::_triggerExit>()
+      .field<&Tagger::_collisionEnter>()
+      .field<&Tagger::_collisionStay>()
+      .field<&Tagger::_collisionExit>();
 }
 
 }  // namespace Vantoro::TagSystem

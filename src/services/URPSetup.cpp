@@ -26,7 +26,7 @@ void URPSetup::Start() {
 }
 
 void URPSetup::Reflect(engine::TypeBuilder<URPSetup>& t) {
-  t.field("LED_renderPipeline", &URPSetup::LED_renderPipeline)
-      .field("HED_renderPipeline", &URPSetup::HED_renderPipeline)
-      .field("UHED_renderPipeline", &URPSetup::UHED_renderPipeline);
+  t.field<&URPSetup::LED_renderPipeline>()
+      .field<&URPSetup::HED_renderPipeline>()
+      .field<&URPSetup::UHED_renderPipeline>();
 }

@@ -33,10 +33,6 @@ class AutoplayTrafficTest : public GameTest {
     car->transform()->SetPosition(follower->spline->GetPoint(at));
     car->AddComponent<BoxCollider>()->size = {4, 2, 2};
   }
-  void TearDown() override {
-    LayerMask::ResetNames();
-    GameTest::TearDown();
-  }
   // Metres the tram has come from its start after `seconds` of `strategy`.
   float Drive(app::AutoplayStrategy strategy, double seconds) {
     app::AppOptions options;

@@ -81,6 +81,20 @@ TEST_F(BroadcastTest, ClosingTheWorldDropsSubscribersAndWaitingTriggers) {
   GameEventsManager::Trigger("CamOnCurve");
   Seconds(6);
   EXPECT_EQ(heard, 0);
+
+  // The next session reads its content afresh (another folder clears the
+  // asset cache): a trigger reaches the event its scene subscribed to, not
+  // the last session's copy of it.
+  world.reset();
+  Resources::ClearCache();
+  world = std::make_unique<World>(std::make_unique<VirtualClock>());
+  std::shared_ptr<GameEvent> fresh;
+  for (auto& e : Resources::LoadAll<GameEvent>(GameEventsManager::PATH))
+    if (e->name == "CamOnCurve") fresh = e;
+  ASSERT_NE(fresh, nullptr);
+  fresh->Subscribe(Action(&heard, "count", [&heard] { ++heard; }));
+  GameEventsManager::Trigger("CamOnCurve");
+  EXPECT_EQ(heard, 1);
 }
 
 TEST_F(BroadcastTest, UnknownNameWarnsAtOnceAlsoWhenDelayed) {

@@ -22,7 +22,6 @@ class ConnectivityTest : public WorldTest {
   void SetUp() override {
     WorldTest::SetUp();
     RegisterServiceTypes();
-    ConnectionDetector::Main = nullptr;
     Reachability::SetOverride(NetworkReachability::NotReachable);
     Settings::UseDocument(Json::object());
   }

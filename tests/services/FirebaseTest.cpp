@@ -33,7 +33,6 @@ class FirebaseTest : public WorldTest {
     c.dataFolder = dir;
     analytics::Configure(c);
     Application::SetDevelopmentBuild(false);
-    FirebaseManager::Main = nullptr;
   }
   void TearDown() override {
     WorldTest::TearDown();

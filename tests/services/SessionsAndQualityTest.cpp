@@ -54,7 +54,6 @@ class SessionsTest : public GameTest {
     analytics::Script::Reset();
     Reachability::SetOverride(std::nullopt);
     SystemInfo::SetSystemMemorySizeOverride(0);
-    QualitySettings::Reset();
     Settings::Reload();
     std::filesystem::remove_all(dir);
   }
@@ -117,8 +116,6 @@ TEST_F(SessionsTest, TextureResolutionFollowsTheMachinesMemory) {
   };
   for (Case c : {Case{1199, 3}, Case{1200, 2}, Case{2499, 2}, Case{2500, 1}, Case{16000, 1}}) {
     SystemInfo::SetSystemMemorySizeOverride(c.mb);
-    QualitySettings::Reset();
-    CustomQualitySettings::instance = nullptr;
     Launch();
     EXPECT_EQ(QualitySettings::globalTextureMipmapLimit(), c.limit) << c.mb << " MB";
     EXPECT_EQ(QualitySettings::pixelLightCount(), 0);

@@ -28,11 +28,7 @@ class WorldGameTest : public GameTest {
           e, Vantoro::BroadcastSystem::Action(this, e, [this, e] { ++raised[e]; }));
   }
   void TearDown() override {
-    for (const char* e : {"OnLevelFail", "OnLevelComplete", "OnCarReachedToEndPos"})
-      Vantoro::BroadcastSystem::GameEventsManager::Unsubscribe(e, Vantoro::BroadcastSystem::Action(this, e, nullptr));
     Vantoro::Firebase::FirebaseManager::SetEventObserver(nullptr);
-    Vantoro::Firebase::FirebaseManager::Main = nullptr;
-    engine::Time::timeScale = 1;
     GameTest::TearDown();
   }
   // Loads normal level `number` (as the level after `number - 1` wins) and

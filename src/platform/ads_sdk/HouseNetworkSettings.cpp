@@ -92,13 +92,12 @@ void ReadConsent(const Json& j, HouseNetworkSettings& s) {
   WarnUnknownKeys(j, "consent", {"geography", "latencyMs"});
   if (j.contains("geography")) {
     const Json& g = j["geography"];
-    if (g == "eea")
-      s.consentGeography = ConsentGeography::Eea;
-    else if (g == "notEea")
-      s.consentGeography = ConsentGeography::NotEea;
+    auto named = g.is_string() ? engine::EnumFromName<ConsentGeography>(g.get<std::string>()) : std::nullopt;
+    if (named)
+      s.consentGeography = *named;
     else
       Warn("consent.geography", "expected \"eea\" or \"notEea\", got " + g.dump(),
-           s.consentGeography == ConsentGeography::Eea ? "\"eea\"" : "\"notEea\"");
+           "\"" + std::string(engine::EnumName(s.consentGeography)) + "\"");
   }
   ReadInt(j, "latencyMs", "consent", 0, 60000, s.consentLatencyMs);
 }

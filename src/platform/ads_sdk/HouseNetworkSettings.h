@@ -6,6 +6,7 @@
 
 #include "platform/ads_sdk/AdFormat.h"
 #include "platform/ads_sdk/AdValues.h"
+#include "platform/engine/content/NamedEnum.h"
 
 namespace platform::ads {
 
@@ -34,6 +35,7 @@ struct Promotion {
 };
 
 enum class ConsentGeography { Eea, NotEea };
+inline constexpr std::array<std::string_view, 2> kConsentGeographyNames = {"eea", "notEea"};
 
 struct HouseNetworkSettings {
   std::array<FormatSettings, kAllAdFormats.size()> formats = Defaults();
@@ -56,3 +58,7 @@ struct HouseNetworkSettings {
 };
 
 }  // namespace platform::ads
+
+namespace engine {
+ENGINE_NAMED_ENUM_CODEC(platform::ads::ConsentGeography, platform::ads::kConsentGeographyNames);
+}  // namespace engine

@@ -11,7 +11,7 @@ namespace engine {
 struct CurveKey {
   float time = 0;
   float value = 0;
-  static void Reflect(TypeBuilder<CurveKey>& t) { t.field("time", &CurveKey::time).field("value", &CurveKey::value); }
+  static void Reflect(TypeBuilder<CurveKey>& t) { t.field<&CurveKey::time>().field<&CurveKey::value>(); }
 };
 
 struct AnimationCurve {
@@ -23,7 +23,7 @@ struct AnimationCurve {
   static AnimationCurve EaseInOut(float t0, float v0, float t1, float v1);
 
   static void Reflect(TypeBuilder<AnimationCurve>& t) {
-    t.field("keys", &AnimationCurve::keys).field("smooth", &AnimationCurve::smooth);
+    t.field<&AnimationCurve::keys>().field<&AnimationCurve::smooth>();
   }
 };
 

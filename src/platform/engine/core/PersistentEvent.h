@@ -24,16 +24,6 @@ void InvokePersistentCall(const PersistentCall& call, const Arg& dynamicArg);
 void ReadPersistentCalls(std::vector<PersistentCall>& calls, const Json& j, LoadContext& c, ArgKind dynamicKind);
 Json WritePersistentCalls(const std::vector<PersistentCall>& calls, SaveContext& c);
 
-template <class T>
-constexpr ArgKind ArgKindOf() {
-  if constexpr (std::is_same_v<T, int>) return ArgKind::Int;
-  else if constexpr (std::is_same_v<T, float>) return ArgKind::Float;
-  else if constexpr (std::is_same_v<T, bool>) return ArgKind::Bool;
-  else if constexpr (std::is_same_v<T, std::string>) return ArgKind::String;
-  else if constexpr (std::is_same_v<T, std::any>) return ArgKind::Any;
-  else return ArgKind::Object;
-}
-
 // A list of calls made when something happens (a button click, a slider
 // change, a trigger point): calls set in content plus listeners added in code.
 template <class... A>

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <mutex>
 
+#include "platform/engine/core/ProcessState.h"
+
 namespace engine {
 namespace {
 
@@ -18,6 +20,10 @@ constexpr Level kLevels[] = {
     {"High", 0, 2},     {"Very High", 0, 3}, {"Ultra", 0, 4},
 };
 constexpr int kLevelCount = static_cast<int>(std::size(kLevels));
+
+// The level the game chose for this device, its texture and light limits and
+// its render preset belong to the world that chose them.
+[[maybe_unused]] const bool kQualityResets = (ProcessState::ResetWhenWorldCloses(&QualitySettings::Reset), true);
 
 struct State {
   std::mutex mutex;

@@ -4,10 +4,15 @@
 #include <charconv>
 
 #include "platform/engine/core/Debug.h"
+#include "platform/engine/core/ProcessState.h"
 
 namespace engine {
 namespace {
 using NameTable = std::array<std::string, LayerMask::kLayerCount>;
+
+// Start-up names the layers from the settings before each world; what a
+// world names goes with it.
+[[maybe_unused]] const bool kNamesReset = (ProcessState::ResetWhenWorldCloses(&LayerMask::ResetNames), true);
 
 NameTable DefaultNames() {
   NameTable t;

@@ -2,7 +2,13 @@
 
 #include <cmath>
 
+#include "platform/engine/core/ProcessState.h"
+
 namespace engine {
+namespace {
+// Fog and light belong to the scenes of the world that set them.
+[[maybe_unused]] const bool kRenderSettingsReset = (ProcessState::ResetWhenWorldCloses(&RenderSettings::Reset), true);
+}  // namespace
 
 void RenderSettings::Reset() {
   fog = false;

@@ -23,7 +23,7 @@ class Gauge : public Component {
   void Follow(GameObject* g) { calls.push_back("follow " + (g ? g->name : std::string("none"))); }
 
   static void Reflect(TypeBuilder<Gauge>& t) {
-    t.ENGINE_FIELD(Gauge, speed)
+    t.field<&Gauge::speed>()
         .field("currentGear", &Gauge::gear)
         .field("speed", &Gauge::gear)  // refused: the name is taken
         .op("Reset", &Gauge::Reset)
@@ -49,6 +49,8 @@ TEST_F(RegistrationTest, FieldsByMemberNameOrGivenNameAndSecondNamesRefused) {
   EXPECT_TRUE(log.Contains(LogType::Error, "RegistrationGauge: a second operation named \"Reset\" is refused"));
   ASSERT_EQ(t.fields.size(), 2u);
   EXPECT_EQ(t.FindOp("Reset")->arg, ArgKind::None) << "the first registration stays";
+  EXPECT_EQ(t.fields[0].name, "speed") << "named after its member";
+  EXPECT_EQ(MemberName<&Gauge::calls>(), "calls");
 
   // Registering again (every test's set-up does) adds nothing.
   const TypeInfo& registered = RegisterType<Gauge>("RegistrationGauge");

@@ -9,10 +9,6 @@ namespace {
 
 class QueriesTest : public PhysicsTest {
  protected:
-  void TearDown() override {
-    LayerMask::ResetNames();
-    PhysicsTest::TearDown();
-  }
   GameObject* Wall(const std::string& name, float z, int layer, bool trigger = false) {
     GameObject* g = Make(name, {0, 0, z});
     g->layer = layer;

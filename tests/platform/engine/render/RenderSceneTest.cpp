@@ -19,12 +19,10 @@ class RenderSceneTest : public RenderWorldTest {
  protected:
   void SetUp() override {
     RenderWorldTest::SetUp();
-    RenderSettings::Reset();
     Screen::SetSize(54, 96);
   }
   void TearDown() override {
     RenderSystem::SetRenderer(nullptr);
-    RenderSettings::Reset();
     Screen::SetSize(1080, 1920);
     RenderWorldTest::TearDown();
   }

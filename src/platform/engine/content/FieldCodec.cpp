@@ -1,80 +1,12 @@
-#include "platform/engine/content/Reflection.h"
+#include "platform/engine/content/FieldCodec.h"
 
 #include <cstdint>
-#include <limits>
 #include <cstdio>
+#include <limits>
 
-#include "platform/engine/core/Debug.h"
 #include "platform/engine/core/GameObject.h"
 
 namespace engine {
-
-const OpInfo* TypeInfo::FindOp(const std::string& op) const {
-  for (const TypeInfo* t = this; t; t = t->base) {
-    auto it = t->ops.find(op);
-    if (it != t->ops.end()) return &it->second;
-  }
-  return nullptr;
-}
-
-const FieldInfo* TypeInfo::FindField(const std::string& f) const {
-  for (const TypeInfo* t = this; t; t = t->base)
-    for (auto& fi : t->fields)
-      if (fi.name == f) return &fi;
-  return nullptr;
-}
-
-bool TypeInfo::AcceptsField(const std::string& f) const {
-  if (!FindField(f)) return true;
-  Debug::LogError("Type " + name + ": a second field named \"" + f + "\" is refused");
-  return false;
-}
-
-bool TypeInfo::AcceptsOp(const std::string& op) const {
-  if (!ops.count(op)) return true;
-  Debug::LogError("Type " + name + ": a second operation named \"" + op + "\" is refused");
-  return false;
-}
-
-bool TypeInfo::IsA(const TypeInfo* other) const {
-  for (const TypeInfo* t = this; t; t = t->base)
-    if (t == other) return true;
-  return false;
-}
-
-TypeRegistry& TypeRegistry::Get() {
-  static TypeRegistry r;
-  return r;
-}
-
-TypeInfo& TypeRegistry::Add(const std::string& name, const std::string& cppName) {
-  auto& slot = byName_[name];
-  if (!slot) {
-    slot = std::make_unique<TypeInfo>();
-    slot->name = name;
-    slot->cppName = cppName;
-    byCpp_[cppName] = slot.get();
-  }
-  return *slot;
-}
-
-const TypeInfo* TypeRegistry::Find(const std::string& name) const {
-  auto it = byName_.find(name);
-  return it == byName_.end() ? nullptr : it->second.get();
-}
-
-const TypeInfo* TypeRegistry::FindByCppName(const std::string& cppName) const {
-  auto it = byCpp_.find(cppName);
-  return it == byCpp_.end() ? nullptr : it->second;
-}
-
-std::vector<const TypeInfo*> TypeRegistry::All() const {
-  std::vector<const TypeInfo*> out;
-  for (auto& [n, t] : byName_) out.push_back(t.get());
-  return out;
-}
-
-const TypeInfo* TypeOfCpp(const char* mangled) { return TypeRegistry::Get().FindByCppName(mangled); }
 
 std::string LoadContext::Where() const {
   std::string w;
@@ -289,37 +221,6 @@ Json WriteStructFields(const void* obj, const std::vector<FieldInfo>& fields, Sa
   Json j = Json::object();
   for (auto& f : fields) j[f.name] = f.write(obj, c);
   return j;
-}
-
-std::any ToAny(const Arg& arg) {
-  return std::visit(
-      [](auto&& v) -> std::any {
-        using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, std::monostate>) return {};
-        else if constexpr (std::is_same_v<V, Ref<Object>>) return v.get() ? std::any(v.get()) : std::any();
-        else return std::any(v);
-      },
-      arg);
-}
-
-bool CallOp(Object* target, const std::string& op, const Arg& arg, std::string* error) {
-  auto fail = [&](const std::string& e) {
-    if (error) *error = e;
-    return false;
-  };
-  if (!target) return fail("the target is gone");
-  const TypeInfo* t = target->typeInfo();
-  const OpInfo* info = t ? t->FindOp(op) : nullptr;
-  if (!info) return fail((t ? t->name : std::string("object")) + " has no operation \"" + op + "\"");
-  ArgKind given = KindOf(arg);
-  Arg a = arg;
-  // A whole number may feed a float operation.
-  if (info->arg == ArgKind::Float && given == ArgKind::Int) a = float(std::get<int>(arg));
-  else if (info->arg == ArgKind::Any && given != ArgKind::Any) a = ToAny(arg);
-  else if (info->arg != given)
-    return fail("\"" + op + "\" takes " + ArgKindName(info->arg) + ", given " + ArgKindName(given));
-  info->call(target, a);
-  return true;
 }
 
 }  // namespace engine

@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/Object.h"
+#include "platform/engine/content/Variant.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+class LoadContext;
+class SaveContext;
+
+struct OpInfo {
+  std::string name;
+  ArgKind arg = ArgKind::None;
+  std::function<void(Object*, const Arg&)> call;
+};
+
+struct FieldInfo {
+  std::string name;
+  // Reads the JSON value into the object; reports problems to the context.
+  // `self` is the Object* of a registered object, or the address of a plain struct.
+  std::function<void(void* self, const Json&, LoadContext&)> read;
+  std::function<Json(const void* self, SaveContext&)> write;
+};
+
+// What content and data-driven calls know of a registered type: its name,
+// how to make one, its fields and operations, its base.
+class TypeInfo {
+ public:
+  std::string name;
+  std::string cppName;  // typeid name, to find the entry of a C++ type
+  const TypeInfo* base = nullptr;
+  std::function<std::unique_ptr<Object>()> factory;
+  std::vector<FieldInfo> fields;
+  std::map<std::string, OpInfo> ops;
+  int executionOrder = 0;
+  uint8_t callbacks = kAllCallbacks;  // per-frame callbacks a component overrides
+  bool reflected = false;  // T::Reflect has run for this entry
+  bool isComponent = false;
+  bool isTransform = false;
+  bool isAsset = false;
+
+  const OpInfo* FindOp(const std::string& op) const;
+  const FieldInfo* FindField(const std::string& f) const;
+  // Registration refuses a second field of one name (on this type or a
+  // base) and a second operation of one name on this type, with an error.
+  bool AcceptsField(const std::string& f) const;
+  bool AcceptsOp(const std::string& op) const;
+  bool IsA(const TypeInfo* other) const;
+};
+
+class TypeRegistry {
+ public:
+  static TypeRegistry& Get();
+  TypeInfo& Add(const std::string& name, const std::string& cppName);
+  const TypeInfo* Find(const std::string& name) const;
+  const TypeInfo* FindByCppName(const std::string& cppName) const;
+  std::vector<const TypeInfo*> All() const;
+
+ private:
+  std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
+  std::map<std::string, TypeInfo*> byCpp_;
+};
+
+const TypeInfo* TypeOfCpp(const char* mangled);
+
+}  // namespace engine
