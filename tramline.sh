@@ -78,7 +78,7 @@ run_tests() {
   # whole in one process, so no test passes only because it ran alone. The
   # suites that boot whole game sessions one after another are left to ctest:
   # a second session in the same process does not yet start from a clean slate.
-  local sessions='-HeadlessRunTest.*:ReplayTest.*:LoadingScriptTest.*'
+  local sessions='-HeadlessRunTest.*:ReplayTest.*:LoadingScriptTest.*:GameErrorsTest.*'
   (cd build/asan && ls -1 | grep -E '^test_[a-z_]+$' |
     xargs -P "$(jobs)" -I{} sh -c "./{} --gtest_brief=1 --gtest_filter='$sessions' >{}.whole.log 2>&1 || { echo '{} fails in one process:'; tail -40 {}.whole.log; exit 1; }")
   # The SDK stand-ins deliver completions on worker threads: their tests run
