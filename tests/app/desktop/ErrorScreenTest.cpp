@@ -93,6 +93,7 @@ TEST(ErrorScreen, KeysButtonsAndClosingTheWindowAnswerIt) {
 TEST(ErrorScreen, TheDesktopShowsItForADamagedSceneAndQuitsWithAFailure) {
   const fs::path dir = fs::temp_directory_path() / ("tramline-error-screen-" + std::to_string(::getpid()));
   fs::remove_all(dir);
+  fs::create_directories(dir);
   fs::copy(TRAMLINE_SOURCE_DIR "/content", dir / "content", fs::copy_options::recursive);
   std::ofstream(dir / "content" / "Scenes" / "Loading.json", std::ios::trunc) << R"({"objects": [{"name": )";
   ::unsetenv("DISPLAY");

@@ -14,7 +14,7 @@ std::string TemplateCopies::OriginOf(const GameObject* original) const {
 }
 
 void TemplateCopies::Prune(Copies& c) {
-  auto dead = std::remove_if(c.alive.begin(), c.alive.end(), [this](const Ref<GameObject>& r) { return !r; });
+  auto dead = std::remove_if(c.alive.begin(), c.alive.end(), [](const Ref<GameObject>& r) { return !r; });
   c.alive.erase(dead, c.alive.end());
   // Dead copies are dropped in batches, so counting stays linear in the copies made.
   c.pruneAt = std::max<size_t>(64, c.alive.size() * 2);
@@ -24,6 +24,12 @@ void TemplateCopies::PruneOrigins() {
   for (auto it = originOf_.begin(); it != originOf_.end();) {
     const bool gone = Object::Resolve(Handle::FromPacked(it->first)) == nullptr;
     it = gone ? originOf_.erase(it) : std::next(it);
+  }
+  // Originals with no copy left are forgotten too: a long session copies
+  // many objects that are long gone.
+  for (auto it = copies_.begin(); it != copies_.end();) {
+    Prune(it->second);
+    it = it->second.alive.empty() && !it->second.reported ? copies_.erase(it) : std::next(it);
   }
   originsPruneAt_ = std::max<size_t>(256, originOf_.size() * 2);
 }
@@ -48,10 +54,10 @@ bool TemplateCopies::Allow(const std::string& origin) {
 
 void TemplateCopies::Add(const std::string& origin, GameObject* copy) {
   if (!copy) return;
+  if (originOf_.size() >= originsPruneAt_) PruneOrigins();
   Copies& c = copies_[origin];
   if (c.alive.size() >= c.pruneAt) Prune(c);
   c.alive.emplace_back(copy);
-  if (originOf_.size() >= originsPruneAt_) PruneOrigins();
   originOf_[copy->GetInstanceID()] = origin;
 }
 
