@@ -13,50 +13,9 @@
 namespace fs = std::filesystem;
 
 namespace engine {
-namespace {
 
 using namespace sqlite_calls;
 using namespace prefs_schema;
-
-// A path as an SQLite URI ("file:" and the path with the characters that
-// mean something in a URI escaped).
-std::string FileUri(const fs::path& path) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string uri = "file:";
-  for (unsigned char c : path.string()) {
-    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
-      uri += '%';
-      uri += kHex[c >> 4];
-      uri += kHex[c & 15];
-    } else {
-      uri += char(c);
-    }
-  }
-  return uri;
-}
-
-// A read-only connection. A WAL-mode file needs its -shm index beside it,
-// which a folder that cannot be written cannot get; when no -wal log is
-// there (the game checkpoints and removes it when it closes) nothing but the
-// file holds data, and it may be read as immutable.
-int OpenForReading(const fs::path& path, sqlite3** db) {
-  const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
-  int rc = sqlite3_open_v2(path.c_str(), db, flags, nullptr);
-  if (rc == SQLITE_OK) {
-    // Opening is lazy: the first read finds out whether the index can be had.
-    rc = sqlite3_exec(*db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) return rc;
-  }
-  fs::path wal = path;
-  wal += "-wal";
-  std::error_code ec;
-  if (fs::exists(wal, ec)) return rc;
-  sqlite3_close_v2(*db);
-  *db = nullptr;
-  return sqlite3_open_v2((FileUri(path) + "?immutable=1").c_str(), db, flags | SQLITE_OPEN_URI, nullptr);
-}
-
-}  // namespace
 
 SqlitePrefsStore::SqlitePrefsStore(sqlite3* db, fs::path path, bool readOnly)
     : db_(db), path_(std::move(path)), readOnly_(readOnly) {}
@@ -99,7 +58,9 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::Open(const fs::path& path, Access
   if (access == Access::ReadOnly) {
     if (!fs::exists(st)) return fail(nullptr, {Status::Unavailable, "there is no preferences store"});
     sqlite3* db = nullptr;
-    int rc = OpenForReading(path, &db);
+    // SQLite reads a WAL-mode file with no -wal log beside it even where it
+    // cannot make the -shm index (a folder it may not write).
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return fail(db, SqlFailure(db, rc, "open read-only"));
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);

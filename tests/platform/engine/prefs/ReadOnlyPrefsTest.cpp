@@ -148,4 +148,22 @@ TEST_F(ReadOnlyPrefs, AReadOnlyStoreRefusesWritesAndSeesCommitsStillInTheLog) {
   EXPECT_FALSE(fs::exists(dir_.path() / "absent.db")) << "a read-only open creates nothing";
 }
 
+// A folder that cannot be written cannot get the -shm index SQLite reads a
+// WAL-mode file through; a directory in the index's place stands in for
+// that here. With no -wal log left (the game folds it in as it closes) the
+// file alone holds the save, and it is still read.
+TEST_F(ReadOnlyPrefs, ASaveWhoseIndexCannotBeMadeIsStillRead) {
+  SaveGame();
+  ASSERT_FALSE(fs::exists(dir_.path() / "prefs.db-wal"));
+  fs::create_directory(dir_.path() / "prefs.db-shm");
+  const std::string before = prefs_test::ReadAll(db_);
+  auto reader = SqlitePrefsStore::Open(db_, SqlitePrefsStore::Access::ReadOnly);
+  ASSERT_TRUE(reader.store) << reader.error;
+  ASSERT_TRUE(reader.store->Get("LevelIndex"));
+  EXPECT_EQ(std::get<int>(*reader.store->Get("LevelIndex")), 5);
+  EXPECT_TRUE(reader.store->Has("Name"));
+  reader.store.reset();
+  EXPECT_TRUE(prefs_test::ReadAll(db_) == before);
+}
+
 }  // namespace
