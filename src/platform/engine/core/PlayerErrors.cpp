@@ -9,6 +9,8 @@
 namespace engine {
 namespace {
 
+constexpr size_t kMaxListed = 256;
+
 struct State {
   std::mutex mutex;
   std::vector<PlayerError> errors;
@@ -34,6 +36,9 @@ void PlayerErrors::Report(ErrorEffect effect, const std::string& file, const std
     std::lock_guard lock(s.mutex);
     for (const PlayerError& seen : s.errors)
       if (seen.effect == effect && seen.file == file && seen.what == what) return;
+    // A broken install can fail the same way in many files; the first ones
+    // tell the player what they need to know.
+    if (s.errors.size() >= kMaxListed) return;
     s.errors.push_back(e);
     // Straight to stderr, past the log's switches: this is the one line the
     // player of a release build gets.

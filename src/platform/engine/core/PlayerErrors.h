@@ -30,7 +30,8 @@ struct PlayerError {
 // headless runner exits with it). Thread-safe.
 class PlayerErrors {
  public:
-  // The same file and text reported again is written once.
+  // The same file and text reported again is written once; past the 256th
+  // distinct problem of a session nothing more is written.
   static void Report(ErrorEffect effect, const std::string& file, const std::string& what);
   static std::optional<PlayerError> FirstStop();
   static std::vector<PlayerError> All();

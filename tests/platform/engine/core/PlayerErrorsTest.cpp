@@ -38,6 +38,16 @@ TEST(PlayerErrors, ReachStderrOncePastTheLogSwitchesAndTheFirstStopIsKept) {
   EXPECT_EQ(log.Count("/c/Scenes/Game.json: the scene cannot be loaded"), 1);
   PlayerErrors::Clear();
   EXPECT_FALSE(PlayerErrors::FirstStop());
+
+  // A broken install that fails in every file still says a bounded amount.
+  lines.clear();
+  PlayerErrors::SetOutput([&lines](const std::string& line) { lines.push_back(line); });
+  for (int i = 0; i < 300; ++i) PlayerErrors::Report(ErrorEffect::Stops, "/c/" + std::to_string(i) + ".json", "damaged");
+  PlayerErrors::SetOutput(nullptr);
+  EXPECT_EQ(lines.size(), 256u);
+  EXPECT_EQ(PlayerErrors::All().size(), 256u);
+  EXPECT_EQ(PlayerErrors::FirstStop()->file, "/c/0.json");
+  PlayerErrors::Clear();
 }
 
 }  // namespace
