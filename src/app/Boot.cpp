@@ -8,6 +8,7 @@
 #include "platform/device/NetworkReachability.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Debug.h"
+#include "platform/engine/core/PlayerErrors.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/physics/LayerMask.h"
 #include "platform/engine/core/SceneManager.h"
@@ -44,6 +45,8 @@ void ConfigureAnalytics() {
 }  // namespace
 
 std::unique_ptr<engine::World> Boot(const AppOptions& options, std::unique_ptr<engine::Clock> clock) {
+  // What an earlier session of this process met is not this one's trouble.
+  engine::PlayerErrors::Clear();
   ApplyOptions(options);
   OpenWatchedPrefs(engine::Application::persistentDataPath());
   RegisterAllTypes();
@@ -53,8 +56,9 @@ std::unique_ptr<engine::World> Boot(const AppOptions& options, std::unique_ptr<e
       platform::ads::HouseNetworkSettings::FromJson(engine::Settings::GetSection("ads")));
   auto world = std::make_unique<engine::World>(std::move(clock));
   if (engine::SceneManager::sceneCountInBuildSettings() == 0) {
-    engine::Debug::LogError("The build list has no scenes: check " +
-                            (engine::Application::contentPath() / "build.json").string());
+    engine::PlayerErrors::Report(engine::ErrorEffect::Stops,
+                                 (engine::Application::contentPath() / "build.json").string(),
+                                 "the build list has no scenes");
   } else {
     engine::SceneManager::LoadScene(0);
   }

@@ -6,6 +6,7 @@
 #include "app/PlaySession.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Debug.h"
+#include "platform/engine/core/PlayerErrors.h"
 #include "platform/engine/core/SceneManager.h"
 #include "platform/engine/core/Screen.h"
 
@@ -29,16 +30,24 @@ int RunHeadless(const AppOptions& options) {
   // plain headless run needs a limit so it cannot spin for ever.
   const int limit = options.frames > 0 ? options.frames : session->frameBudget();
   int frame = 0;
-  while (frame < limit && !engine::Application::quitRequested() && !session->Finished()) {
+  // A scene or template that cannot be loaded ends the run at once: waiting
+  // on would only hang on the loading screen.
+  std::optional<engine::PlayerError> stop = engine::PlayerErrors::FirstStop();
+  while (!stop && frame < limit && !engine::Application::quitRequested() && !session->Finished()) {
     vclock->Advance(options.fixedStep);
     session->BeforeFrame();
     world->Step();
     session->AfterFrame();
     ++frame;
+    stop = engine::PlayerErrors::FirstStop();
   }
   int status = 0;
+  if (stop) session->Stop("the game cannot go on: " + stop->Text());
   if (session->Drives() || !options.report.empty() || !options.record.empty()) {
     status = session->End(frame, !session->Finished());
+  } else if (stop) {
+    std::cerr << "tramline: the game cannot go on: " << stop->Text() << "\n";
+    status = 1;
   } else {
     std::cout << "Ran " << frame << " frames headless; scene \"" << engine::SceneManager::GetActiveScene().name
               << "\"\n";

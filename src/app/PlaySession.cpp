@@ -97,6 +97,7 @@ void PlaySession::BeforeFrame() {
 void PlaySession::AfterFrame() { recorder_->AfterFrame(); }
 
 bool PlaySession::Finished() const {
+  if (!stopped_.empty()) return true;
   if (script_ && script_->Failed()) return true;
   if (script_ && !script_->Finished()) return false;
   if (autoplay_) return autoplay_->Finished();
@@ -110,6 +111,7 @@ int PlaySession::frameBudget() const {
 }
 
 std::string PlaySession::Failure() const {
+  if (!stopped_.empty()) return stopped_;
   if (script_ && script_->Failed()) return script_->failure();
   if (!cutShort_.empty()) return cutShort_;
   if (autoplay_ && !autoplay_->failure().empty())
@@ -118,7 +120,7 @@ std::string PlaySession::Failure() const {
 }
 
 int PlaySession::End(int framesRun, bool cutShort) {
-  if (cutShort && Drives() && !Finished()) {
+  if (cutShort && Drives() && !Finished() && stopped_.empty()) {
     if (script_ && !script_->Finished())
       cutShort_ = script_->script().file + ":" + std::to_string(script_->currentLine()) + ": the run stopped after " +
                   std::to_string(framesRun) + " frames, before the script ended";
@@ -139,7 +141,7 @@ int PlaySession::End(int framesRun, bool cutShort) {
   const std::string failure = Failure();
   const bool ok = failure.empty();
 
-  if (Drives() && !ok) status = 1;
+  if ((Drives() || !stopped_.empty()) && !ok) status = 1;
   if (!options_.report.empty()) {
     nlohmann::ordered_json run;
     run["headless"] = options_.headless;

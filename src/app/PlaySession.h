@@ -28,6 +28,9 @@ class PlaySession {
   bool Finished() const;
   // Whether anything drives this run (a script or the built-in player).
   bool Drives() const;
+  // Ends the run as failed for a reason outside the drivers (a scene that
+  // cannot be loaded); Finished() is true from now on.
+  void Stop(const std::string& reason) { stopped_ = reason; }
   // The most frames the run may take unless --frames says otherwise.
   int frameBudget() const;
 
@@ -49,6 +52,7 @@ class PlaySession {
   std::unique_ptr<Autoplay> autoplay_;
   std::unique_ptr<InputRecording> recording_;
   std::string cutShort_;
+  std::string stopped_;
 };
 
 }  // namespace app

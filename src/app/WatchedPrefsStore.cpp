@@ -2,9 +2,7 @@
 
 #include <mutex>
 
-#include "platform/engine/core/Debug.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
-#include "platform/engine/prefs/SqlitePrefsStore.h"
 
 namespace app {
 namespace {
@@ -54,20 +52,10 @@ bool WatchedPrefsStore::DeleteAll() {
 
 void OpenWatchedPrefs(const std::filesystem::path& dataDir) {
   // The default opening does the folder, the recovery of a bad file and the
-  // fallback; a second connection to the same database is then watched.
-  const bool persistent = engine::PlayerPrefs::OpenDefault(dataDir);
-  std::unique_ptr<engine::PrefsStore> inner;
-  if (persistent) {
-    auto opened = engine::SqlitePrefsStore::Open(dataDir / "prefs.db");
-    if (!opened.store) {
-      engine::Debug::LogWarning("Preferences are not watched for the run report: " + opened.error);
-      return;
-    }
-    inner = std::move(opened.store);
-  } else {
-    inner = std::make_unique<engine::MemoryPrefsStore>();
-  }
-  engine::PlayerPrefs::UseStore(std::make_unique<WatchedPrefsStore>(std::move(inner)));
+  // fallbacks; the store it gives is the one watched.
+  bool persistent = false;
+  auto store = engine::PlayerPrefs::OpenDataFolder(dataDir, persistent);
+  engine::PlayerPrefs::UseStore(std::make_unique<WatchedPrefsStore>(std::move(store)));
 }
 
 }  // namespace app

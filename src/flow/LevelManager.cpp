@@ -4,6 +4,7 @@
 
 #include "platform/engine/content/Content.h"
 #include "platform/engine/core/Debug.h"
+#include "platform/engine/core/PlayerErrors.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/core/Random.h"
 #include "platform/engine/content/Resources.h"
@@ -67,7 +68,8 @@ void LevelManager::LoadLevelAssets() {
   }
   auto prefab = engine::Resources::Load<engine::Prefab>(path);
   if (!prefab) {
-    engine::Debug::LogError("Level template \"" + path + "\" is missing or damaged; no level is built");
+    engine::PlayerErrors::Report(engine::ErrorEffect::Stops, engine::Resources::Root() + "/" + path + ".json",
+                                 "the level template is missing or damaged; no level is built");
     return;
   }
   _currentLevel = engine::Instantiate(prefab);

@@ -11,6 +11,7 @@
 #include "app/PlaySession.h"
 #include "app/desktop/DesktopEvents.h"
 #include "app/desktop/DesktopWindow.h"
+#include "app/desktop/ErrorScreen.h"
 #include "app/desktop/GlRenderer.h"
 #include "app/desktop/PngFile.h"
 #include "app/desktop/SdlMixerBackend.h"
@@ -114,6 +115,7 @@ int RunDesktop(const AppOptions& options) {
       clock = std::move(fixed);
     }
     auto world = Boot(options, std::move(clock));
+    ShowNoticeInTitle(window, engine::PlayerErrors::All());
     engine::RenderSystem::Ensure();
     // --autoplay and --script in a window: played where you can watch.
     std::string errors;
@@ -128,7 +130,10 @@ int RunDesktop(const AppOptions& options) {
     auto nextFrame = SteadyClock::now();
     int frame = 0;
     bool ended = false;
-    while (!events.closeRequested() && !engine::Application::quitRequested()) {
+    // A scene or template that cannot be loaded: the error screen, not a
+    // loading screen that never ends.
+    std::optional<engine::PlayerError> stop = engine::PlayerErrors::FirstStop();
+    while (!stop && !events.closeRequested() && !engine::Application::quitRequested()) {
       events.Pump();
       if (events.closeRequested()) break;
       if (engine::Screen::fullScreen() != window.fullscreen()) {
@@ -140,6 +145,7 @@ int RunDesktop(const AppOptions& options) {
       world->Step();
       session->AfterFrame();
       ++frame;
+      if ((stop = engine::PlayerErrors::FirstStop())) break;
       if (session->Drives() && session->Finished()) {
         ended = true;
         break;
@@ -163,6 +169,7 @@ int RunDesktop(const AppOptions& options) {
         else nextFrame = now;
       }
     }
+    if (stop) session->Stop("the game cannot go on: " + stop->Text());
     if (session->Drives() || !options.report.empty() || !options.record.empty()) {
       const int played = session->End(frame, !ended);
       if (status == 0) status = played;
@@ -170,6 +177,11 @@ int RunDesktop(const AppOptions& options) {
     session.reset();
     engine::PlayerPrefs::Save();
     Shutdown(world);
+    if (stop) {
+      status = 1;
+      ErrorScreen screen(PageFor(*stop));
+      if (!screen.Run(window, options.screenshot, error)) std::cerr << "tramline: the error screen: " << error << "\n";
+    }
   }
   return status;
 }

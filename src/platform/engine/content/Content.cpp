@@ -1,11 +1,14 @@
 #include "platform/engine/content/Content.h"
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "platform/engine/content/TemplateCopies.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/PlayerErrors.h"
 #include "platform/engine/core/Scene.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/core/World.h"
@@ -208,7 +211,8 @@ struct Builder {
 bool ContentLoader::ParseFile(const std::string& fsPath, Json& out, std::vector<ContentError>& errors) {
   std::ifstream in(fsPath, std::ios::binary);
   if (!in) {
-    errors.push_back({fsPath, "(file)", "cannot be opened"});
+    std::error_code ec;
+    errors.push_back({fsPath, "(file)", std::filesystem::exists(fsPath, ec) ? "cannot be opened" : "is missing"});
     return false;
   }
   std::stringstream ss;
@@ -216,7 +220,10 @@ bool ContentLoader::ParseFile(const std::string& fsPath, Json& out, std::vector<
   try {
     out = Json::parse(ss.str());
   } catch (const Json::parse_error& e) {
-    errors.push_back({fsPath, "(byte " + std::to_string(e.byte) + ")", std::string("malformed JSON: ") + e.what()});
+    // The parser's own words, without its "[json.exception...]" tag.
+    std::string why = e.what();
+    if (auto close = why.find("] "); why.starts_with("[") && close != std::string::npos) why.erase(0, close + 2);
+    errors.push_back({fsPath, "(byte " + std::to_string(e.byte) + ")", "malformed JSON: " + why});
     return false;
   }
   return true;
@@ -325,8 +332,9 @@ thread_local int g_instantiateDepth = 0;
 
 bool TooDeep(const std::string& what) {
   if (g_instantiateDepth < kMaxInstantiateDepth) return false;
-  Debug::LogError("Instantiate: " + what + " is instantiated more than " + std::to_string(kMaxInstantiateDepth) +
-                  " levels deep while its copies wake (a template that instantiates itself?); no copy is made");
+  PlayerErrors::Report(ErrorEffect::Stops, what,
+                       "is instantiated more than " + std::to_string(kMaxInstantiateDepth) +
+                           " levels deep while its copies wake (does it instantiate itself?); no copy is made");
   return true;
 }
 
@@ -345,10 +353,15 @@ GameObject* FromPrefab(const std::shared_ptr<Prefab>& prefab, Transform* parent)
     Debug::LogWarning("Instantiate: the template is missing");
     return nullptr;
   }
-  if (TooDeep("the template " + prefab->file)) return nullptr;
+  if (TooDeep(prefab->file)) return nullptr;
+  auto& copies = World::Get().GetSystem<TemplateCopies>();
+  if (!copies.Allow(prefab->file)) return nullptr;
   std::vector<ContentError> errors;
   GameObject* go = ContentLoader::LoadTree(prefab->tree, prefab->file, parent, errors);
-  for (auto& e : errors) Debug::LogError("Content error: " + e.ToString());
+  copies.Add(prefab->file, go);
+  // A damaged template stops the game working: the player hears of it in every build.
+  for (auto& e : errors)
+    PlayerErrors::Report(ErrorEffect::Stops, e.file, "the template is damaged: " + e.path + ": " + e.reason);
   if (go) go->name += "(Clone)";
   return go;
 }
@@ -358,10 +371,14 @@ GameObject* FromLive(const GameObject* original, Transform* parent) {
     Debug::LogWarning("Instantiate: the original is missing");
     return nullptr;
   }
-  if (TooDeep(original->name)) return nullptr;
+  if (TooDeep("the object \"" + original->name + "\"")) return nullptr;
+  auto& copies = World::Get().GetSystem<TemplateCopies>();
+  const std::string origin = copies.OriginOf(original);
+  if (!copies.Allow(origin)) return nullptr;
   std::vector<ContentError> errors;
   GameObject* go = ContentLoader::LoadTree(ContentLoader::SaveTree(original), "(copy of " + original->name + ")",
                                            parent, errors);
+  copies.Add(origin, go);
   for (auto& e : errors) Debug::LogWarning("Content error: " + e.ToString());
   if (go) go->name += "(Clone)";
   return go;

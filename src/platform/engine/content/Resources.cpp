@@ -5,6 +5,7 @@
 
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Debug.h"
+#include "platform/engine/core/PlayerErrors.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -39,8 +40,8 @@ std::string StemOf(const std::string& path) {
 
 void Report(const ContentError& e) {
   Errors().push_back(e);
-  // A damaged template stops the game working: an error, shown even with the log off.
-  Debug::LogError("Content error: " + e.ToString());
+  // A damaged template stops the game working: the player hears of it in every build.
+  PlayerErrors::Report(ErrorEffect::Stops, e.file, "this content cannot be loaded: " + e.path + ": " + e.reason);
 }
 
 std::shared_ptr<Asset> LoadJsonAsset(const std::string& path, const std::string& file, std::type_index wanted) {

@@ -6,6 +6,7 @@
 #include "platform/engine/core/Application.h"
 #include "platform/engine/content/Content.h"
 #include "platform/engine/core/Debug.h"
+#include "platform/engine/core/PlayerErrors.h"
 
 namespace engine {
 namespace {
@@ -29,8 +30,12 @@ const Json& Doc(State& s) {
     if (ContentLoader::ParseFile(file, d, errors) && d.is_object()) {
       s.doc = std::move(d);
     } else {
-      for (auto& e : errors) Debug::LogError("Settings: " + e.ToString() + "; using defaults");
-      if (errors.empty()) Debug::LogError("Settings: " + file + " is not an object; using defaults");
+      // The game still runs on its defaults, but not as it was set up to.
+      for (auto& e : errors)
+        PlayerErrors::Report(ErrorEffect::Degrades, e.file,
+                             "the settings cannot be read (" + e.path + ": " + e.reason + "); using defaults");
+      if (errors.empty())
+        PlayerErrors::Report(ErrorEffect::Degrades, file, "the settings are not a JSON object; using defaults");
       s.doc = Json::object();
     }
   }

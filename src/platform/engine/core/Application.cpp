@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/engine/core/Debug.h"
+#include "platform/engine/core/PlayerErrors.h"
 
 #ifndef TRAMLINE_VERSION
 #define TRAMLINE_VERSION "0.0.0"
@@ -79,8 +80,8 @@ fs::path Application::persistentDataPath() {
     std::error_code ec;
     fs::create_directories(path, ec);
     if (ec) {
-      Debug::LogError("Application: cannot create the data folder " + path.string() + ": " +
-                      ec.message());
+      PlayerErrors::Report(ErrorEffect::Degrades, path.string(),
+                           "cannot create the data folder (" + ec.message() + "); progress will not be saved");
     } else {
       s.created.insert(path);
     }

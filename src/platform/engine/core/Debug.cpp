@@ -40,6 +40,11 @@ void Debug::Write(LogType type, const std::string& text) {
   for (auto& [id, sink] : Sinks()) sink(line);
 }
 
+void Debug::Deliver(const LogLine& line) {
+  std::lock_guard lock(SinkMutex());
+  for (auto& [id, sink] : Sinks()) sink(line);
+}
+
 void Debug::SetEnabled(bool on) { g_enabled = on; }
 bool Debug::IsEnabled() { return g_enabled; }
 void Debug::SetEcho(bool on) { g_echo = on; }

@@ -22,6 +22,9 @@ class Debug {
   static void LogWarning(const std::string& text);
   static void LogError(const std::string& text);
   static void Write(LogType type, const std::string& text);
+  // Hands a line to the sinks only, whatever the switches: for reports that
+  // reach stderr their own way (PlayerErrors).
+  static void Deliver(const LogLine& line);
 
   static void SetEnabled(bool on);
   static bool IsEnabled();

@@ -5,6 +5,7 @@
 #include "platform/engine/content/Content.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/PlayerErrors.h"
 #include "platform/engine/content/Resources.h"
 #include "platform/engine/time/Time.h"
 #include "platform/engine/core/World.h"
@@ -24,6 +25,12 @@ State& S() {
 
 std::string ContentDir() { return std::filesystem::path(Resources::Root()).parent_path().string(); }
 
+// Without its scenes the game cannot run: these reach the player in every build.
+void Stop(const std::string& file, const std::string& what) { PlayerErrors::Report(ErrorEffect::Stops, file, what); }
+void Stop(const std::vector<ContentError>& errors, const std::string& what) {
+  for (auto& e : errors) Stop(e.file, what + ": " + e.path + ": " + e.reason);
+}
+
 void LoadBuildList() {
   State& s = S();
   if (s.listLoaded) return;
@@ -32,16 +39,16 @@ void LoadBuildList() {
   Json doc;
   std::vector<ContentError> errors;
   if (!ContentLoader::ParseFile(file, doc, errors)) {
-    for (auto& e : errors) Debug::LogError("Build list: " + e.ToString());
+    Stop(errors, "the build list cannot be read");
     return;
   }
   if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
-    Debug::LogError("Build list: " + file + ": expected {\"scenes\": [...]}");
+    Stop(file, "the build list is damaged: expected {\"scenes\": [...]}");
     return;
   }
   for (auto& p : doc["scenes"]) {
     if (!p.is_string() || !Resources::IsSafePath(p.get<std::string>())) {
-      Debug::LogError("Build list: " + file + ": every scene must be a relative path inside the content folder");
+      Stop(file, "the build list is damaged: every scene must be a relative path inside the content folder");
       s.buildList.clear();
       return;
     }
@@ -52,12 +59,12 @@ void LoadBuildList() {
 bool Parse(int buildIndex, Json& out) {
   std::string rel = SceneManager::ScenePath(buildIndex);
   if (rel.empty()) {
-    Debug::LogError("Scene with build index " + std::to_string(buildIndex) + " is not in the build list");
+    Stop(ContentDir() + "/build.json", "no scene has the build index " + std::to_string(buildIndex));
     return false;
   }
   std::vector<ContentError> errors;
   if (!ContentLoader::ParseFile(ContentDir() + "/" + rel, out, errors)) {
-    for (auto& e : errors) Debug::LogError("Scene load: " + e.ToString());
+    Stop(errors, "the scene cannot be loaded");
     return false;
   }
   return true;
@@ -73,7 +80,7 @@ void Swap(int buildIndex, Json doc, std::shared_ptr<AsyncOperation> op) {
   World::Get().BeginSceneSwap(next, [doc = std::move(doc), file, op](Scene& scene) {
     std::vector<ContentError> errors;
     bool ok = ContentLoader::LoadScene(doc, file, scene, errors);
-    for (auto& e : errors) Debug::LogError("Scene load: " + e.ToString());
+    Stop(errors, "the scene is damaged");
     if (ok) World::Get().ActivateCreated(scene.GetRootGameObjects());
     if (op) {
       op->progress = 1.f;

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,10 +28,18 @@ class PlayerPrefs {
 
   // Replaces the backing store (null selects a fresh memory store).
   static void UseStore(std::unique_ptr<PrefsStore> store);
-  // Opens "<dataDir>/prefs.db", moving a bad file aside; falls back to a
-  // memory store, with an error logged, when no file store can be had.
-  // Returns whether the preferences are persistent.
+  // Opens "<dataDir>/prefs.db", moving a bad file aside. When the folder
+  // cannot be written, a store found there is read (the player goes on from
+  // where they were) under an in-memory layer for this run's writes; with no
+  // store to be had, memory alone. Either way the player is warned that
+  // progress will not be saved. Returns whether the preferences are persistent.
   static bool OpenDefault(const std::filesystem::path& dataDir);
+  // The store OpenDefault would install, for a caller that wraps it first.
+  static std::unique_ptr<PrefsStore> OpenDataFolder(const std::filesystem::path& dataDir, bool& persistent);
+  // Whether a data folder can be written; null restores the system's answer
+  // (access(2)). A test replaces it where permissions do not hold (root).
+  using WritableCheck = std::function<bool(const std::filesystem::path& folder)>;
+  static void SetWritableCheck(WritableCheck check);
   // "memory" or the database path.
   static std::string StoreDescription();
 };

@@ -2,163 +2,30 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
-#include <ctime>
 #include <limits>
 #include <system_error>
 #include <vector>
 
 #include "platform/engine/core/Debug.h"
+#include "platform/engine/prefs/PrefsSchema.h"
+#include "platform/engine/prefs/SqliteCalls.h"
 
 namespace fs = std::filesystem;
 
 namespace engine {
-namespace {
 
-// "TlPr": marks a database as a Tramline preferences store, so that another
-// program's database in our place is recognised rather than written into.
-constexpr int kApplicationId = 0x546C5072;
-constexpr int kSchemaVersion = 1;
-enum : int { kTypeInt = 0, kTypeFloat = 1, kTypeString = 2 };
+using namespace sqlite_calls;
+using namespace prefs_schema;
 
-using Status = SqlitePrefsStore::OpenStatus;
-
-// Only answers that are about the file's content justify moving it aside; a
-// locked or unreadable file may be a perfectly good store.
-Status Classify(int rc) {
-  int primary = rc & 0xff;
-  return (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) ? Status::NotAPrefsStore
-                                                                 : Status::Unavailable;
-}
-
-struct Failure {
-  Status status = Status::Ok;
-  std::string error;
-  explicit operator bool() const { return status != Status::Ok; }
-};
-
-Failure SqlFailure(sqlite3* db, int rc, const std::string& what) {
-  std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-  Status status = Classify(rc);
-  // For a bad file SQLite's own words ("file is not a database") say it all.
-  if (status == Status::NotAPrefsStore) return {status, msg};
-  return {status, what + ": " + msg};
-}
-
-// Runs a statement that returns at most a few rows of one column and collects
-// them as text.
-Failure Query(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
-  rows.clear();
-  sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-  if (rc != SQLITE_OK) {
-    Failure f = SqlFailure(db, rc, sql);
-    sqlite3_finalize(stmt);
-    return f;
-  }
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    const unsigned char* text = sqlite3_column_text(stmt, 0);
-    rows.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
-  }
-  Failure f;
-  if (rc != SQLITE_DONE) f = SqlFailure(db, rc, sql);
-  sqlite3_finalize(stmt);
-  return f;
-}
-
-Failure QueryInt(sqlite3* db, const char* sql, long long& out) {
-  std::vector<std::string> rows;
-  if (Failure f = Query(db, sql, rows)) return f;
-  out = rows.empty() ? 0 : std::strtoll(rows[0].c_str(), nullptr, 10);
-  return {};
-}
-
-Failure Exec(sqlite3* db, const char* sql) {
-  char* err = nullptr;
-  int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
-  if (rc == SQLITE_OK) return {};
-  std::string msg = err ? err : sqlite3_errstr(rc);
-  sqlite3_free(err);
-  return {Classify(rc), std::string(sql) + ": " + msg};
-}
-
-// Decides whether `db` is a preferences store, an empty database that may
-// become one (`fresh`), or something else.
-Failure Inspect(sqlite3* db, bool deepCheck, bool& fresh) {
-  fresh = false;
-  long long appId = 0, version = 0, objects = 0;
-  if (Failure f = QueryInt(db, "PRAGMA application_id", appId)) return f;
-  if (Failure f = QueryInt(db, "PRAGMA user_version", version)) return f;
-  if (Failure f = QueryInt(db,
-                           "SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'",
-                           objects))
-    return f;
-
-  if (appId == 0 && version == 0 && objects == 0) {
-    fresh = true;
-    return {};
-  }
-  if (appId != kApplicationId) {
-    return {Status::NotAPrefsStore, "a SQLite database of another program: application id " +
-                                        std::to_string(appId) + ", " + std::to_string(objects) +
-                                        " schema objects"};
-  }
-  if (version > kSchemaVersion) {
-    return {Status::Unavailable, "written by a newer version of the game (format " +
-                                     std::to_string(version) + ")"};
-  }
-  std::vector<std::string> columns;
-  if (Failure f = Query(db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", columns))
-    return f;
-  if (columns != std::vector<std::string>{"key", "type", "value"}) {
-    return {Status::NotAPrefsStore, "the prefs table is missing or has unexpected columns"};
-  }
-  if (deepCheck) {
-    std::vector<std::string> check;
-    if (Failure f = Query(db, "PRAGMA quick_check", check)) return f;
-    if (check.empty() || check[0] != "ok") {
-      return {Status::NotAPrefsStore,
-              "the database is damaged: " + (check.empty() ? std::string("no answer") : check[0])};
-    }
-  }
-  return {};
-}
-
-std::string Timestamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
-}
-
-void BindKey(sqlite3_stmt* stmt, const std::string& key) {
-  sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-}
-
-}  // namespace
-
-fs::path CorruptPrefsPath(const fs::path& path) {
-  fs::path base = path;
-  base += ".corrupt-" + Timestamp();
-  fs::path candidate = base;
-  std::error_code ec;
-  for (int n = 1; fs::symlink_status(candidate, ec).type() != fs::file_type::not_found; ++n) {
-    candidate = base;
-    candidate += "-" + std::to_string(n);
-  }
-  return candidate;
-}
-
-SqlitePrefsStore::SqlitePrefsStore(sqlite3* db, fs::path path) : db_(db), path_(std::move(path)) {}
+SqlitePrefsStore::SqlitePrefsStore(sqlite3* db, fs::path path, bool readOnly)
+    : db_(db), path_(std::move(path)), readOnly_(readOnly) {}
 
 SqlitePrefsStore::~SqlitePrefsStore() {
   for (sqlite3_stmt* s : {get_, set_, has_, delete_, deleteAll_}) sqlite3_finalize(s);
   sqlite3_close_v2(db_);
 }
 
-SqlitePrefsStore::OpenResult SqlitePrefsStore::Open(const fs::path& path) {
+SqlitePrefsStore::OpenResult SqlitePrefsStore::Open(const fs::path& path, Access access) {
   OpenResult result;
   std::error_code ec;
   fs::file_status st = fs::status(path, ec);
@@ -174,9 +41,35 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::Open(const fs::path& path) {
     result.error = f.error;
     return std::move(result);
   };
+  auto finish = [&](sqlite3* db, bool readOnly) {
+    std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(db, path, readOnly));
+    std::string error;
+    if (!store->Prepare(error)) {
+      result.status = Status::Unavailable;
+      result.error = error;
+      return std::move(result);
+    }
+    result.store = std::move(store);
+    result.status = Status::Ok;
+    return std::move(result);
+  };
+
+  bool fresh = false;
+  if (access == Access::ReadOnly) {
+    if (!fs::exists(st)) return fail(nullptr, {Status::Unavailable, "there is no preferences store"});
+    sqlite3* db = nullptr;
+    // SQLite reads a WAL-mode file with no -wal log beside it even where it
+    // cannot make the -shm index (a folder it may not write).
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) return fail(db, SqlFailure(db, rc, "open read-only"));
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+    if (Failure f = Inspect(db, true, fresh)) return fail(db, f);
+    if (fresh) return fail(db, {Status::Unavailable, "the store is empty and cannot be set up read-only"});
+    return finish(db, true);
+  }
 
   const int noMutex = SQLITE_OPEN_NOMUTEX;  // the store's own mutex serialises use
-  bool fresh = false;
   if (fs::exists(st)) {
     // Judge an existing file through a read-only connection first: a file that
     // turns out not to be ours must reach its new name exactly as it was.
@@ -190,19 +83,22 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::Open(const fs::path& path) {
   }
 
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | noMutex, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | noMutex, nullptr);
   if (rc != SQLITE_OK) return fail(db, SqlFailure(db, rc, "open"));
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, 2000);
   if (Failure f = Inspect(db, false, fresh)) return fail(db, f);
+  // SQLite opens a write-protected file read-only without a word.
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    if (fresh) return fail(db, {Status::Unavailable, "the file is write-protected and holds no store"});
+    return finish(db, true);
+  }
 
   std::vector<std::string> mode;
   if (Failure f = Query(db, "PRAGMA journal_mode=WAL", mode)) return fail(db, f);
   if (mode.empty() || mode[0] != "wal") {
     Debug::LogWarning("PlayerPrefs: " + path.string() + " could not use WAL mode (journal mode " +
-                      (mode.empty() ? std::string("unknown") : mode[0]) +
-                      "); writes stay durable but slower");
+                      (mode.empty() ? std::string("unknown") : mode[0]) + "); writes stay durable but slower");
   }
   // Each set is its own committed transaction. In WAL mode NORMAL writes the
   // commit into the log without waiting for the disk: a commit survives the
@@ -211,31 +107,9 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::Open(const fs::path& path) {
   // made since the log was last synced; the sync happens at each checkpoint
   // (SQLite's automatic one every thousand pages, and Save()).
   if (Failure f = Exec(db, "PRAGMA synchronous=NORMAL")) return fail(db, f);
-
-  if (fresh) {
-    const std::string create =
-        "BEGIN IMMEDIATE;"
-        "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
-        "type INTEGER NOT NULL, value) WITHOUT ROWID;"
-        "PRAGMA application_id=" +
-        std::to_string(kApplicationId) + ";PRAGMA user_version=" + std::to_string(kSchemaVersion) +
-        ";COMMIT;";
-    if (Failure f = Exec(db, create.c_str())) {
-      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-      return fail(db, f);
-    }
-  }
-
-  std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(db, path));
-  std::string error;
-  if (!store->Prepare(error)) {
-    result.status = Status::Unavailable;
-    result.error = error;
-    return result;
-  }
-  result.store = std::move(store);
-  result.status = Status::Ok;
-  return result;
+  if (fresh)
+    if (Failure f = Create(db)) return fail(db, f);
+  return finish(db, false);
 }
 
 std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::OpenOrRecover(const fs::path& path) {
@@ -248,26 +122,11 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::OpenOrRecover(const fs::path
   }
 
   fs::path aside = CorruptPrefsPath(path);
-  std::error_code ec;
-  fs::rename(path, aside, ec);
-  if (ec) {
-    Debug::LogError("PlayerPrefs: " + path.string() + " is not a preferences store (" + r.error +
-                    ") and could not be moved aside to " + aside.string() + ": " + ec.message());
+  std::string moveError;
+  if (!MovePrefsAside(path, aside, moveError)) {
+    Debug::LogError("PlayerPrefs: " + path.string() + " is not a preferences store (" + r.error + ") and " +
+                    moveError);
     return nullptr;
-  }
-  // A stale journal left next to a fresh database would be replayed into it.
-  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-    fs::path companion = path;
-    companion += suffix;
-    if (fs::symlink_status(companion, ec).type() == fs::file_type::not_found) continue;
-    fs::path companionAside = aside;
-    companionAside += suffix;
-    fs::rename(companion, companionAside, ec);
-    if (ec) {
-      Debug::LogError("PlayerPrefs: could not move " + companion.string() + " aside: " +
-                      ec.message());
-      return nullptr;
-    }
   }
   Debug::LogError("PlayerPrefs: " + path.string() + " is not a preferences store (" + r.error +
                   "); moved it to " + aside.string() + " and started with default preferences");

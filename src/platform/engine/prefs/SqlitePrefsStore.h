@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/engine/prefs/PrefsRecovery.h"
 #include "platform/engine/prefs/PrefsStore.h"
 
 namespace engine {
@@ -32,9 +33,18 @@ class SqlitePrefsStore final : public PrefsStore {
     std::string error;
   };
 
-  // Opens the store at `path`, creating an empty one when nothing is there.
-  // Never throws and never modifies a file that is not a preferences store.
-  static OpenResult Open(const std::filesystem::path& path);
+  enum class Access {
+    ReadWrite,
+    // For a data folder that cannot be written: reads an existing store and
+    // never creates, changes or moves a file. Writes fail.
+    ReadOnly,
+  };
+
+  // Opens the store at `path`, creating an empty one when nothing is there
+  // (ReadWrite). Never throws and never modifies a file that is not a
+  // preferences store. A file the system will not let us write opens as
+  // read-only even when ReadWrite was asked for; see readOnly().
+  static OpenResult Open(const std::filesystem::path& path, Access access = Access::ReadWrite);
 
   // Opens `path`; when it is not a preferences store, logs an error, renames it
   // (and its -wal/-shm companions) to "<name>.corrupt-<timestamp>" and starts a
@@ -55,16 +65,20 @@ class SqlitePrefsStore final : public PrefsStore {
   std::string Describe() const override { return path_.string(); }
 
   const std::filesystem::path& path() const { return path_; }
+  // Reads work, writes fail: the store was opened ReadOnly or its file is
+  // write-protected.
+  bool readOnly() const { return readOnly_; }
   // The journal mode SQLite reports, e.g. "wal".
   std::string JournalMode();
 
  private:
-  SqlitePrefsStore(sqlite3* db, std::filesystem::path path);
+  SqlitePrefsStore(sqlite3* db, std::filesystem::path path, bool readOnly);
   bool Prepare(std::string& error);
   bool Step(sqlite3_stmt* stmt, const char* what, const std::string& key);
 
   sqlite3* db_ = nullptr;
   std::filesystem::path path_;
+  bool readOnly_ = false;
   std::mutex mutex_;
   sqlite3_stmt* get_ = nullptr;
   sqlite3_stmt* set_ = nullptr;
@@ -72,9 +86,5 @@ class SqlitePrefsStore final : public PrefsStore {
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* deleteAll_ = nullptr;
 };
-
-// The name a bad preferences file is moved to: "<path>.corrupt-YYYYMMDD-HHMMSS",
-// with "-N" appended when that name is taken.
-std::filesystem::path CorruptPrefsPath(const std::filesystem::path& path);
 
 }  // namespace engine

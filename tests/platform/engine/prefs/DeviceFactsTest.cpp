@@ -80,7 +80,7 @@ TEST_F(ApplicationFacts, UncreatableDataPathIsReported) {
   Application::SetPersistentDataPath(dir_.path() / "file" / "sub");
   engine::LogCapture log;
   EXPECT_EQ(Application::persistentDataPath(), dir_.path() / "file" / "sub");
-  EXPECT_TRUE(log.Contains(engine::LogType::Error, "cannot create the data folder"));
+  EXPECT_TRUE(log.Contains(engine::LogType::Warning, "cannot create the data folder"));
 }
 
 TEST_F(ApplicationFacts, ContentPathPrecedence) {

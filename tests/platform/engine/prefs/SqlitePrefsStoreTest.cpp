@@ -229,7 +229,7 @@ TEST_F(SqlitePrefs, StoreFromANewerVersionIsLeftAlone) {
   engine::LogCapture log;
   EXPECT_FALSE(PlayerPrefs::OpenDefault(dir_.path()));
   EXPECT_TRUE(log.Contains(engine::LogType::Error, "newer version"));
-  EXPECT_TRUE(log.Contains(engine::LogType::Error, "in-memory preferences"));
+  EXPECT_TRUE(log.Contains(engine::LogType::Warning, "in-memory preferences"));
   EXPECT_TRUE(prefs_test::FilesStartingWith(dir_.path(), "prefs.db.corrupt-").empty());
   EXPECT_EQ(prefs_test::ReadAll(db_), before);
   EXPECT_EQ(PlayerPrefs::StoreDescription(), "memory");
@@ -242,7 +242,8 @@ TEST_F(SqlitePrefs, UnusableDataFolderFallsBackToMemory) {
   prefs_test::WriteAll(notADir, "x");
   engine::LogCapture log;
   EXPECT_FALSE(PlayerPrefs::OpenDefault(notADir));
-  EXPECT_TRUE(log.Contains(engine::LogType::Error, "in-memory preferences"));
+  EXPECT_TRUE(log.Contains(engine::LogType::Warning, "cannot create the data folder"));
+  EXPECT_TRUE(log.Contains(engine::LogType::Warning, "progress will not be saved"));
   EXPECT_EQ(prefs_test::ReadAll(notADir), "x");
   EXPECT_EQ(PlayerPrefs::StoreDescription(), "memory");
   PlayerPrefs::SetInt("a", 2);
