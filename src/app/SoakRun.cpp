@@ -152,9 +152,11 @@ void SoakRun::CheckLedger(const std::string& when) {
   ++ledgerChecks_;
   if (c.balanced && ledgerUnbalanced_ > 0) return;
   std::ostringstream s;
-  s << when << ": start " << c.start << " + credits " << c.credits << " - spends " << c.spends << " = "
-    << (c.start + c.credits - c.spends) << ", stored " << c.stored;
-  if (!c.detail.empty()) s << " (" << c.detail << ")";
+  s << when << ": ";
+  if (!c.detail.empty())
+    s << c.detail;
+  else
+    s << "start " << c.start << " + credits " << c.credits << " - spends " << c.spends << ", stored " << c.stored;
   if (!c.balanced) ++ledgerUnbalanced_;
   ledgerDetail_ = s.str();
 #else
