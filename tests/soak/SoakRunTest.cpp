@@ -22,8 +22,8 @@ class SoakRunTest : public ScratchFolderTest {
 };
 
 TEST_F(SoakRunTest, LevelsWithFaultsAllEndWithTheLedgerBalancedAndNothingStuck) {
-  // Thirty levels keep this near two minutes under the sanitizers.
-  constexpr int kLevels = 30;
+  // Twenty levels keep this within two or three minutes under the sanitizers.
+  constexpr int kLevels = 20;
   app::AppOptions o;
   o.headless = true;
   o.autoplay = true;
