@@ -134,7 +134,7 @@ void Autoplay::BeforeFrame() {
       return;
   }
 
-  const bool revived = ended && LevelInPlayAgain();
+  const bool revived = ended && level->outcome == "failed" && LevelInPlayAgain();
   if (!level || (ended && !revived)) {
     input_.ReleaseThrottle();
     if (ended && waitingSince_ < 0) waitingSince_ = Now();

@@ -22,11 +22,13 @@
 #define TRAMLINE_SOAK_LEDGER 1
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TRAMLINE_SOAK_ASAN 1
+// The sanitizers' allocators keep freed memory back (quarantine, shadow), so
+// resident memory says nothing about growth in their builds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TRAMLINE_SOAK_SANITIZED 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TRAMLINE_SOAK_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TRAMLINE_SOAK_SANITIZED 1
 #endif
 #endif
 
@@ -198,7 +200,7 @@ void SoakRun::Finish() {
 bool SoakRun::Passed() const {
   if (!startError_.empty() || Stuck() || ledgerUnbalanced_ > 0) return false;
   if (levelsEnded_ < options_.autoplayLevels) return false;
-#ifndef TRAMLINE_SOAK_ASAN
+#ifndef TRAMLINE_SOAK_SANITIZED
   if (rssReference_ > 0 && rssEnd_ - rssReference_ > kFlatMemoryBytes) return false;
 #endif
   return true;
@@ -229,7 +231,7 @@ nlohmann::ordered_json SoakRun::ToJson() const {
                  {"rssAtEnd", rssEnd_},
                  {"heapAtReference", heapReference_},
                  {"heapAtEnd", heapEnd_},
-#ifdef TRAMLINE_SOAK_ASAN
+#ifdef TRAMLINE_SOAK_SANITIZED
                  {"judged", false}
 #else
                  {"judged", rssReference_ > 0}
@@ -271,8 +273,8 @@ std::string SoakRun::Summary() const {
   out << ")\n";
   out << "  memory: RSS " << (rssReference_ > 0 ? Megabytes(rssReference_) : std::string("not measured"))
       << " after level " << referenceLevel_ << ", " << Megabytes(rssEnd_) << " at the end";
-#ifdef TRAMLINE_SOAK_ASAN
-  out << " (not judged: AddressSanitizer keeps freed memory in quarantine)\n";
+#ifdef TRAMLINE_SOAK_SANITIZED
+  out << " (not judged: the sanitizer's allocator keeps freed memory back)\n";
 #else
   if (rssReference_ > 0) {
     const long long growth = rssEnd_ - rssReference_;
