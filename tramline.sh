@@ -4,6 +4,7 @@
 #   ./tramline.sh test                set up, build with sanitizers and run every test
 #   ./tramline.sh bench               set up, build optimised and run the benchmarks
 #   ./tramline.sh fuzz [seconds]      set up, build the fuzz targets and run each longer (default 300 s)
+#   ./tramline.sh soak [seed]         set up, build optimised and play 1000 levels with faults (default seed 1)
 #   ./tramline.sh setup               install the Debian packages the build needs
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -108,6 +109,23 @@ run_fuzz() {
   done
 }
 
+# A thousand levels of the random player in one process while the ad
+# network, the network, the probe, the collector and the app's focus fail
+# at random, seeded. A frame is 1/20 s of game time: the same play in a
+# third of the frames of the default step. The summary ends the output; the
+# exit status is 1 when the soak found a fault.
+soak() {
+  local seed=${1:-1} data status=0
+  build release --target tramline
+  # The game syncs every saved write; a data folder in memory keeps the
+  # run from waiting on the disk.
+  data=$(mktemp -d -p "$( [ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")" tramline-soak.XXXXXX)
+  ./build/release/tramline --headless --autoplay=random --levels 1000 --faults "$seed" --seed "$seed" --step 0.05 \
+    --quiet --data-dir "$data" --report build/release/soak-report.json || status=$?
+  rm -rf "$data"
+  return "$status"
+}
+
 # Every benchmark prints its figures as lines
 #   ROW <name> <value> <unit> target <target>
 # and the summary at the end lists every such line of every benchmark.
@@ -137,5 +155,6 @@ case "$cmd" in
   test) setup; run_tests ;;
   bench) setup; bench ;;
   fuzz) setup; run_fuzz "${1:-300}" ;;
-  *) echo "usage: $0 {play|test|bench|fuzz|setup}"; exit 2 ;;
+  soak) setup; soak "$@" ;;
+  *) echo "usage: $0 {play|test|bench|fuzz|soak|setup}"; exit 2 ;;
 esac

@@ -52,6 +52,9 @@ std::string UsageText() {
          "  --width N --height N   window size (default 540 x 960)\n"
          "  --fullscreen           start in full screen\n"
          "  --seed N               seed for the game's random choices and the random player\n"
+         "  --faults SEED          soak: with --headless --autoplay, make the ad network, the\n"
+         "                         connectivity probe, the analytics collector and the app's focus\n"
+         "                         fail at random (seeded by SEED) and print the soak summary\n"
          "  --screenshot FILE      save a PNG of frame --screenshot-frame (default 120) and quit\n"
          "  --screenshot-frame N\n"
          "  --quiet                do not echo the log to the terminal\n"
@@ -107,7 +110,12 @@ AppOptions ParseOptions(int argc, char** argv) {
     else if (a == "--width") integer(i, a, o.width, 100, 16384, "a width in pixels from 100 to 16384");
     else if (a == "--height") integer(i, a, o.height, 100, 16384, "a height in pixels from 100 to 16384");
     else if (a == "--seed") integer(i, a, o.seed, 0, std::numeric_limits<unsigned>::max(), "a whole number from 0 to 4294967295");
-    else if (a == "--screenshot-frame") integer(i, a, o.screenshotFrame, 1, kIntMax, "a frame number of at least 1");
+    else if (a == "--faults") {
+      unsigned seed = 0;
+      const size_t before = o.errors.size();
+      integer(i, a, seed, 0, std::numeric_limits<unsigned>::max(), "a seed, a whole number from 0 to 4294967295");
+      if (o.errors.size() == before) o.faults = seed;
+    } else if (a == "--screenshot-frame") integer(i, a, o.screenshotFrame, 1, kIntMax, "a frame number of at least 1");
     else if (a == "--memory-mb") {
       int mb = 0;
       integer(i, a, mb, 1, 1 << 24, "a positive number of megabytes");
@@ -130,6 +138,9 @@ AppOptions ParseOptions(int argc, char** argv) {
       o.errors.push_back("unknown option \"" + a + "\" (see --help)");
     }
   }
+  // The soak is the built-in player's run on the virtual clock.
+  if (o.faults && o.errors.empty() && (!o.headless || !o.autoplay))
+    o.errors.push_back("--faults expects --headless and --autoplay with it (the soak is a headless autoplay run)");
   return o;
 }
 

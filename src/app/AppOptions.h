@@ -25,6 +25,10 @@ struct AppOptions {
   bool fullscreen = false;
   int autoplayLevels = 1;
   unsigned seed = 0;
+  // --faults SEED: the soak. The ad network, the connectivity probe, the
+  // analytics collector and the app's focus fail at random, seeded by SEED,
+  // while the built-in player plays; the run ends with the soak summary.
+  std::optional<unsigned> faults;
   bool quiet = false;
   std::string script;      // input script to play (docs/scripts.md)
   std::string report;      // JSON report written at exit

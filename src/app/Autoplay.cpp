@@ -7,6 +7,7 @@
 #include "app/PlayerInput.h"
 #include "app/RunRecorder.h"
 #include "app/TrafficSensor.h"
+#include "flow/GamePlay.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/time/Time.h"
 #include "platform/engine/ui/UiControlQuery.h"
@@ -18,8 +19,10 @@ namespace {
 constexpr double kSecondsPerLevel = 150;
 // Random play drives about half the time.
 constexpr double kRandomSecondsPerLevel = 400;
-// Real seconds the player waits for the next level after one has ended.
+// Real seconds the player waits for the next level after one has ended. The
+// random player, who wanders the panels, is given longer.
 constexpr double kNextLevelTimeout = 20;
+constexpr double kRandomNextLevelTimeout = 120;
 // The table is looked at every few frames, and one control is not pressed
 // again sooner than this many real seconds.
 constexpr int kLookEveryFrames = 6;
@@ -28,6 +31,15 @@ constexpr int kRandomChoiceFrames = 20;
 // Seconds of game time the win player waits for traffic on the track ahead
 // to clear before it drives on regardless (a car parked by the track).
 constexpr double kMaxYieldSeconds = 6;
+
+// A revive puts a failed level back in play: it is driven on, and the wait
+// for the next level starts when it ends again.
+bool LevelInPlayAgain() {
+  const GamePlay* play = GamePlay::instance.get();
+  if (!play) return false;
+  const GamePlay::Phase p = play->phase();
+  return p == GamePlay::Phase::Play || p == GamePlay::Phase::Paused;
+}
 
 }  // namespace
 
@@ -93,12 +105,11 @@ void Autoplay::BeforeFrame() {
     --gapFrames_;
     return;
   }
-  const auto& levels = recorder_.levels();
   const RunRecorder::Level* level = recorder_.currentLevel();
   const bool ended = level && !level->outcome.empty();
-  if (ended && levels.size() > processed_) {
+  if (ended && recorder_.levelsStarted() > processed_) {
     // A level just ended: did it end the way this player wanted?
-    processed_ = levels.size();
+    processed_ = recorder_.levelsStarted();
     ++counted_;
     input_.ReleaseThrottle();
     const std::string& outcome = level->outcome;
@@ -123,12 +134,15 @@ void Autoplay::BeforeFrame() {
       return;
   }
 
-  if (!level || ended) {
+  const bool revived = ended && level->outcome == "failed" && LevelInPlayAgain();
+  if (!level || (ended && !revived)) {
     input_.ReleaseThrottle();
-    if (waitingSince_ >= 0 && Now() - waitingSince_ > kNextLevelTimeout)
+    if (ended && waitingSince_ < 0) waitingSince_ = Now();
+    const double timeout = strategy_ == AutoplayStrategy::Random ? kRandomNextLevelTimeout : kNextLevelTimeout;
+    if (waitingSince_ >= 0 && Now() - waitingSince_ > timeout)
       Finish("after " + std::to_string(counted_) + " of " + std::to_string(options_.autoplayLevels) +
              " levels the game showed no way on to the next one (no control of the autoplay table within " +
-             std::to_string(int(kNextLevelTimeout)) + " s)");
+             std::to_string(int(timeout)) + " s)");
     return;
   }
   waitingSince_ = -1;

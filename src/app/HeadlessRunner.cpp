@@ -4,6 +4,7 @@
 
 #include "app/Boot.h"
 #include "app/PlaySession.h"
+#include "app/SoakRun.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/PlayerErrors.h"
@@ -26,6 +27,18 @@ int RunHeadless(const AppOptions& options) {
     return 2;
   }
 
+  std::unique_ptr<SoakRun> soak;
+  if (options.faults) {
+    soak = std::make_unique<SoakRun>(options, session->recorder());
+    if (!soak->startError().empty()) {
+      std::cerr << "tramline: " << soak->startError() << "\n";
+      soak.reset();
+      session.reset();
+      Shutdown(world);
+      return 1;
+    }
+  }
+
   // Without a frame limit a driven run ends when its drivers are done; a
   // plain headless run needs a limit so it cannot spin for ever.
   const int limit = options.frames > 0 ? options.frames : session->frameBudget();
@@ -33,18 +46,29 @@ int RunHeadless(const AppOptions& options) {
   // A scene or template that cannot be loaded ends the run at once: waiting
   // on would only hang on the loading screen.
   std::optional<engine::PlayerError> stop = engine::PlayerErrors::FirstStop();
-  while (!stop && frame < limit && !engine::Application::quitRequested() && !session->Finished()) {
+  while (!stop && frame < limit && !engine::Application::quitRequested() && !session->Finished() &&
+         !(soak && soak->Stuck())) {
     vclock->Advance(options.fixedStep);
+    if (soak) soak->BeforeFrame();
     session->BeforeFrame();
     world->Step();
     session->AfterFrame();
+    if (soak) soak->AfterFrame();
     ++frame;
     stop = engine::PlayerErrors::FirstStop();
   }
   int status = 0;
   if (stop) session->Stop("the game cannot go on: " + stop->Text());
+  if (soak) {
+    soak->Finish();
+    session->AddReportSection("soak", soak->ToJson());
+  }
   if (session->Drives() || !options.report.empty() || !options.record.empty()) {
     status = session->End(frame, !session->Finished());
+    if (soak) {
+      std::cout << soak->Summary();
+      if (!soak->Passed()) status = 1;
+    }
   } else if (stop) {
     std::cerr << "tramline: the game cannot go on: " << stop->Text() << "\n";
     status = 1;
@@ -52,6 +76,7 @@ int RunHeadless(const AppOptions& options) {
     std::cout << "Ran " << frame << " frames headless; scene \"" << engine::SceneManager::GetActiveScene().name
               << "\"\n";
   }
+  soak.reset();
   session.reset();
   Shutdown(world);
   return status;

@@ -83,6 +83,10 @@ PlaySession::~PlaySession() {
   recorder_.reset();
 }
 
+void PlaySession::AddReportSection(const std::string& key, nlohmann::ordered_json value) {
+  extraSections_[key] = std::move(value);
+}
+
 bool PlaySession::Drives() const { return script_ || autoplay_; }
 
 void PlaySession::BeforeFrame() {
@@ -159,6 +163,7 @@ int PlaySession::End(int framesRun, bool cutShort) {
     report["run"] = run;
     const nlohmann::ordered_json recorded = recorder_->ToJson();
     for (auto& [key, value] : recorded.items()) report[key] = value;
+    for (auto& [key, value] : extraSections_.items()) report[key] = value;
     std::string error;
     if (!WriteAtomically(options_.report, report.dump(2) + "\n", error)) {
       std::cerr << "tramline: the report was not written: " << error << "\n";

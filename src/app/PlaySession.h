@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/AppOptions.h"
@@ -40,6 +41,8 @@ class PlaySession {
   int End(int framesRun, bool cutShort);
 
   RunRecorder& recorder() { return *recorder_; }
+  // A section of its own in the --report JSON (the soak's summary).
+  void AddReportSection(const std::string& key, nlohmann::ordered_json value);
 
  private:
   PlaySession() = default;
@@ -53,6 +56,7 @@ class PlaySession {
   std::unique_ptr<InputRecording> recording_;
   std::string cutShort_;
   std::string stopped_;
+  nlohmann::ordered_json extraSections_ = nlohmann::ordered_json::object();
 };
 
 }  // namespace app

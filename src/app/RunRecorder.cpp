@@ -158,6 +158,57 @@ void RunRecorder::AfterFrame() {
   TrackLevel();
   TrackPanels();
   TrackAds();
+  if (totalsOnly_) FoldIntoTotals();
+}
+
+void RunRecorder::KeepTotalsOnly() { totalsOnly_ = true; }
+
+void RunRecorder::FoldIntoTotals() {
+  // The cause of a coin change is read off this frame's events, which have
+  // been used by now.
+  for (auto& b : broadcasts_) ++folded_.broadcasts[b.name];
+  broadcasts_.clear();
+  {
+    std::lock_guard lock(mutex_);
+    folded_.analytics += long(analytics_.size());
+    analytics_.clear();
+  }
+  folded_.panels += long(panels_.size());
+  panels_.clear();
+  folded_.coinChanges += long(coins_.size());
+  coins_.clear();
+  const size_t keep = current_ ? 1 : 0;
+  for (size_t i = 0; i + keep < levels_.size(); ++i) ++folded_.levelOutcomes[levels_[i].outcome];
+  levels_.erase(levels_.begin(), levels_.end() - long(keep));
+  if (current_) levels_.back().coins.clear();
+  std::erase_if(ads_, [this](const AdRequest& a) {
+    if (a.outcome != "closed" && a.outcome != "not shown") return false;
+    if (!a.asked) ++folded_.adsUnasked;
+    else if (a.outcome == "closed") ++folded_.adsShown;
+    else ++folded_.adsNotShown;
+    if (a.asked) ++folded_.adsAsked;
+    if (a.rewarded) ++folded_.adsRewarded;
+    return true;
+  });
+}
+
+RunRecorder::Totals RunRecorder::totals() const {
+  Totals t = folded_;
+  for (size_t i = 0; i < levels_.size(); ++i)
+    if (!(current_ && i + 1 == levels_.size())) ++t.levelOutcomes[levels_[i].outcome];
+  for (auto& b : broadcasts_) ++t.broadcasts[b.name];
+  t.analytics += long(analyticsCount());
+  t.panels += long(panels_.size());
+  t.coinChanges += long(coins_.size());
+  for (auto& a : ads_) {
+    if (a.outcome == "pending") continue;
+    if (!a.asked) ++t.adsUnasked;
+    else if (a.outcome == "not shown") ++t.adsNotShown;
+    else ++t.adsShown;
+    if (a.asked) ++t.adsAsked;
+    if (a.rewarded) ++t.adsRewarded;
+  }
+  return t;
 }
 
 std::string RunRecorder::CauseThisFrame() const {
@@ -226,6 +277,7 @@ void RunRecorder::TrackLevel() {
     l.start = engine::Time::timeAsDouble;
     l.coinsStart = l.coinsEnd = balance_;
     levels_.push_back(std::move(l));
+    ++levelsStarted_;
     levelObject_ = level;
     current_ = true;
   }
@@ -360,6 +412,33 @@ nlohmann::ordered_json RunRecorder::PrefsJson(const std::set<std::string>& extra
 
 nlohmann::ordered_json RunRecorder::ToJson() const {
   nlohmann::ordered_json j;
+  if (totalsOnly_) {
+    const Totals t = totals();
+    nlohmann::ordered_json outcomes = nlohmann::ordered_json::object();
+    for (auto& [k, n] : t.levelOutcomes) outcomes[k.empty() ? "unfinished" : k] = n;
+    nlohmann::ordered_json broadcasts = nlohmann::ordered_json::object();
+    for (auto& [k, n] : t.broadcasts) broadcasts[k] = n;
+    j["totals"] = {{"levelsStarted", levelsStarted_},
+                   {"levelOutcomes", outcomes},
+                   {"broadcastEvents", broadcasts},
+                   {"analyticsEvents", t.analytics},
+                   {"panelsShown", t.panels},
+                   {"ads",
+                    {{"asked", t.adsAsked},
+                     {"shown", t.adsShown},
+                     {"notShown", t.adsNotShown},
+                     {"rewarded", t.adsRewarded},
+                     {"unasked", t.adsUnasked}}},
+                   {"coinChanges", t.coinChanges}};
+    j["coins"] = {{"start", startBalance_}, {"end", balance_}};
+    std::set<std::string> keys;
+    {
+      std::lock_guard lock(mutex_);
+      keys = keysWritten_;
+    }
+    j["prefs"] = PrefsJson(keys);
+    return j;
+  }
   auto levels = nlohmann::ordered_json::array();
   for (size_t i = 0; i < levels_.size(); ++i) {
     const Level& l = levels_[i];
@@ -403,6 +482,22 @@ nlohmann::ordered_json RunRecorder::ToJson() const {
 
 std::string RunRecorder::Summary() const {
   std::ostringstream out;
+  if (totalsOnly_) {
+    const Totals t = totals();
+    out << "  levels played: " << levelsStarted_;
+    std::string sep = " (";
+    for (auto& [k, n] : t.levelOutcomes) {
+      out << sep << (k.empty() ? "unfinished" : k) << " " << n;
+      sep = ", ";
+    }
+    out << (t.levelOutcomes.empty() ? "" : ")") << "\n";
+    long broadcasts = 0;
+    for (auto& [k, n] : t.broadcasts) broadcasts += n;
+    out << "  broadcast events: " << broadcasts << ", analytics events: " << t.analytics
+        << ", panels shown: " << t.panels << ", ads requested: " << t.adsAsked << "\n";
+    out << "  coins: " << startBalance_ << " -> " << balance_ << " in " << t.coinChanges << " changes\n";
+    return out.str();
+  }
   out << "  levels played: " << levels_.size() << "\n";
   for (size_t i = 0; i < levels_.size(); ++i) {
     const Level& l = levels_[i];

@@ -95,6 +95,31 @@ class RunRecorder {
   // A few lines for the terminal.
   std::string Summary() const;
 
+  // For runs too long to keep every detail (the soak): from now on only the
+  // level being played and the ads not yet answered are kept; everything
+  // else is folded into totals after each frame, so the record stays the
+  // same size however long the run. ToJson and Summary then give totals.
+  void KeepTotalsOnly();
+  struct Totals {
+    std::map<std::string, long> levelOutcomes;  // of levels no longer on screen
+    std::map<std::string, long> broadcasts;
+    long analytics = 0;
+    long panels = 0;
+    long coinChanges = 0;
+    // Ads that were answered, by what the game asked for: asked, shown, not shown.
+    long adsAsked = 0;
+    long adsShown = 0;
+    long adsNotShown = 0;
+    long adsRewarded = 0;
+    long adsUnasked = 0;  // shown by the SDK on its own (app-open)
+  };
+  // Totals with everything still kept counted in.
+  Totals totals() const;
+  // Levels seen since the start, including those folded into totals.
+  size_t levelsStarted() const { return levelsStarted_; }
+  // Paths of the panels on screen after the last frame.
+  const std::set<std::string>& panelsOnScreen() const { return shownPanels_; }
+
  private:
   void OnBroadcast(const std::string& name);
   void OnAdNote(const FallbackAdsManager::RequestNote& note);
@@ -106,6 +131,7 @@ class RunRecorder {
   void SetOutcome(const std::string& outcome);
   std::string CauseThisFrame() const;
   static nlohmann::ordered_json PrefsJson(const std::set<std::string>& extraKeys);
+  void FoldIntoTotals();
 
   std::vector<Timed> broadcasts_;
   std::vector<Timed> panels_;
@@ -121,6 +147,9 @@ class RunRecorder {
   int startBalance_ = 0;
   int frame_ = -1;  // the frame the notes below belong to
   std::vector<std::string> frameCauses_;
+  bool totalsOnly_ = false;
+  size_t levelsStarted_ = 0;
+  Totals folded_;
   std::string framePress_;
 
   // Written from whichever thread logs an event or writes a preference.

@@ -38,6 +38,13 @@ bool WatchedPrefsStore::Set(const std::string& key, const engine::PrefValue& val
   return ok;
 }
 
+bool WatchedPrefsStore::SetAll(const engine::PrefWrites& values) {
+  const bool ok = inner_->SetAll(values);
+  if (ok)
+    for (const auto& [key, value] : values) Tell(key, value);
+  return ok;
+}
+
 bool WatchedPrefsStore::Delete(const std::string& key) {
   const bool ok = inner_->Delete(key);
   if (ok) Tell(key, std::nullopt);

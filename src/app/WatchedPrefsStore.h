@@ -25,6 +25,7 @@ class WatchedPrefsStore final : public engine::PrefsStore {
 
   std::optional<engine::PrefValue> Get(const std::string& key) override { return inner_->Get(key); }
   bool Set(const std::string& key, const engine::PrefValue& value) override;
+  bool SetAll(const engine::PrefWrites& values) override;
   bool Has(const std::string& key) override { return inner_->Has(key); }
   bool Delete(const std::string& key) override;
   bool DeleteAll() override;

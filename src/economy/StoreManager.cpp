@@ -1,7 +1,6 @@
 #include "economy/StoreManager.h"
 
 #include <charconv>
-#include <climits>
 #include <string>
 
 #include "ads/FallbackAdsManager.h"
@@ -39,22 +38,12 @@ int LevelCoins() { return PlayerPrefs::GetInt("CoinsCollect", 0); }
 bool BonusLevel() { return LevelManager::Instance && LevelManager::Instance->_isLevelBonus; }
 }  // namespace
 
-int StoreManager::Balance() { return PlayerPrefs::GetInt("coinsIndex", 0); }
+int StoreManager::Balance() { return CoinLedger::Balance(); }
 
-int StoreManager::AddCoins(int amount) {
-  long long v = (long long)Balance() + amount;
-  if (v < 0) v = 0;
-  if (v > INT_MAX) v = INT_MAX;
-  PlayerPrefs::SetInt("coinsIndex", int(v));
-  return int(v);
-}
+int StoreManager::AddCoins(int amount, CoinCause cause) { return CoinLedger::Add(amount, cause); }
 
-bool StoreManager::SpendCoins(int price) {
-  if (price < 0) return false;
-  int balance = Balance();
-  if (balance < price) return false;
-  PlayerPrefs::SetInt("coinsIndex", balance - price);
-  return true;
+bool StoreManager::SpendCoins(int price, CoinCause cause, const engine::PrefWrites& bought) {
+  return CoinLedger::Spend(price, cause, bought);
 }
 
 void StoreManager::Awake() { instance = this; }
@@ -66,7 +55,7 @@ void StoreManager::OnDestroy() {
 void StoreManager::Start() {
   if (PlayerPrefs::GetInt("LevelCompleteCoins", 0) == 0) PlayerPrefs::SetInt("LevelCompleteCoins", kStartingLevelReward);
   levelCompleteCoins = PlayerPrefs::GetInt("LevelCompleteCoins", kStartingLevelReward);
-  PlayerPrefs::SetInt("coinsIndex", Balance());
+  CoinLedger::Open();
   CoinsUpdate();
 }
 
@@ -93,8 +82,9 @@ void StoreManager::LevelCompleteCoins() {
     int levelIndex = PlayerPrefs::GetInt("LevelIndex", 0);
     int completed = PlayerPrefs::GetInt("LevelCompleteFailNo", 0);
     if (levelIndex >= 4 && (static_cast<long long>(completed) - 1) % 3 == 0) levelCompleteCoins += kLevelRewardGrowth;
-    PlayerPrefs::SetInt("LevelCompleteCoins", levelCompleteCoins);
-    AddCoins(levelCompleteCoins);
+    // The grown reward is stored with its payment, so neither survives a
+    // crash without the other.
+    CoinLedger::Add(levelCompleteCoins, CoinCause::LevelReward, {{"LevelCompleteCoins", levelCompleteCoins}});
   }
   // Cash and coins of a bonus level are in the balance already; so are
   // those of a normal level, which adds only its fixed reward here.
@@ -136,7 +126,7 @@ void StoreManager::DoubleRewardADDedAfterWatchVideo() {
   if (ui && ui->DoubleRewardButton && !ui->DoubleRewardButton->interactable) return;
   if (ui && ui->DoubleRewardButton) ui->DoubleRewardButton->SetInteractable(false);
   int from = size_t(kWinPanelBalance) < coinsText.size() ? ShownNumber(coinsText[kWinPanelBalance]) : 0;
-  AddCoins(LevelEarnings());
+  AddCoins(LevelEarnings(), CoinCause::DoubleReward);
   totalCoins = Balance();
   CountBalanceOnWinPanel(from);
 }
@@ -157,7 +147,7 @@ void StoreManager::RewardedAdCoins() {
 }
 
 void StoreManager::StoreRewardAfterWatchVideo() {
-  AddCoins(kFreeCoins);
+  AddCoins(kFreeCoins, CoinCause::FreeCoins);
   CoinsUpdate();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "economy/CoinLedger.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/content/Reflection.h"
 #include "platform/engine/ui/Text.h"
@@ -39,13 +40,15 @@ class StoreManager : public engine::Component {
 
   // The stored balance ("coinsIndex", 0 when absent).
   static int Balance();
-  // Adds to the stored balance (a negative amount takes away); the balance
-  // never goes below 0 nor wraps past the largest int. Returns the new
-  // balance. Does not refresh the displays: call CoinsUpdate.
-  static int AddCoins(int amount);
-  // Takes `price` from the stored balance when it holds that much; false
-  // (and nothing taken) otherwise.
-  static bool SpendCoins(int price);
+  // Adds to the stored balance through the coin ledger (a negative amount
+  // takes away); the balance never goes below 0 nor wraps past the largest
+  // int. Returns the new balance. Does not refresh the displays: call
+  // CoinsUpdate.
+  static int AddCoins(int amount, CoinCause cause);
+  // Takes `price` from the stored balance when it holds that much, writing
+  // `bought` (what the coins paid for) in the same write; false (and
+  // nothing taken or written) otherwise.
+  static bool SpendCoins(int price, CoinCause cause, const engine::PrefWrites& bought = {});
 
   // totalCoins = the stored balance, written into every balance display.
   void CoinsUpdate();

@@ -118,11 +118,17 @@ void TramCustomManager::TramMatOnCash() { TramMatBuy(_matPrice); }
 void TramCustomManager::TramMatBuy(int buyAmount) {
   // A material already unlocked is never paid for again.
   if (IsMaterialUnlocked(_customMat)) return;
+  if (_customMat < 0 || _customMat >= int(TramCustomMaterials.size())) {
+    engine::Debug::LogWarning("No material " + std::to_string(_customMat) + " to buy");
+    return;
+  }
   auto* store = StoreManager::instance.get();
   int shown = store ? store->totalCoins : StoreManager::Balance();
   auto* sel = SelectionManager::instance.get();
-  // The shown balance may lag the stored one; the stored one decides.
-  if (shown < buyAmount || !StoreManager::SpendCoins(buyAmount)) {
+  // The shown balance may lag the stored one; the stored one decides. The
+  // material is unlocked and worn in the same write that pays for it.
+  if (shown < buyAmount || !StoreManager::SpendCoins(buyAmount, CoinCause::MaterialPurchase,
+                                                     {{UnlockKey(_customMat), 1}, {"MatBuy", _customMat}})) {
     if (sel) Show(sel->noEnoughCoins, true);
     return;
   }

@@ -179,10 +179,16 @@ void SelectionManager::TramBuy(int buyAmount) {
   int i = tramSelectionIndex;
   // An owned tram is never paid for twice (a second tap before the buttons refresh).
   if (IsTramOwned(i)) return;
+  if (i < 0 || i >= TramCount()) {
+    engine::Debug::LogWarning("No tram " + std::to_string(i) + " to buy");
+    return;
+  }
   auto* store = StoreManager::instance.get();
   int shown = store ? store->totalCoins : StoreManager::Balance();
-  // The stored balance decides: the shown one may lag behind it.
-  if (buyAmount < 0 || shown < buyAmount || !StoreManager::SpendCoins(buyAmount)) {
+  // The stored balance decides: the shown one may lag behind it. The tram is
+  // owned in the same write that pays for it.
+  if (buyAmount < 0 || shown < buyAmount ||
+      !StoreManager::SpendCoins(buyAmount, CoinCause::TramPurchase, {{OwnedKey(i), 1}})) {
     Show(noEnoughCoins, true);
     return;
   }

@@ -33,7 +33,7 @@ void BigBonusCoinEffect::StartCoinAnimation(engine::Transform* TARGET) {
       ->OnStart([self, target] {
         if (!self) return;
         world_links::PlaySfx(21, 0);
-        CreditPickup(self->bigCoinCashAmount);
+        CreditPickup(self->bigCoinCashAmount, CoinCause::BigCoin);
         self->PickUpVfx(target.get());
       });
   seq->SetUpdate(true)->SetTarget(tr);

@@ -52,7 +52,7 @@ void BonusCurrencyPickUp::StartCartAnimation(const std::string& ColliderType, en
         if (!self) return;
         world_links::PlaySfx(5, 0);
         if (self->TrailVFX) engine::Object::Destroy(self->TrailVFX.get(), 0.15f);
-        int balance = CreditPickup(self->goldCartCashAmount);
+        int balance = CreditPickup(self->goldCartCashAmount, CoinCause::GoldCart);
         engine::Debug::Log("coinsIndex on Cart Hit: " + std::to_string(balance));
         self->PickUpVfx(at.get());
         world_links::PlaySfx(21, 0);

@@ -32,7 +32,7 @@ void CoinCollision::StartDropAnimation() {
       })
       ->OnComplete([self] {
         if (!self) return;
-        CreditPickup(self->coinsCollectAmount);
+        CreditPickup(self->coinsCollectAmount, CoinCause::Coin);
         engine::Object::Destroy(self->gameObject(), 0.25f);
       });
   seq->SetTarget(tr);

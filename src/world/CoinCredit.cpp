@@ -1,5 +1,7 @@
 #include "world/CoinCredit.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include "platform/engine/prefs/PlayerPrefs.h"
@@ -7,11 +9,9 @@
 
 using engine::PlayerPrefs;
 
-int CreditPickup(int amount) {
-  int balance = PlayerPrefs::GetInt("coinsIndex", 0) + amount;
-  PlayerPrefs::SetInt("coinsIndex", balance);
-  int collected = PlayerPrefs::GetInt("CoinsCollect", 0) + amount;
-  PlayerPrefs::SetInt("CoinsCollect", collected);
-  if (auto* text = world_links::GpCoinsText()) text->SetText(std::to_string(collected));
+int CreditPickup(int amount, CoinCause cause) {
+  long long collected = std::clamp<long long>((long long)PlayerPrefs::GetInt("CoinsCollect", 0) + amount, INT_MIN, INT_MAX);
+  int balance = CoinLedger::Add(amount, cause, {{"CoinsCollect", int(collected)}});
+  if (auto* text = world_links::GpCoinsText()) text->SetText(std::to_string(PlayerPrefs::GetInt("CoinsCollect", 0)));
   return balance;
 }

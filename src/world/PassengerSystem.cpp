@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "economy/CoinLedger.h"
 #include "flow/LevelManager.h"
 #include "flow/LevelRefrence.h"
 #include "platform/engine/core/Debug.h"
@@ -297,8 +298,7 @@ void PassengerSystem::EndAnim() {
     // The fares are banked before anything reads the coin text, so a text
     // that is not a number cannot lose them; a balance never goes below 0.
     int fares = PlayerPrefs::GetInt("CashCollect", 0);
-    int balance = std::max(0, PlayerPrefs::GetInt("coinsIndex", 0) + fares);
-    PlayerPrefs::SetInt("coinsIndex", balance);
+    CoinLedger::Add(fares, fares < 0 ? CoinCause::Penalty : CoinCause::Fare);
     engine::Text* coins = world_links::GpCoinsText();
     int start = ShownNumber(coins);
     world_links::CountText(coins, start, fares + PlayerPrefs::GetInt("CoinsCollect", 0));

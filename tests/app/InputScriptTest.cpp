@@ -148,6 +148,13 @@ TEST(AppOptionsTest, RefusesBadValuesWithTheFlagAndWhatItExpects) {
       {{"--autoplay=fly"}, "--autoplay expects win, crash or random, not \"fly\""},
       {{"--autoplay=crash", "--levels", "2"}, ""},
       {{"--levels"}, "--levels needs a value"},
+      {{"--headless", "--autoplay=random", "--faults", "x"},
+       "--faults expects a seed, a whole number from 0 to 4294967295, not \"x\""},
+      {{"--headless", "--autoplay", "--faults", "-1"}, "--faults expects a seed"},
+      {{"--headless", "--autoplay", "--faults"}, "--faults needs a value"},
+      {{"--faults", "3"}, "--faults expects --headless and --autoplay with it"},
+      {{"--headless", "--faults", "3"}, "--faults expects --headless and --autoplay with it"},
+      {{"--headless", "--autoplay=random", "--faults", "4294967295"}, ""},
   };
   for (const Case& c : cases) {
     auto errors = ParseErrors(c.args);

@@ -154,14 +154,21 @@ TEST_F(Store, LeavingTheStoreWithTheSwitchOffOrUnreadableShowsNothing) {
 
 TEST_F(Store, TheBalanceNeverGoesBelowZeroNorWraps) {
   LoadScene(1);
+  PlayerPrefs::DeleteAll();
   PlayerPrefs::SetInt("coinsIndex", 100);
-  EXPECT_EQ(StoreManager::AddCoins(-250), 0);
-  EXPECT_FALSE(StoreManager::SpendCoins(1));
+  EXPECT_EQ(StoreManager::AddCoins(-250, CoinCause::Penalty), 0);
+  EXPECT_FALSE(StoreManager::SpendCoins(1, CoinCause::TramPurchase));
+  PlayerPrefs::DeleteAll();
   PlayerPrefs::SetInt("coinsIndex", 2147483000);
-  EXPECT_EQ(StoreManager::AddCoins(1000), 2147483647);
-  EXPECT_TRUE(StoreManager::SpendCoins(647));
+  EXPECT_EQ(StoreManager::AddCoins(1000, CoinCause::FreeCoins), 2147483647);
+  EXPECT_TRUE(StoreManager::SpendCoins(647, CoinCause::TramPurchase));
   EXPECT_EQ(StoreManager::Balance(), 2147483000);
-  EXPECT_FALSE(StoreManager::SpendCoins(-5));
+  EXPECT_FALSE(StoreManager::SpendCoins(-5, CoinCause::TramPurchase));
+  // What the ledger holds is what was really added and taken.
+  LedgerCheck c = CoinLedger::Check();
+  EXPECT_TRUE(c.balanced) << c.detail;
+  EXPECT_EQ(c.credits, 647);
+  EXPECT_EQ(c.spends, 647);
 }
 
 // The burst after the count: coins in a ring, then all arriving at the

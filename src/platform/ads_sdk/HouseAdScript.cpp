@@ -108,6 +108,8 @@ int HouseAdScript::ReleaseHeldCompletions() {
 
 void HouseAdScript::RecordLoad(LoadRecord record) {
   std::lock_guard lock(mutex);
+  if (state.records.size() >= kRecordedLoads)
+    state.records.erase(state.records.begin(), state.records.begin() + long(kRecordedLoads / 2));
   state.records.push_back(std::move(record));
 }
 std::vector<HouseAdScript::LoadRecord> HouseAdScript::Loads() {
@@ -127,6 +129,12 @@ void HouseAdScript::NextShowFails(const std::string& message) {
   std::lock_guard lock(mutex);
   state.showFailures.push_back(message);
 }
+HouseAdScript::Unused HouseAdScript::Pending() {
+  std::lock_guard lock(mutex);
+  return {state.loads.size(), state.showFailures.size() + state.showFailuresAfterOpen.size(), state.dropLoads,
+          state.closeBeforeReward};
+}
+
 void HouseAdScript::CloseNextAdBeforeReward() {
   std::lock_guard lock(mutex);
   state.closeBeforeReward = true;

@@ -51,7 +51,19 @@ class HouseAdScript {
   static void HoldCompletions(bool on);
   static int ReleaseHeldCompletions();
 
-  // Every load request the network received, in order.
+  // One-shot entries queued and not used yet. A long run that keeps adding
+  // them adds one only once the last was used, so they never pile up.
+  struct Unused {
+    size_t loads = 0;  // NextLoadSucceeds / NextLoadFails
+    size_t showFailures = 0;  // NextShowFails and NextShowFailsAfterOpen
+    int droppedLoads = 0;
+    bool closeBeforeReward = false;
+  };
+  static Unused Pending();
+
+  // The load requests the network received, in order: the recent ones, at
+  // most kRecordedLoads, so that a game left running keeps a bounded record.
+  static constexpr size_t kRecordedLoads = 1024;
   struct LoadRecord {
     AdFormat format;
     std::string adUnitId;

@@ -86,6 +86,8 @@ void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
   StoreAccess()->Set(key, value);
 }
 
+bool PlayerPrefs::SetAll(const PrefWrites& values) { return StoreAccess()->SetAll(values); }
+
 bool PlayerPrefs::HasKey(const std::string& key) { return StoreAccess()->Has(key); }
 void PlayerPrefs::DeleteKey(const std::string& key) { StoreAccess()->Delete(key); }
 void PlayerPrefs::DeleteAll() { StoreAccess()->DeleteAll(); }

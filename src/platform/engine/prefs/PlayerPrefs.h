@@ -21,6 +21,9 @@ class PlayerPrefs {
   static void SetFloat(const std::string& key, float value);
   static std::string GetString(const std::string& key, const std::string& defaultValue = "");
   static void SetString(const std::string& key, const std::string& value);
+  // Writes values that belong together: after a crash either all of them
+  // are stored or none. False (with an error logged) when nothing was written.
+  static bool SetAll(const PrefWrites& values);
   static bool HasKey(const std::string& key);
   static void DeleteKey(const std::string& key);
   static void DeleteAll();

@@ -15,6 +15,12 @@ bool MemoryPrefsStore::Set(const std::string& key, const PrefValue& value) {
   return true;
 }
 
+bool MemoryPrefsStore::SetAll(const PrefWrites& values) {
+  std::lock_guard lock(mutex_);
+  for (const auto& [key, value] : values) values_.insert_or_assign(key, value);
+  return true;
+}
+
 bool MemoryPrefsStore::Has(const std::string& key) {
   std::lock_guard lock(mutex_);
   return values_.contains(key);

@@ -5,7 +5,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -15,6 +17,8 @@ namespace engine {
 // A preference value keeps the type it was written with: reading it as another
 // type yields the caller's default, as the game engine's PlayerPrefs does.
 using PrefValue = std::variant<int, float, std::string>;
+// Values that belong together, written by SetAll.
+using PrefWrites = std::vector<std::pair<std::string, PrefValue>>;
 
 // Where PlayerPrefs keeps its values. Implementations are safe to call from
 // several threads; failures are logged and reported by the return value.
@@ -23,6 +27,9 @@ class PrefsStore {
   virtual ~PrefsStore() = default;
   virtual std::optional<PrefValue> Get(const std::string& key) = 0;
   virtual bool Set(const std::string& key, const PrefValue& value) = 0;
+  // Writes every value or none: a crash or a kill at any moment leaves all
+  // of them as they were before or all as written.
+  virtual bool SetAll(const PrefWrites& values) = 0;
   virtual bool Has(const std::string& key) = 0;
   virtual bool Delete(const std::string& key) = 0;
   virtual bool DeleteAll() = 0;
@@ -38,6 +45,7 @@ class MemoryPrefsStore final : public PrefsStore {
  public:
   std::optional<PrefValue> Get(const std::string& key) override;
   bool Set(const std::string& key, const PrefValue& value) override;
+  bool SetAll(const PrefWrites& values) override;
   bool Has(const std::string& key) override;
   bool Delete(const std::string& key) override;
   bool DeleteAll() override;

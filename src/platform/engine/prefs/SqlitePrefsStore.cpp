@@ -212,6 +212,10 @@ bool SqlitePrefsStore::Set(const std::string& key, const PrefValue& value) {
   // frame, and each commit costs a disk sync.
   if (auto current = Get(key); current && *current == value) return true;
   std::lock_guard lock(mutex_);
+  return BindAndStepSet(key, value);
+}
+
+bool SqlitePrefsStore::BindAndStepSet(const std::string& key, const PrefValue& value) {
   BindKey(set_, key);
   if (const int* i = std::get_if<int>(&value)) {
     sqlite3_bind_int(set_, 2, kTypeInt);
@@ -225,6 +229,28 @@ bool SqlitePrefsStore::Set(const std::string& key, const PrefValue& value) {
     sqlite3_bind_text(set_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
   }
   return Step(set_, "writing", key);
+}
+
+bool SqlitePrefsStore::SetAll(const PrefWrites& values) {
+  std::lock_guard lock(mutex_);
+  if (Failure f = Exec(db_, "BEGIN IMMEDIATE")) {
+    Debug::LogError("PlayerPrefs: cannot start a write of " + std::to_string(values.size()) + " values in " +
+                    path_.string() + ": " + f.error);
+    return false;
+  }
+  for (const auto& [key, value] : values) {
+    if (!BindAndStepSet(key, value)) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return false;
+    }
+  }
+  if (Failure f = Exec(db_, "COMMIT")) {
+    Debug::LogError("PlayerPrefs: writing " + std::to_string(values.size()) + " values together failed in " +
+                    path_.string() + ": " + f.error);
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  return true;
 }
 
 bool SqlitePrefsStore::Has(const std::string& key) {

@@ -58,6 +58,8 @@ class SqlitePrefsStore final : public PrefsStore {
 
   std::optional<PrefValue> Get(const std::string& key) override;
   bool Set(const std::string& key, const PrefValue& value) override;
+  // One transaction for all the values.
+  bool SetAll(const PrefWrites& values) override;
   bool Has(const std::string& key) override;
   bool Delete(const std::string& key) override;
   bool DeleteAll() override;
@@ -75,6 +77,7 @@ class SqlitePrefsStore final : public PrefsStore {
   SqlitePrefsStore(sqlite3* db, std::filesystem::path path, bool readOnly);
   bool Prepare(std::string& error);
   bool Step(sqlite3_stmt* stmt, const char* what, const std::string& key);
+  bool BindAndStepSet(const std::string& key, const PrefValue& value);
 
   sqlite3* db_ = nullptr;
   std::filesystem::path path_;

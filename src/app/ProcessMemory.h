@@ -1,0 +1,12 @@
+#pragma once
+
+namespace app {
+
+// The memory this process holds in RAM right now (its resident set), in
+// bytes, as the system counts it; 0 where it cannot be read.
+long long ResidentBytes();
+// Bytes the allocator has handed out and not had back; 0 where unknown. Tells
+// memory the game still holds from memory the allocator keeps for reuse.
+long long HeapInUseBytes();
+
+}  // namespace app
