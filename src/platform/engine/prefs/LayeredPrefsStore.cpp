@@ -19,6 +19,13 @@ bool LayeredPrefsStore::Set(const std::string& key, const PrefValue& value) {
   return true;
 }
 
+// One lock for the whole group: no reader sees half of it.
+bool LayeredPrefsStore::SetAll(const PrefWrites& values) {
+  std::lock_guard lock(mutex_);
+  for (const auto& [key, value] : values) layer_[key] = value;
+  return true;
+}
+
 bool LayeredPrefsStore::Has(const std::string& key) {
   std::lock_guard lock(mutex_);
   if (auto it = layer_.find(key); it != layer_.end()) return it->second.has_value();

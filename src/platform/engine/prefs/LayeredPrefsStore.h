@@ -19,6 +19,7 @@ class LayeredPrefsStore final : public PrefsStore {
 
   std::optional<PrefValue> Get(const std::string& key) override;
   bool Set(const std::string& key, const PrefValue& value) override;
+  bool SetAll(const PrefWrites& values) override;
   bool Has(const std::string& key) override;
   bool Delete(const std::string& key) override;
   bool DeleteAll() override;

@@ -77,6 +77,10 @@ TEST_F(ReadOnlyPrefs, TheSaveIsReadAndThisRunsChangesStayInMemory) {
   EXPECT_EQ(PlayerPrefs::GetString("Name", "none"), "none");
   PlayerPrefs::SetString("Name", "Bo");
   EXPECT_EQ(PlayerPrefs::GetString("Name"), "Bo");
+  // A grouped write (the coin balance with its ledger) lands in the layer too.
+  EXPECT_TRUE(PlayerPrefs::SetAll({{"coinsIndex", 55}, {"Name", std::string("Cy")}}));
+  EXPECT_EQ(PlayerPrefs::GetInt("coinsIndex"), 55);
+  EXPECT_EQ(PlayerPrefs::GetString("Name"), "Cy");
   PlayerPrefs::DeleteAll();
   EXPECT_FALSE(PlayerPrefs::HasKey("Volume"));
   EXPECT_FALSE(PlayerPrefs::HasKey("LevelIndex"));
