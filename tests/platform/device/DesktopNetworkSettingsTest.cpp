@@ -36,9 +36,9 @@ class DesktopNetworkSettingsTest : public ::testing::Test {
   void Tool(const std::string& name) {
     fs::path tool = dir / name;
     // Written aside and renamed, so the test never reads the file between
-    // its creation and the write.
+    // its creation and the write (PATH holds only the stand-ins: mv by its path).
     const std::string opened = (dir / "opened").string();
-    std::ofstream(tool) << "#!/bin/sh\necho \"$1\" > \"" << opened << ".part\" && mv \"" << opened << ".part\" \""
+    std::ofstream(tool) << "#!/bin/sh\necho \"$1\" > \"" << opened << ".part\" && /bin/mv \"" << opened << ".part\" \""
                         << opened << "\"\n";
     fs::permissions(tool, fs::perms::owner_all);
   }
