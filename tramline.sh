@@ -80,12 +80,39 @@ run_tests() {
   (cd build/asan && ls -1 | grep -E '^test_[a-z_]+$' |
     xargs -P "$(jobs)" -I{} sh -c "./{} --gtest_brief=1 >{}.whole.log 2>&1 || { echo '{} fails in one process:'; tail -40 {}.whole.log; exit 1; }")
   # The SDK stand-ins deliver completions on worker threads: their tests run
-  # once more under ThreadSanitizer. That build is made with clang and takes
-  # in the whole tree, so the same pass shows that everything compiles,
-  # warning-free, with the second compiler.
-  build tsan
+  # once more under ThreadSanitizer, built with clang. Only they and what they
+  # link are compiled there; clang then reads every other file of the tree
+  # with the same flags, so the whole tree is still shown warning-free with
+  # the second compiler.
+  build tsan --target tests_threaded
+  clang_check_rest build/tsan tests_threaded
   (cd build/tsan && ctest --output-on-failure -j "$(jobs)" -L threaded)
   run_fuzz 8
+}
+
+# Runs clang with -fsyntax-only over every file of `dir`'s compile database
+# that `target` does not compile (front-end warnings are all clang has; with
+# -Werror they fail the run as in a build).
+clang_check_rest() {
+  local dir=$1 target=$2
+  ninja -C "$dir" -t commands "$target" >"$dir/built-commands.txt"
+  /usr/bin/python3 - "$dir" <<'PY' | xargs -0 -r -n1 -P "$(jobs)" sh -c 'eval "$1"' sh
+import json, os, shlex, sys
+d = sys.argv[1]
+built = set()
+for line in open(os.path.join(d, "built-commands.txt")):
+    args = shlex.split(line)
+    if "-c" in args:
+        built.add(args[args.index("-c") + 1])
+for e in json.load(open(os.path.join(d, "compile_commands.json"))):
+    if e["file"] in built:
+        continue
+    args = shlex.split(e["command"])
+    i = args.index("-o")
+    del args[i:i + 2]
+    args = [a for a in args if a != "-c"] + ["-fsyntax-only"]
+    print("cd %s && %s" % (shlex.quote(e["directory"]), shlex.join(args)), end="\0")
+PY
 }
 
 # Every fuzz target replays its kept inputs (tests/fuzz/corpus/<name>: seeds

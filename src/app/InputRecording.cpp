@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 
+#include "app/ReportFile.h"
 #include "platform/engine/core/Screen.h"
 #include "platform/engine/time/Time.h"
 #include "platform/engine/input/InputFeed.h"
@@ -93,24 +92,7 @@ std::string InputRecording::Script(int endFrame) const {
 }
 
 bool InputRecording::Write(const std::string& path, int endFrame, std::string& error) const {
-  const std::string temp = path + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << Script(endFrame);
-    out.flush();
-    if (!out) {
-      error = "cannot write " + temp;
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    error = "cannot move the recording to " + path + ": " + ec.message();
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
+  return WriteFileAtomically(path, Script(endFrame), "recording", error);
 }
 
 }  // namespace app

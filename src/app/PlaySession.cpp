@@ -3,48 +3,18 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "app/Autoplay.h"
 #include "app/InputRecording.h"
 #include "app/InputScript.h"
 #include "app/PlayerInput.h"
+#include "app/ReportFile.h"
 #include "app/RunRecorder.h"
 #include "app/ScriptPlayer.h"
 #include "platform/engine/time/Time.h"
 
 namespace app {
-namespace {
-
-bool WriteAtomically(const std::string& path, const std::string& text, std::string& error) {
-  // Written beside the target and renamed over it, so a reader never sees half a report.
-  const std::string temp = path + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = "cannot create " + temp;
-      return false;
-    }
-    out << text;
-    out.flush();
-    if (!out) {
-      error = "cannot write " + temp;
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    error = "cannot move the report to " + path + ": " + ec.message();
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 std::unique_ptr<PlaySession> PlaySession::Create(const AppOptions& options, std::string& errors) {
   std::unique_ptr<PlaySession> s(new PlaySession());
@@ -165,7 +135,7 @@ int PlaySession::End(int framesRun, bool cutShort) {
     for (auto& [key, value] : recorded.items()) report[key] = value;
     for (auto& [key, value] : extraSections_.items()) report[key] = value;
     std::string error;
-    if (!WriteAtomically(options_.report, report.dump(2) + "\n", error)) {
+    if (!WriteFileAtomically(options_.report, report.dump(2) + "\n", "report", error)) {
       std::cerr << "tramline: the report was not written: " << error << "\n";
       status = 1;
     }

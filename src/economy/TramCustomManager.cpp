@@ -5,6 +5,7 @@
 #include "ads/FallbackAdsManager.h"
 #include "economy/StoreManager.h"
 #include "flow/GamePlay.h"
+#include "flow/ShowField.h"
 #include "flow/SelectionManager.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
@@ -17,13 +18,7 @@ using engine::GameObject;
 using engine::PlayerPrefs;
 
 namespace {
-void Show(const engine::Ref<GameObject>& o, bool on) {
-  if (o) o->SetActive(on);
-}
-template <class C>
-void Show(const engine::Ref<C>& c, bool on) {
-  if (c && c->gameObject()) c->gameObject()->SetActive(on);
-}
+using screens::Show;
 std::string UnlockKey(int index) { return "CustomMatBuy" + std::to_string(index); }
 GameObject* PlayerTram() {
   auto* players = TramPlayerManager::Instance.get();

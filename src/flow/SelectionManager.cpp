@@ -6,7 +6,9 @@
 #include "economy/StoreManager.h"
 #include "economy/TramCustomManager.h"
 #include "flow/GamePlay.h"
+#include "flow/ShowField.h"
 #include "flow/LevelManager.h"
+#include "flow/PlayerTramSwap.h"
 #include "flow/UiManager.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/engine/core/Debug.h"
@@ -22,13 +24,7 @@ using engine::GameObject;
 using engine::PlayerPrefs;
 
 namespace {
-void Show(const engine::Ref<GameObject>& o, bool on) {
-  if (o) o->SetActive(on);
-}
-template <class C>
-void Show(const engine::Ref<C>& c, bool on) {
-  if (c && c->gameObject()) c->gameObject()->SetActive(on);
-}
+using screens::Show;
 std::string OwnedKey(int tram) { return "TramBuy" + std::to_string(tram); }
 int ShownLevel() { return LevelManager::PlayingLevelNo(); }
 }  // namespace
@@ -282,11 +278,7 @@ void SelectionManager::SpawnPlayerInGP() {
     engine::Debug::LogWarning("No tram template " + std::to_string(buyTramIndex));
     return;
   }
-  if (players->MainTramPlayer) engine::Object::Destroy(players->MainTramPlayer.get());
-  players->MainTramPlayer =
-      engine::Instantiate(players->Trams[size_t(buyTramIndex)], transform()->position(), transform()->rotation());
-  players->GetSpline();
-  if (customManager) customManager->SetTramMatOnStart();
+  SwapPlayerTram(*players, buyTramIndex, *transform(), customManager.get());
   Show(mainMenu, true);
 }
 

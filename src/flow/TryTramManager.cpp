@@ -5,7 +5,9 @@
 #include "ads/FallbackAdsManager.h"
 #include "economy/TramCustomManager.h"
 #include "flow/GamePlay.h"
+#include "flow/PlayerTramSwap.h"
 #include "flow/SelectionManager.h"
+#include "flow/ShowField.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/core/Random.h"
@@ -19,12 +21,8 @@
 using engine::GameObject;
 
 namespace {
-void Show(const engine::Ref<GameObject>& o, bool on) {
-  if (o) o->SetActive(on);
-}
-void ShowObject(GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
+using screens::Show;
+using screens::ShowObject;
 constexpr const char* kTryButtonTween = "GamePlayTryButton";
 }  // namespace
 
@@ -149,11 +147,7 @@ void TryTramManager::SpawnPlayerInGP() {
     return;
   }
   IsTryTramGranted = true;
-  if (players->MainTramPlayer) engine::Object::Destroy(players->MainTramPlayer.get());
-  players->MainTramPlayer =
-      engine::Instantiate(players->Trams[size_t(tramIndex)], transform()->position(), transform()->rotation());
-  players->GetSpline();
-  if (TramCustomManager::instance) TramCustomManager::instance->SetTramMatOnStart();
+  SwapPlayerTram(*players, tramIndex, *transform(), TramCustomManager::instance.get());
   if (CameraFollow::instance) CameraFollow::instance->AssignPlayer();
   Later();
 }

@@ -18,7 +18,10 @@ class ConnectionDetector : public engine::Component {
   float _networkCheckDelay = 10.f;  // seconds of game time between probes
   float _currentTime = 0.f;
 
-  bool Available() const { return available_; }
+  // The last probe got through and the platform still reports a network: a
+  // network that goes away while a probe is on its way ends availability at
+  // once, not when the probe gives up.
+  bool Available() const { return available_ && InternetReachable(); }
   bool InternetReachable() const;
   // Wait conditions for routines: until Available; while Available.
   const engine::WaitUntil& WaitForConnection() const { return waitForConnection_; }
@@ -43,8 +46,8 @@ class ConnectionDetector : public engine::Component {
   bool probing_ = false;
   engine::WebRequest probe_;
   engine::WaitUntil _waitForConnection{[this] { return InternetReachable(); }};
-  engine::WaitUntil waitForConnection_{[this] { return available_; }};
-  engine::WaitWhile waitForDisconnection_{[this] { return available_; }};
+  engine::WaitUntil waitForConnection_{[this] { return Available(); }};
+  engine::WaitWhile waitForDisconnection_{[this] { return Available(); }};
 };
 
 // Marks an object of the no-internet overlay; it has no behaviour.

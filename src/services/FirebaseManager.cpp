@@ -77,9 +77,15 @@ void SetUpRemoteConfig(std::shared_ptr<FirebaseManager::Shared> s) {
   std::vector<FirebaseManager::DefaultValue> defaults;
   {
     std::lock_guard lock(s->mutex);
-    s->remoteConfig = rc;
     defaults = s->defaults;
   }
+  // The game reads remote values as soon as the config is published, so it
+  // is published only once its defaults are in (or when there are none to
+  // set): a read in between would see 0 for a key that has a default.
+  auto publish = [s, rc] {
+    std::lock_guard lock(s->mutex);
+    s->remoteConfig = rc;
+  };
   if (!rc) {
     Debug::LogWarning("Remote Config service is not available");
     return;
@@ -89,6 +95,7 @@ void SetUpRemoteConfig(std::shared_ptr<FirebaseManager::Shared> s) {
   for (auto& d : defaults) {
     if (table.count(d.Key)) {
       Debug::LogError("Remote Config default for " + d.Key + " is listed twice; no defaults set and no fetch");
+      publish();
       return;
     }
     bool blank = std::all_of(d.Value.begin(), d.Value.end(), [](unsigned char c) { return std::isspace(c); });
@@ -114,11 +121,13 @@ void SetUpRemoteConfig(std::shared_ptr<FirebaseManager::Shared> s) {
     if (!ok) {
       Debug::LogError("Remote Config default for " + d.Key + " (\"" + d.Value +
                       "\") does not read as its type; no defaults set and no fetch");
+      publish();
       return;
     }
   }
   Debug::Log("Remote Config Ready to Fetch Data!");
-  rc->SetDefaultsAsync(table, [s, rc] {
+  rc->SetDefaultsAsync(table, [s, rc, publish] {
+    publish();
     Debug::Log("Fetching Remote Config data...");
     rc->FetchAsync(0, [s, rc](bool) {
       analytics::ConfigInfo info = rc->Info();

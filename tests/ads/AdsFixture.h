@@ -103,6 +103,10 @@ class AdsTest : public GameTest {
       Frames(1, dt);
     }
   }
+  // `s` seconds of frames, each after the SDK's thread is idle: a load or
+  // its failure is answered in the frame it would be on a quick machine, so
+  // retries and time-outs count the same game time everywhere.
+  void Seconds(double s, double dt = 1.0 / 60.0) { Pump(int(s / dt + 0.5), dt); }
   // Frames until `done`; worker threads (the connection probe, analytics)
   // get a moment of real time between frames.
   bool Until(const std::function<bool()>& done, int frames = 3000, double dt = 1.0 / 60.0) {

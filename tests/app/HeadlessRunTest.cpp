@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/AppOptions.h"
 #include "app/HeadlessRunner.h"
@@ -190,6 +191,39 @@ TEST_F(HeadlessRunTest, AScriptThatDoesNotParseStopsBeforeTheRun) {
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find(o.script + ":2: wait needs a length that is a number"), std::string::npos) << err;
   EXPECT_TRUE(report.empty());
+}
+
+// The menu walk-through kept in tests/scripts: every panel it opens comes up
+// in turn, every control it presses does what it is for, and the run ends
+// back at the main menu with the script's result ok.
+TEST_F(HeadlessRunTest, TheScreensScriptOpensEveryMenuPanelAndPressesItsControls) {
+  app::AppOptions o;
+  o.script = TRAMLINE_SOURCE_DIR "/tests/scripts/screens.script";
+  int status = 0;
+  auto report = RunJson(o, status);
+  ASSERT_TRUE(report.is_object());
+  EXPECT_EQ(status, 0) << report["run"]["failure"];
+  EXPECT_EQ(report["run"]["ok"], true);
+
+  std::vector<std::string> menus;
+  for (auto& p : report["panels"]) {
+    const std::string name = p["name"];
+    if (name == "UI/Main Menu" || name == "UI/Settings Panel" || name == "UI/Store Panel" ||
+        name == "UI/Tram Selection Panel")
+      menus.push_back(name);
+  }
+  EXPECT_EQ(menus, (std::vector<std::string>{"UI/Main Menu", "UI/Settings Panel", "UI/Store Panel",
+                                             "UI/Tram Selection Panel", "UI/Main Menu"}));
+  for (const char* e : {"setting_vibration_off", "setting_vibration_on", "setting_back", "store_free_coins_click",
+                        "tram_selection_tram 2 _checked", "tram_selection_tram 1 _checked"})
+    EXPECT_TRUE(HasEvent(report, "analyticsEvents", e)) << e;
+  // Each sound toggle was pressed twice: both end where they started.
+  EXPECT_EQ(report["prefs"]["soundmuted"], 0);
+  EXPECT_EQ(report["prefs"]["musicmuted"], 0);
+  EXPECT_EQ(report["prefs"]["VibrateCheck"], 1);
+  bool freeCoinsAsked = false;
+  for (auto& a : report["ads"]) freeCoinsAsked = freeCoinsAsked || a["format"] == "rewarded";
+  EXPECT_TRUE(freeCoinsAsked) << "the free-coins button asks for a rewarded ad";
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "platform/device/SystemSettings.h"
 #include "platform/engine/core/Debug.h"
+#include "support/Polling.h"
 
 namespace fs = std::filesystem;
 using platform::device::SystemSettings;
@@ -35,12 +35,16 @@ class DesktopNetworkSettingsTest : public ::testing::Test {
   }
   void Tool(const std::string& name) {
     fs::path tool = dir / name;
-    std::ofstream(tool) << "#!/bin/sh\necho \"$1\" > \"" << (dir / "opened").string() << "\"\n";
+    // Written aside and renamed, so the test never reads the file between
+    // its creation and the write (PATH holds only the stand-ins: mv by its path).
+    const std::string opened = (dir / "opened").string();
+    std::ofstream(tool) << "#!/bin/sh\necho \"$1\" > \"" << opened << ".part\" && /bin/mv \"" << opened << ".part\" \""
+                        << opened << "\"\n";
     fs::permissions(tool, fs::perms::owner_all);
   }
   std::string Opened() {
-    for (int i = 0; i < 200 && !fs::exists(dir / "opened"); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The tool is a process of its own: on a busy machine it may take a while to start.
+    tltest::PollUntil([&] { return fs::exists(dir / "opened"); }, {.tries = 3000, .pause = std::chrono::milliseconds(10), .step = {}});
     std::ifstream in(dir / "opened");
     std::string s;
     std::getline(in, s);
