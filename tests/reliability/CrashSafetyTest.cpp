@@ -366,6 +366,9 @@ TEST_F(CrashSafetyTest, KilledAtRandomMomentsTheGameKeepsEverythingItHadStored) 
     }
   }
   EXPECT_EQ(killed, kills);
+  if (kills >= 4) {
+    EXPECT_EQ(moments.size(), 4u) << "every kind of moment was hit";
+  }
 
   // Every record sent more than once was in the outbox at a kill that may
   // have cut off the collector's answer; no other record was sent twice.
