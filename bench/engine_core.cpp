@@ -144,6 +144,16 @@ void RoutineAllocations() {
          }();
        }},
       {"nested", [] { return []() -> Routine { for (;;) co_await Child(); }(); }},
+      // A lambda with captures, kept alive by the routine that runs it.
+      {"captured_lambda", [] {
+         auto frames = std::make_shared<long>(0);
+         return RoutineOf([frames]() -> Routine {
+           for (;;) {
+             ++*frames;
+             co_await NextFrame{};
+           }
+         });
+       }},
   };
   for (auto& k : kinds)
     bench::Row(std::string("routine_steady_allocs_") + k.name, SteadyAllocationsPerFrame(k.make), "allocs/frame",

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/core/Object.h"
@@ -14,6 +15,8 @@ class Transform;
 class Collider;
 class Routine;
 struct Collision;
+template <class F>
+Routine RoutineOf(F f);
 
 // Handle to a running routine, returned by StartCoroutine.
 struct Coroutine {
@@ -65,6 +68,13 @@ class Component : public Object {
   // Routines run on this component and stop with it: deactivating its object
   // stops them; destroying the component drops them at their next resume.
   Coroutine StartCoroutine(Routine routine);
+  // Starts the routine a lambda returns, keeping the lambda (and so its
+  // captures) alive until the routine ends: pass the lambda, not its call.
+  template <class F>
+    requires(std::is_invocable_v<F&>)
+  Coroutine StartCoroutine(F&& makeRoutine) {
+    return StartCoroutine(RoutineOf(std::forward<F>(makeRoutine)));
+  }
   void StopCoroutine(Coroutine c);
   void StopAllCoroutines();
 

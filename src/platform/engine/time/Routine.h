@@ -148,4 +148,18 @@ class Routine {
   Handle h_;
 };
 
+// A lambda's captures live in the lambda object, not in the frame of the
+// routine it returns: `[tram]() -> Routine {...}()` reads `tram` from a
+// temporary that is gone after the routine's first wait. RoutineOf takes the
+// lambda by value into its own frame and runs its routine nested, so the
+// captures live exactly as long as the routine:
+//   StartCoroutine([tram]() -> engine::Routine { co_await ...; tram->... });
+// (Component::StartCoroutine does this for any callable it is given.)
+// Plain functions are safe as they are: their parameters are copied into the
+// frame, so pass values, not references to locals.
+template <class F>
+Routine RoutineOf(F f) {
+  co_await f();
+}
+
 }  // namespace engine

@@ -231,4 +231,52 @@ TEST_F(RoutineTest, RoutineThatStopsItselfOrDeactivatesItsObjectDoesNotCrash) {
   EXPECT_EQ(n, 2);
 }
 
+// A routine started from a lambda reads its captures on every resume, long
+// after the call that started it has returned. The tram is shared only by
+// the capture once started: it must stay alive (that one owner, readable) on
+// every frame the routine runs, and be let go when the routine ends, however
+// it ends.
+TEST_F(RoutineTest, LambdaCapturesLiveExactlyAsLongAsTheirRoutine) {
+  struct Tram {
+    int line = 7;
+  };
+  enum class End { Finishes, Stopped, OwnerDestroyed };
+  for (End end : {End::Finishes, End::Stopped, End::OwnerDestroyed}) {
+    SCOPED_TRACE(int(end));
+    auto* owner = GameObject::Create("owner")->AddComponent<Runner>();
+    auto tram = std::make_shared<Tram>();
+    std::weak_ptr<Tram> watch = tram;
+    std::vector<long> owners;
+    std::vector<int> lines;
+    Coroutine c = owner->StartCoroutine([tram, watch, &owners, &lines]() -> Routine {
+      for (int frame = 0; frame < 4; ++frame) {
+        owners.push_back(watch.use_count());
+        lines.push_back(tram->line);
+        co_await NextFrame{};
+      }
+    });
+    ASSERT_TRUE(c);
+    tram.reset();
+    EXPECT_FALSE(watch.expired());
+    if (end == End::Finishes) {
+      Frames(6);
+    } else {
+      Frames(2);
+      if (end == End::Stopped)
+        owner->StopCoroutine(c);
+      else
+        Object::Destroy(owner->gameObject());
+      Frames(2);
+    }
+    size_t ran = end == End::Finishes ? 4 : 3;
+    // The first run is inside StartCoroutine, while the test still holds it.
+    std::vector<long> expected(ran, 1);
+    expected[0] = 2;
+    EXPECT_EQ(owners, expected);
+    EXPECT_EQ(lines, std::vector<int>(ran, 7));
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(world->runningRoutineCount(), 0);
+  }
+}
+
 }  // namespace
