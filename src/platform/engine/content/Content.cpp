@@ -208,6 +208,15 @@ struct Builder {
 
 }  // namespace
 
+namespace {
+// The parser's own words, without its "[json.exception...]" tag.
+std::string ParserWords(const Json::exception& e) {
+  std::string why = e.what();
+  if (auto close = why.find("] "); why.starts_with("[") && close != std::string::npos) why.erase(0, close + 2);
+  return why;
+}
+}  // namespace
+
 bool ContentLoader::ParseFile(const std::string& fsPath, Json& out, std::vector<ContentError>& errors) {
   std::ifstream in(fsPath, std::ios::binary);
   if (!in) {
@@ -220,10 +229,12 @@ bool ContentLoader::ParseFile(const std::string& fsPath, Json& out, std::vector<
   try {
     out = Json::parse(ss.str());
   } catch (const Json::parse_error& e) {
-    // The parser's own words, without its "[json.exception...]" tag.
-    std::string why = e.what();
-    if (auto close = why.find("] "); why.starts_with("[") && close != std::string::npos) why.erase(0, close + 2);
-    errors.push_back({fsPath, "(byte " + std::to_string(e.byte) + ")", "malformed JSON: " + why});
+    errors.push_back({fsPath, "(byte " + std::to_string(e.byte) + ")", "malformed JSON: " + ParserWords(e)});
+    return false;
+  } catch (const Json::exception& e) {
+    // Well-formed text the parser still refuses, such as a number too
+    // large for a double ("1e999").
+    errors.push_back({fsPath, "(file)", "malformed JSON: " + ParserWords(e)});
     return false;
   }
   return true;

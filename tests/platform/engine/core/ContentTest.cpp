@@ -191,6 +191,7 @@ class ResourcesTest : public ContentTest {
     std::filesystem::create_directories(dir / "Resources" / "CAR");
     std::ofstream(dir / "Resources" / "CAR" / "Car_1.json") << R"({"name": "Car", "components": [{"type": "Recorder"}]})";
     std::ofstream(dir / "Resources" / "CAR" / "Broken.json") << R"({"name": "Car", )";
+    std::ofstream(dir / "Resources" / "CAR" / "Huge.json") << R"({"name": "Car", "speed": 4294e6294})";
     std::ofstream(dir / "secret.json") << R"({"name": "Secret"})";
     Application::SetContentPath(dir);
     Resources::ClearCache();
@@ -222,6 +223,11 @@ TEST_F(ResourcesTest, LoadsTemplatesAndRefusesPathsOutsideTheContentFolder) {
   EXPECT_EQ(Resources::Load<Prefab>("CAR/Broken"), nullptr);
   ASSERT_FALSE(Resources::errors().empty());
   EXPECT_NE(Resources::errors().back().reason.find("malformed JSON"), std::string::npos);
+  // A number too large for a double is refused like any other bad text.
+  EXPECT_EQ(Resources::Load<Prefab>("CAR/Huge"), nullptr);
+  ASSERT_FALSE(Resources::errors().empty());
+  EXPECT_NE(Resources::errors().back().reason.find("number overflow"), std::string::npos)
+      << Resources::errors().back().reason;
 }
 
 }  // namespace
