@@ -4,7 +4,6 @@
 #include "flow/GamePlayParts.h"
 #include "flow/LevelLoader.h"
 #include "platform/engine/core/Debug.h"
-#include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/ui/Image.h"
 #include "tram/TramColliderRef.h"
 #include "world/ObstacleCollision.h"
@@ -14,7 +13,6 @@
 
 using engine::Debug;
 using engine::GameObject;
-using engine::PlayerPrefs;
 using namespace gameplay_parts;
 
 // --- level skip ---------------------------------------------------------------
@@ -38,12 +36,7 @@ void GamePlay::SkipLevel() {
 void GamePlay::SkipLevelAfterWatchVideo() {
   if (phase_ == Phase::Leaving) return;  // one skip per fail panel
   if (UiManager* ui = Ui()) SetActive(ui->LevelFailPanel, false);
-  LevelManager* lm = LevelManager::Instance.get();
-  if (lm)
-    lm->SetCurrentLevelIndex(lm->CurrentLevelIndex() + 1);
-  else
-    PlayerPrefs::SetInt("LevelIndex", std::max(1, PlayerPrefs::GetInt("LevelIndex", 1)) + 1);
-  PlayerPrefs::SetInt("LevelCompleteFailNo", PlayerPrefs::GetInt("LevelCompleteFailNo", 0) + 1);
+  LevelManager::StoreNextLevel(false);
   Leave();
   if (LevelLoader::instance)
     LevelLoader::instance->StartCoroutine(LevelLoader::instance->LoadAsynchronously(1));

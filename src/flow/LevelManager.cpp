@@ -32,9 +32,17 @@ void LevelManager::SetCurrentBonusLevelIndex(int v) { PlayerPrefs::SetInt("Bonus
 std::string LevelManager::LevelPath(int index) { return "LEVEL/Level " + std::to_string(index); }
 std::string LevelManager::BonusLevelPath(int index) { return "BONUSLEVELS/BLevel " + std::to_string(index); }
 
-int LevelManager::PlayingLevelNo() {
-  int c = PlayerPrefs::GetInt("LevelCompleteFailNo", 0);
-  return c < std::numeric_limits<int>::max() ? c + 1 : c;
+namespace {
+int NextCount(int v) { return v < std::numeric_limits<int>::max() ? v + 1 : v; }
+}  // namespace
+
+int LevelManager::PlayingLevelNo() { return NextCount(PlayerPrefs::GetInt("LevelCompleteFailNo", 0)); }
+
+void LevelManager::StoreNextLevel(bool alsoBonus) {
+  engine::PrefWrites progress{{"LevelIndex", NextCount(ReadIndex("LevelIndex"))},
+                              {"LevelCompleteFailNo", PlayingLevelNo()}};
+  if (alsoBonus) progress.emplace_back("BonusLevelIndex", NextCount(ReadIndex("BonusLevelIndex")));
+  if (!PlayerPrefs::SetAll(progress)) engine::Debug::LogWarning("The level's progress could not be stored");
 }
 
 bool LevelManager::CanShowBonusLevel(int levelNo) { return levelNo >= 4 && (levelNo - 4) % 5 == 0; }

@@ -36,6 +36,11 @@ class LevelManager : public engine::Component {
   // "LevelCompleteFailNo", which a damaged save may hold at any int value;
   // it saturates instead of overflowing.
   static int PlayingLevelNo();
+  // Moves the player on by one level after a win or a skip: the next level,
+  // the count of levels played and, when `alsoBonus`, the bonus level are
+  // stored in one write, so a crash between them cannot leave one moved
+  // without the others. Counts stop at the top of the int range.
+  static void StoreNextLevel(bool alsoBonus);
   static bool CanShowBonusLevel(int levelNo);
   static bool CanShowTryTramPopUp(int levelNo);
   void RandomLevelGenerator();

@@ -4,13 +4,11 @@
 #include "flow/LevelManager.h"
 #include "flow/UiManager.h"
 #include "platform/engine/core/Debug.h"
-#include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/render/RenderSettings.h"
 #include "economy/StoreManager.h"
 #include "services/SoundManager.h"
 
 using engine::Debug;
-using engine::PlayerPrefs;
 
 void LevelWin::LevelIsComplete() {
   // A level is won once; a level already left or failed is not won.
@@ -30,14 +28,10 @@ void LevelWin::LevelIsComplete() {
     Debug::LogWarning("No level manager: the level's progress is not stored");
     return;
   }
-  int c = PlayerPrefs::GetInt("LevelCompleteFailNo", 0);
-  if (LevelManager::CanShowBonusLevel(c + 1)) {
-    lm->SetCurrentBonusLevelIndex(lm->CurrentBonusLevelIndex() + 1);
-    lm->RandomBonusLevelGenerator();
-  }
-  lm->SetCurrentLevelIndex(lm->CurrentLevelIndex() + 1);
+  const bool bonus = LevelManager::CanShowBonusLevel(LevelManager::PlayingLevelNo());
+  LevelManager::StoreNextLevel(bonus);
+  if (bonus) lm->RandomBonusLevelGenerator();
   Invoke("LevelCompletePanel", 0.5f);
-  PlayerPrefs::SetInt("LevelCompleteFailNo", c + 1);
   lm->RandomLevelGenerator();
 }
 

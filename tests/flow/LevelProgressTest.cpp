@@ -114,6 +114,14 @@ TEST_F(LevelProgressTest, ExtremeStoredLevelCountsStillBuildALevel) {
     const int shown = LevelManager::PlayingLevelNo();
     EXPECT_EQ(shown, stored == std::numeric_limits<int>::max() ? stored : stored + 1);
     EXPECT_NE(Next(), "(none)");
+    // Winning from there stores the count shown, and a level index at the
+    // top of the range stays there instead of wrapping.
+    PlayerPrefs::SetInt("LevelIndex", std::numeric_limits<int>::max());
+    Win();
+    EXPECT_EQ(PlayerPrefs::GetInt("LevelCompleteFailNo"), shown);
+    const int next = PlayerPrefs::GetInt("LevelIndex");
+    EXPECT_TRUE(next >= 2 && next <= 29) << next << ": past level 30 the next level is drawn";
+    PlayerPrefs::DeleteKey("levelRandomCheck");
   }
 }
 
