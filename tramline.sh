@@ -75,6 +75,8 @@ run_tests() {
   export UBSAN_OPTIONS=print_stacktrace=1
   export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
   (cd build/asan && ctest --output-on-failure -j "$(jobs)")
+  # The soak's summary, from the suite's run of it above.
+  sed -n '/^Soak summary/,/result:/p' build/asan/Testing/Temporary/LastTest.log || true
   # ctest runs each test in a process of its own; every suite also runs
   # whole in one process, so no test passes only because it ran alone.
   (cd build/asan && ls -1 | grep -E '^test_[a-z_]+$' |
