@@ -29,7 +29,7 @@ class Spinner : public Component {
   float speed = 90.f;
   float angle = 0.f;
   void Update() override { angle += speed * (1.f / 60.f); }
-  static void Reflect(TypeBuilder<Spinner>& t) { t.ENGINE_FIELD(Spinner, speed); }
+  static void Reflect(TypeBuilder<Spinner>& t) { t.field<&Spinner::speed>(); }
 };
 
 // Owns routines and does nothing else (so it is in no Update list).
