@@ -290,13 +290,13 @@ engine::Routine FallbackAdsManager::DestroyRealtime(engine::Ref<engine::GameObje
 }
 
 void FallbackAdsManager::Reflect(engine::TypeBuilder<FallbackAdsManager>& t) {
-  t.field("Ads_loading_screen", &FallbackAdsManager::Ads_loading_screen)
-      .field("Ads_loading_screen_appOpen", &FallbackAdsManager::Ads_loading_screen_appOpen)
-      .field("EventTimerVal", &FallbackAdsManager::EventTimerVal)
-      .field("popupTemplate", &FallbackAdsManager::popupTemplate)
-      .field("_popupSeconds", &FallbackAdsManager::_popupSeconds)
-      .field("_loadingTimeout", &FallbackAdsManager::_loadingTimeout)
-      .field("_keepAcrossScenes", &FallbackAdsManager::_keepAcrossScenes)
+  t.field<&FallbackAdsManager::Ads_loading_screen>()
+      .field<&FallbackAdsManager::Ads_loading_screen_appOpen>()
+      .field<&FallbackAdsManager::EventTimerVal>()
+      .field<&FallbackAdsManager::popupTemplate>()
+      .field<&FallbackAdsManager::_popupSeconds>()
+      .field<&FallbackAdsManager::_loadingTimeout>()
+      .field<&FallbackAdsManager::_keepAcrossScenes>()
       .op("show_ads_in_loading", &FallbackAdsManager::show_ads_in_loading)
       .op("StartEventTimer", &FallbackAdsManager::StartEventTimer)
       .op("LoadAdmobAppOpen", &FallbackAdsManager::LoadAdmobAppOpen)
