@@ -15,6 +15,7 @@
 #include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/time/Time.h"
 #include "platform/engine/core/Transform.h"
+#include "services/AnalyticsCallbacks.h"
 #include "services/FirebaseManager.h"
 #include "services/SoundManager.h"
 #include "tram/CameraFollow.h"
@@ -22,6 +23,7 @@
 
 using engine::GameObject;
 using engine::PlayerPrefs;
+using Vantoro::Firebase::LogLater;
 
 namespace {
 using screens::Show;
@@ -205,15 +207,7 @@ void SelectionManager::UnlockTramAdbtn() {
   auto paid = std::make_shared<bool>(false);
   ads->ShowRewarded(
       -1, true,
-      [self, name] {
-        if (self) self->LogEvent(name("showed"));
-      },
-      [self, name] {
-        if (self) self->LogEvent(name("closed"));
-      },
-      [self, name] {
-        if (self) self->LogEvent(name("failed"));
-      },
+      LogLater(this, name("showed")), LogLater(this, name("closed")), LogLater(this, name("failed")),
       [self, name, paid, i] {
         // One request unlocks once, and the tram it was asked for.
         if (!self || *paid) return;

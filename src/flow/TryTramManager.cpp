@@ -14,11 +14,13 @@
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/render/RenderSettings.h"
 #include "platform/tween/TransformTweens.h"
+#include "services/AnalyticsCallbacks.h"
 #include "services/FirebaseManager.h"
 #include "tram/CameraFollow.h"
 #include "tram/TramPlayerManager.h"
 
 using engine::GameObject;
+using Vantoro::Firebase::LogLater;
 
 namespace {
 using screens::Show;
@@ -103,15 +105,7 @@ void TryTramManager::AskForTrial(const std::string& prefix, bool fromGameplay) {
   engine::Ref<TryTramManager> self = this;
   ads->ShowRewarded(
       -1, true,
-      [self, name] {
-        if (self) self->LogEvent(name("showed"));
-      },
-      [self, name] {
-        if (self) self->LogEvent(name("closed"));
-      },
-      [self, name] {
-        if (self) self->LogEvent(name("failed"));
-      },
+      LogLater(this, name("showed")), LogLater(this, name("closed")), LogLater(this, name("failed")),
       [self, name, fromGameplay] {
         // One trial per scene, however many rewards arrive.
         if (!self || self->IsTryTramGranted) return;
