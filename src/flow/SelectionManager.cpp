@@ -124,25 +124,18 @@ void SelectionManager::disableArrows() {
   }
 }
 
-void SelectionManager::tramBuyBtnValues() {
-  for (auto& b : tramsBtn) Show(b, false);
-  int i = tramSelectionIndex;
-  if (IsTramOwned(i)) {
-    Show(selectBtn, true);
-  } else {
-    Show(selectBtn, false);
-    if (i >= 1 && i - 1 < int(tramsBtn.size())) Show(tramsBtn[size_t(i - 1)], true);
-  }
-}
+void SelectionManager::tramBuyBtnValues() { ShowButtonsFor(tramsBtn); }
 
-void SelectionManager::TramAdBtnValues() {
-  for (auto& b : tramsAdBtn) Show(b, false);
+void SelectionManager::TramAdBtnValues() { ShowButtonsFor(tramsAdBtn); }
+
+void SelectionManager::ShowButtonsFor(const std::vector<engine::Ref<engine::Button>>& perTram) {
+  for (auto& b : perTram) Show(b, false);
   int i = tramSelectionIndex;
   if (IsTramOwned(i)) {
     Show(selectBtn, true);
   } else {
     Show(selectBtn, false);
-    if (i >= 1 && i - 1 < int(tramsAdBtn.size())) Show(tramsAdBtn[size_t(i - 1)], true);
+    if (i >= 1 && i - 1 < int(perTram.size())) Show(perTram[size_t(i - 1)], true);
   }
 }
 
