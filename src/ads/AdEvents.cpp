@@ -3,15 +3,15 @@
 namespace Vantoro::AdMob {
 
 void AdEvents::Reflect(engine::TypeBuilder<AdEvents>& t) {
-  t.field("OnAdRequested", &AdEvents::OnAdRequested)
-      .field("OnAdLoadSuccess", &AdEvents::OnAdLoadSuccess)
-      .field("OnAdLoadFail", &AdEvents::OnAdLoadFail)
-      .field("OnAdCalled", &AdEvents::OnAdCalled)
-      .field("OnAdOpen", &AdEvents::OnAdOpen)
-      .field("OnAdClose", &AdEvents::OnAdClose)
-      .field("OnAdViewSuccess", &AdEvents::OnAdViewSuccess)
-      .field("OnAdViewFail", &AdEvents::OnAdViewFail)
-      .field("OnRewardGranted", &AdEvents::OnRewardGranted);
+  t.field<&AdEvents::OnAdRequested>()
+      .field<&AdEvents::OnAdLoadSuccess>()
+      .field<&AdEvents::OnAdLoadFail>()
+      .field<&AdEvents::OnAdCalled>()
+      .field<&AdEvents::OnAdOpen>()
+      .field<&AdEvents::OnAdClose>()
+      .field<&AdEvents::OnAdViewSuccess>()
+      .field<&AdEvents::OnAdViewFail>()
+      .field<&AdEvents::OnRewardGranted>();
 }
 
 }  // namespace Vantoro::AdMob

@@ -11,7 +11,7 @@ using engine::Debug;
 namespace consent = platform::ads::consent;
 
 void AdMobInitialization::OnInitializedEvent::Reflect(engine::TypeBuilder<OnInitializedEvent>& t) {
-  t.field("Delay", &OnInitializedEvent::Delay).field("Action", &OnInitializedEvent::Action);
+  t.field<&OnInitializedEvent::Delay>().field<&OnInitializedEvent::Action>();
 }
 
 void AdMobInitialization::Start() { StartCoroutine(StartUp()); }
@@ -120,7 +120,7 @@ void AdMobInitialization::CheckGDPRConsent() {
 }
 
 void AdMobInitialization::Reflect(engine::TypeBuilder<AdMobInitialization>& t) {
-  t.field("_onInitializedEvents", &AdMobInitialization::_onInitializedEvents).executionOrder(-790);
+  t.field<&AdMobInitialization::_onInitializedEvents>().executionOrder(-790);
 }
 
 }  // namespace Vantoro::AdMob

@@ -95,11 +95,11 @@ void AdsLoading::OpenWifiSettingsScreen(bool isWifi) {
 }
 
 void AdsLoading::Reflect(engine::TypeBuilder<AdsLoading>& t) {
-  t.field("_noRewardedDuration", &AdsLoading::_noRewardedDuration)
-      .field("_messageSeconds", &AdsLoading::_messageSeconds)
-      .field("_noRewarded", &AdsLoading::_noRewarded)
-      .field("_noInternet", &AdsLoading::_noInternet)
-      .field("_wait", &AdsLoading::_wait)
+  t.field<&AdsLoading::_noRewardedDuration>()
+      .field<&AdsLoading::_messageSeconds>()
+      .field<&AdsLoading::_noRewarded>()
+      .field<&AdsLoading::_noInternet>()
+      .field<&AdsLoading::_wait>()
       .op("DisplayLoading", &AdsLoading::DisplayLoading)
       .op("HideLoading", &AdsLoading::HideLoading)
       .op("DisplayWait", &AdsLoading::DisplayWait)

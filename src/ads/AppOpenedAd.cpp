@@ -41,7 +41,7 @@ void ToggleBanners(bool show) {
 }  // namespace
 
 void AppOpenedAd::AppOpenAdUnit::Reflect(engine::TypeBuilder<AppOpenAdUnit>& t) {
-  t.field("AdUnitID", &AppOpenAdUnit::AdUnitID).field("ExcludeFromAutoplay", &AppOpenAdUnit::ExcludeFromAutoplay);
+  t.field<&AppOpenAdUnit::AdUnitID>().field<&AppOpenAdUnit::ExcludeFromAutoplay>();
 }
 
 template <class F>
@@ -387,8 +387,8 @@ void AppOpenedAd::UnitDestroy(int i, bool stopReloading) {
 }
 
 void AppOpenedAd::Reflect(engine::TypeBuilder<AppOpenedAd>& t) {
-  t.field("_appOpenAdUnits", &AppOpenedAd::_appOpenAdUnits)
-      .field("_loadTimeoutSeconds", &AppOpenedAd::_loadTimeoutSeconds)
+  t.field<&AppOpenedAd::_appOpenAdUnits>()
+      .field<&AppOpenedAd::_loadTimeoutSeconds>()
       .op("LoadAppOpenAdAuto", &AppOpenedAd::LoadAppOpenAdAuto)
       .op("LoadAppOpenAdAtIndex", &AppOpenedAd::LoadAppOpenAdAtIndex)
       .op("show_ads_appopen", &AppOpenedAd::show_ads_appopen)

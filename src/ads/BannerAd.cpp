@@ -35,10 +35,10 @@ void StopLater(engine::Coroutine c) {
 }  // namespace
 
 void BannerAd::BannerAdUnit::Reflect(engine::TypeBuilder<BannerAdUnit>& t) {
-  t.field("AdUnitID", &BannerAdUnit::AdUnitID)
-      .field("ExcludeFromAutoplay", &BannerAdUnit::ExcludeFromAutoplay)
-      .field("_adPosition", &BannerAdUnit::_adPosition)
-      .field("_bannerType", &BannerAdUnit::_bannerType);
+  t.field<&BannerAdUnit::AdUnitID>()
+      .field<&BannerAdUnit::ExcludeFromAutoplay>()
+      .field<&BannerAdUnit::_adPosition>()
+      .field<&BannerAdUnit::_bannerType>();
 }
 
 bool BannerAd::ValidIndex(int i) const {
@@ -239,7 +239,7 @@ void BannerAd::OnDestroy() {
 }
 
 void BannerAd::Reflect(engine::TypeBuilder<BannerAd>& t) {
-  t.field("_bannerAdUnits", &BannerAd::_bannerAdUnits)
+  t.field<&BannerAd::_bannerAdUnits>()
       .op("LoadBannerAdAuto", &BannerAd::LoadBannerAdAuto)
       .op("LoadBannerAdAtIndex", &BannerAd::LoadBannerAdAtIndex)
       .op("LoadCollapsibleBannerAd", &BannerAd::LoadCollapsibleBannerAd);

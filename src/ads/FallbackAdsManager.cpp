@@ -5,8 +5,8 @@
 #include "ads/AdCallbacks.h"
 #include "ads/AdManager.h"
 #include "platform/engine/core/Debug.h"
-#include "platform/engine/time/Time.h"
 #include "platform/engine/ui/Text.h"
+#include "services/AnalyticsCallbacks.h"
 #include "services/ConnectionDetector.h"
 #include "services/FirebaseManager.h"
 
@@ -14,6 +14,7 @@ using engine::Debug;
 using Vantoro::AdMob::AdManager;
 using Vantoro::AdMob::Combine;
 using Vantoro::Firebase::FirebaseManager;
+using Vantoro::Firebase::LogLater;
 using Vantoro::Networking::ConnectionDetector;
 
 namespace {
@@ -113,21 +114,15 @@ void FallbackAdsManager::ViewFailFallbackInterstitial(ads::AdCallback onAdOpen, 
                       std::move(onViewFail));
 }
 
-ads::AdCallback FallbackAdsManager::LogLater(std::string name) {
-  engine::Ref<FallbackAdsManager> self(this);
-  return [self, name = std::move(name)] {
-    if (self) self->LogEvent(name);
-  };
-}
-
 void FallbackAdsManager::WrappedInterstitial(const std::string& prefix, ads::AdCallback onAdOpen,
                                              ads::AdCallback onAdClose, ads::AdCallback onViewFail, int request) {
   LogEvent(prefix);
   if (!Facade()) return;
   Facade()->DisplayInterstitialAd(
-      -1, true, {}, Combine(onAdClose, LogLater(prefix + "_close"), NoteLater(request, false, RequestStep::Closed)),
-      Combine(onAdOpen, LogLater(prefix + "_showed"), NoteLater(request, false, RequestStep::Showed)),
-      Combine(onViewFail, LogLater(prefix + "_failed"), NoteLater(request, false, RequestStep::Failed)));
+      -1, true, {},
+      Combine(onAdClose, LogLater(this, prefix + "_close"), NoteLater(request, false, RequestStep::Closed)),
+      Combine(onAdOpen, LogLater(this, prefix + "_showed"), NoteLater(request, false, RequestStep::Showed)),
+      Combine(onViewFail, LogLater(this, prefix + "_failed"), NoteLater(request, false, RequestStep::Failed)));
 }
 
 void FallbackAdsManager::ShowRewarded(int, bool, ads::AdCallback onViewSuccess, ads::AdCallback onAdClose,
@@ -177,38 +172,18 @@ void FallbackAdsManager::WrappedRewarded(const std::string& prefix, ads::AdCallb
   LogEvent(prefix);
   if (!Facade()) return;
   Facade()->DisplayRewardedAd(
-      -1, true, {}, Combine(onAdClose, LogLater(prefix + "_close"), NoteLater(request, true, RequestStep::Closed)),
-      Combine(onViewSuccess, LogLater(prefix + "_showed"), NoteLater(request, true, RequestStep::Showed)),
-      Combine(onViewFail, LogLater(prefix + "_failed"), NoteLater(request, true, RequestStep::Failed)),
+      -1, true, {},
+      Combine(onAdClose, LogLater(this, prefix + "_close"), NoteLater(request, true, RequestStep::Closed)),
+      Combine(onViewSuccess, LogLater(this, prefix + "_showed"), NoteLater(request, true, RequestStep::Showed)),
+      Combine(onViewFail, LogLater(this, prefix + "_failed"), NoteLater(request, true, RequestStep::Failed)),
       Combine(std::move(onRewardGranted), NoteLater(request, true, RequestStep::Rewarded)));
 }
 
 void FallbackAdsManager::RVD_OnlineOffline_Events() {
-  if (!Online()) {
-    LogEvent("Game_RVD_Offline_Click");
-    return;
-  }
-  LogEvent("Game_RVD_Online_Click");
-  if (IsEventTimerDeactive) return;
-  LogEvent("Game_RVD_Online_Unq_Click");
-  StartEventTimer();
+  LogRewardedClick(*this, [this](const std::string& name) { LogEvent(name); });
 }
 
-void FallbackAdsManager::StartEventTimer() {
-  if (eventTimer_) StopCoroutine(eventTimer_);
-  IsEventTimerDeactive = true;
-  EventTimer = 0;
-  eventTimer_ = StartCoroutine(EventTimerRoutine());
-}
-
-engine::Routine FallbackAdsManager::EventTimerRoutine() {
-  while (EventTimer < EventTimerVal) {
-    EventTimer += engine::Time::deltaTime;
-    co_await engine::NextFrame{};
-  }
-  IsEventTimerDeactive = false;
-  eventTimer_ = {};
-}
+void FallbackAdsManager::StartEventTimer() { OpenWindow(*this); }
 
 void FallbackAdsManager::LoadAdmobAppOpen() { StartCoroutine(LoadAdmobAppOpenRoutine()); }
 
@@ -290,13 +265,13 @@ engine::Routine FallbackAdsManager::DestroyRealtime(engine::Ref<engine::GameObje
 }
 
 void FallbackAdsManager::Reflect(engine::TypeBuilder<FallbackAdsManager>& t) {
-  t.field("Ads_loading_screen", &FallbackAdsManager::Ads_loading_screen)
-      .field("Ads_loading_screen_appOpen", &FallbackAdsManager::Ads_loading_screen_appOpen)
-      .field("EventTimerVal", &FallbackAdsManager::EventTimerVal)
-      .field("popupTemplate", &FallbackAdsManager::popupTemplate)
-      .field("_popupSeconds", &FallbackAdsManager::_popupSeconds)
-      .field("_loadingTimeout", &FallbackAdsManager::_loadingTimeout)
-      .field("_keepAcrossScenes", &FallbackAdsManager::_keepAcrossScenes)
+  t.field<&FallbackAdsManager::Ads_loading_screen>()
+      .field<&FallbackAdsManager::Ads_loading_screen_appOpen>()
+      .field<&FallbackAdsManager::EventTimerVal>()
+      .field<&FallbackAdsManager::popupTemplate>()
+      .field<&FallbackAdsManager::_popupSeconds>()
+      .field<&FallbackAdsManager::_loadingTimeout>()
+      .field<&FallbackAdsManager::_keepAcrossScenes>()
       .op("show_ads_in_loading", &FallbackAdsManager::show_ads_in_loading)
       .op("StartEventTimer", &FallbackAdsManager::StartEventTimer)
       .op("LoadAdmobAppOpen", &FallbackAdsManager::LoadAdmobAppOpen)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ads/AdRequestContract.h"
+#include "ads/UniqueClickWindow.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/content/Content.h"
 #include "platform/engine/core/GameObject.h"
@@ -17,18 +18,17 @@
 // first ads. Callbacks of a request made in a scene that has since been
 // unloaded are dropped, so they never reach the destroyed caller, unless the
 // caller marked them ads::AcrossScenes.
-class FallbackAdsManager : public engine::Component, public ads::AdRequests {
+class FallbackAdsManager : public engine::Component, public ads::AdRequests, public ads::UniqueClickWindow {
  public:
   static inline engine::Ref<FallbackAdsManager> Instance;
+
+  FallbackAdsManager() : UniqueClickWindow(FirstFrame::Counted) {}
 
   int AdNotAvailable = 0;
   bool timeFinished = false;
   engine::Ref<engine::GameObject> Ads_loading_screen;
   engine::Ref<engine::GameObject> Ads_loading_screen_appOpen;
   ads::AdCallback onAdOpenn, onAdClosee, onViewFaill;
-  float EventTimer = 0;
-  float EventTimerVal = 3;  // seconds of game time of one unique-click window
-  bool IsEventTimerDeactive = false;
   std::shared_ptr<engine::Prefab> popupTemplate;
   float _popupSeconds = 1.25f;   // real seconds the not-available popup stays
   float _loadingTimeout = 15.f;  // real seconds the loading screen waits at most for ads
@@ -94,15 +94,12 @@ class FallbackAdsManager : public engine::Component, public ads::AdRequests {
   void WrappedRewarded(const std::string& prefix, ads::AdCallback onViewSuccess, ads::AdCallback onAdClose,
                        ads::AdCallback onViewFail, ads::AdCallback onRewardGranted, int request = 0);
   engine::Routine LoadAdmobAppOpenRoutine();
-  engine::Routine EventTimerRoutine();
   engine::Routine TimeOutCheck(int forWait);  // ends the wait of that number
   engine::Routine DestroyRealtime(engine::Ref<engine::GameObject> target, float seconds);
   // The caller's callback, dropped if the scene it was asked from is gone
   // (an ads::AcrossScenes callback is kept as it is).
   ads::AdCallback Guard(ads::AdCallback callback);
   void LogEvent(const std::string& name);
-  // A callback that logs `name` when it runs, if this manager still lives.
-  ads::AdCallback LogLater(std::string name);
   static RequestWatcher& Watcher() {
     static RequestWatcher watcher;
     return watcher;
@@ -112,7 +109,6 @@ class FallbackAdsManager : public engine::Component, public ads::AdRequests {
   static ads::AdCallback NoteLater(int request, bool rewarded, RequestStep step);
   engine::Ref<engine::GameObject> sceneMarker_;
   int interstitialRequest_ = 0;  // the request the stored callbacks belong to
-  engine::Coroutine eventTimer_;
   int interstitialRequests_ = 0;
   int loadingWaits_ = 0;  // WaitForAdLoading calls so far
   int rewardedRequests_ = 0;

@@ -70,7 +70,7 @@ void FullScreenAdPause::Update() {
 }
 
 void FullScreenAdPause::Reflect(engine::TypeBuilder<FullScreenAdPause>& t) {
-  t.field("_lostAdSeconds", &FullScreenAdPause::_lostAdSeconds);
+  t.field<&FullScreenAdPause::_lostAdSeconds>();
 }
 
 }  // namespace Vantoro::AdMob

@@ -10,7 +10,7 @@ const FullScreenFormatInfo InterstitialRewardedAd::kInfo{
 
 void InterstitialRewardedAd::Reflect(engine::TypeBuilder<InterstitialRewardedAd>& t) {
   t.field("_rewardedInterstitialAdUnits", &InterstitialRewardedAd::_units)
-      .field("_loadTimeoutSeconds", &InterstitialRewardedAd::_loadTimeoutSeconds)
+      .field<&InterstitialRewardedAd::_loadTimeoutSeconds>()
       .op("LoadRewardedInterstitialAdAuto", &InterstitialRewardedAd::LoadRewardedInterstitialAdAuto)
       .op("LoadRewardedInterstitialAdAtIndex", &InterstitialRewardedAd::LoadRewardedInterstitialAdAtIndex);
 }

@@ -10,7 +10,7 @@ const FullScreenFormatInfo InterstitiallAd::kInfo{
 
 void InterstitiallAd::Reflect(engine::TypeBuilder<InterstitiallAd>& t) {
   t.field("_interstitialAdUnits", &InterstitiallAd::_units)
-      .field("_loadTimeoutSeconds", &InterstitiallAd::_loadTimeoutSeconds)
+      .field<&InterstitiallAd::_loadTimeoutSeconds>()
       .op("LoadInterstitialAdAuto", &InterstitiallAd::LoadInterstitialAdAuto)
       .op("LoadInterstitialAdAtIndex", &InterstitiallAd::LoadInterstitialAdAtIndex);
 }

@@ -19,7 +19,7 @@ void RewardedAdButton::Instant(AdManager& ads) {
 
 void RewardedAdButton::Reflect(engine::TypeBuilder<RewardedAdButton>& t) {
   ReflectCommon(t);
-  t.field("_onRewardGranted", static_cast<engine::PersistentEvent<> RewardedAdButton::*>(&RewardedAdButton::_onRewardGranted));
+  t.field<&RewardedAdButton::_onRewardGranted>();
 }
 
 }  // namespace Vantoro::AdMob

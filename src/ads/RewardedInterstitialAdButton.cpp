@@ -19,7 +19,7 @@ void RewardedInterstitialAdButton::Instant(AdManager& ads) {
 
 void RewardedInterstitialAdButton::Reflect(engine::TypeBuilder<RewardedInterstitialAdButton>& t) {
   ReflectCommon(t);
-  t.field("_onRewardGranted", static_cast<engine::PersistentEvent<> RewardedInterstitialAdButton::*>(&RewardedInterstitialAdButton::_onRewardGranted));
+  t.field<&RewardedInterstitialAdButton::_onRewardGranted>();
 }
 
 }  // namespace Vantoro::AdMob

@@ -10,7 +10,7 @@ const FullScreenFormatInfo RewardeddAd::kInfo{
 
 void RewardeddAd::Reflect(engine::TypeBuilder<RewardeddAd>& t) {
   t.field("_rewardedAdUnits", &RewardeddAd::_units)
-      .field("_loadTimeoutSeconds", &RewardeddAd::_loadTimeoutSeconds)
+      .field<&RewardeddAd::_loadTimeoutSeconds>()
       .op("LoadRewardedAdAuto", &RewardeddAd::LoadRewardedAdAuto)
       .op("LoadRewardedAdAtIndex", &RewardeddAd::LoadRewardedAdAtIndex);
 }

@@ -40,6 +40,15 @@ std::string TemplateName(const engine::GameObject* level, bool bonus) {
   return std::string(bonus ? "BONUSLEVELS/" : "LEVEL/") + name;
 }
 
+// Counts one answered request into `t`.
+void CountAd(RunRecorder::Totals& t, const RunRecorder::AdRequest& a) {
+  if (!a.asked) ++t.adsUnasked;
+  else if (a.outcome == "not shown") ++t.adsNotShown;
+  else ++t.adsShown;
+  if (a.asked) ++t.adsAsked;
+  if (a.rewarded) ++t.adsRewarded;
+}
+
 }  // namespace
 
 RunRecorder::RunRecorder() {
@@ -132,11 +141,7 @@ void RunRecorder::FoldIntoTotals() {
   if (current_) levels_.back().coins.clear();
   std::erase_if(ads_, [this](const AdRequest& a) {
     if (a.outcome != "closed" && a.outcome != "not shown") return false;
-    if (!a.asked) ++folded_.adsUnasked;
-    else if (a.outcome == "closed") ++folded_.adsShown;
-    else ++folded_.adsNotShown;
-    if (a.asked) ++folded_.adsAsked;
-    if (a.rewarded) ++folded_.adsRewarded;
+    CountAd(folded_, a);
     return true;
   });
 }
@@ -149,14 +154,8 @@ RunRecorder::Totals RunRecorder::totals() const {
   t.analytics += long(analyticsCount());
   t.panels += long(panels_.size());
   t.coinChanges += long(coins_.size());
-  for (auto& a : ads_) {
-    if (a.outcome == "pending") continue;
-    if (!a.asked) ++t.adsUnasked;
-    else if (a.outcome == "not shown") ++t.adsNotShown;
-    else ++t.adsShown;
-    if (a.asked) ++t.adsAsked;
-    if (a.rewarded) ++t.adsRewarded;
-  }
+  for (auto& a : ads_)
+    if (a.outcome != "pending") CountAd(t, a);
   return t;
 }
 

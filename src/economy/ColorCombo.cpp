@@ -1,5 +1,5 @@
 #include "economy/ColorCombo.h"
 
 void ColorCombo::Reflect(engine::TypeBuilder<ColorCombo>& t) {
-  t.field("lightColor", &ColorCombo::lightColor).field("darkColor", &ColorCombo::darkColor);
+  t.field<&ColorCombo::lightColor>().field<&ColorCombo::darkColor>();
 }

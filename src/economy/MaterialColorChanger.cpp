@@ -39,12 +39,12 @@ void MaterialColorChanger::UpdateColors() {
 }
 
 void MaterialColorChanger::Reflect(engine::TypeBuilder<MaterialColorChanger>& t) {
-  t.field("colorCombos", &MaterialColorChanger::colorCombos)
-      .field("currentCombo", &MaterialColorChanger::currentCombo)
-      .field("materials", &MaterialColorChanger::materials)
-      .field("skyMats", &MaterialColorChanger::skyMats)
-      .field("lights", &MaterialColorChanger::lights)
-      .field("testColorCombo", &MaterialColorChanger::testColorCombo)
+  t.field<&MaterialColorChanger::colorCombos>()
+      .field<&MaterialColorChanger::currentCombo>()
+      .field<&MaterialColorChanger::materials>()
+      .field<&MaterialColorChanger::skyMats>()
+      .field<&MaterialColorChanger::lights>()
+      .field<&MaterialColorChanger::testColorCombo>()
       .op("SetColorCombo", &MaterialColorChanger::SetColorCombo)
       .op("PreviousColorCombo", &MaterialColorChanger::PreviousColorCombo)
       .op("NextColorCombo", &MaterialColorChanger::NextColorCombo)

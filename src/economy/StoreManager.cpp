@@ -169,10 +169,10 @@ void StoreManager::ShopBackInterstitial() {
 }
 
 void StoreManager::Reflect(engine::TypeBuilder<StoreManager>& t) {
-  t.field("_pickupAnim", &StoreManager::_pickupAnim)
-      .field("coinsText", &StoreManager::coinsText)
-      .field("levelCompleteCoinsText", &StoreManager::levelCompleteCoinsText)
-      .field("GpCoinsText", &StoreManager::GpCoinsText)
+  t.field<&StoreManager::_pickupAnim>()
+      .field<&StoreManager::coinsText>()
+      .field<&StoreManager::levelCompleteCoinsText>()
+      .field<&StoreManager::GpCoinsText>()
       .op("CoinsUpdate", &StoreManager::CoinsUpdate)
       .op("LevelCompleteCoins", &StoreManager::LevelCompleteCoins)
       .op("DoubleReward", &StoreManager::DoubleReward)

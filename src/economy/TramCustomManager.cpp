@@ -206,11 +206,11 @@ void TramCustomManager::LogEvent(const std::string& name) {
 }
 
 void TramCustomManager::Reflect(engine::TypeBuilder<TramCustomManager>& t) {
-  t.field("_tramCustomWindow", &TramCustomManager::_tramCustomWindow)
-      .field("_tramCustomPurBtn", &TramCustomManager::_tramCustomPurBtn)
-      .field("_tramMatSelectedImg", &TramCustomManager::_tramMatSelectedImg)
-      .field("TramCustomMaterials", &TramCustomManager::TramCustomMaterials)
-      .field("materialPriceText", &TramCustomManager::materialPriceText)
+  t.field<&TramCustomManager::_tramCustomWindow>()
+      .field<&TramCustomManager::_tramCustomPurBtn>()
+      .field<&TramCustomManager::_tramMatSelectedImg>()
+      .field<&TramCustomManager::TramCustomMaterials>()
+      .field<&TramCustomManager::materialPriceText>()
       .op("TramCustomizationActive", &TramCustomManager::TramCustomizationActive)
       .op("SetMatOnTramSelection", &TramCustomManager::SetMatOnTramSelection)
       .op("SetTramMatOnStart", &TramCustomManager::SetTramMatOnStart)

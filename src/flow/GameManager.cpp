@@ -19,8 +19,8 @@ void GameManager::SelectTram(int tramindex) {
 }
 
 void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
-  t.field("_startCam", &GameManager::_startCam)
-      .field("_followCam", &GameManager::_followCam)
-      .field("Trams", &GameManager::Trams)
+  t.field<&GameManager::_startCam>()
+      .field<&GameManager::_followCam>()
+      .field<&GameManager::Trams>()
       .op("SelectTram", &GameManager::SelectTram);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "ads/UniqueClickWindow.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/content/Reflection.h"
@@ -13,13 +14,15 @@
 // save-me revive paid for by rewarded ads, the tram hand-over with the meta
 // screens, the win panel's background and the store and privacy links.
 // Sits on "Game Manager", to which the tram sends "GameStarted".
-class GamePlay : public engine::Component {
+class GamePlay : public engine::Component, public ads::UniqueClickWindow {
  public:
   // Where the scene stands, as the flow sees it.
   enum class Phase { MainMenu, TryTramOffer, Play, Paused, SaveMe, Fail, Win, TramSelection, Leaving };
   static const char* PhaseName(Phase p);
 
   static inline engine::Ref<GamePlay> instance;
+
+  GamePlay() : UniqueClickWindow(FirstFrame::NotCounted) {}
 
   engine::Ref<engine::GameObject> _SelectionTram;
   // The try-tram offer's object; its operations are called by name.
@@ -34,9 +37,6 @@ class GamePlay : public engine::Component {
   bool TramSpawnDelay = false;
   // The interstitial gap timer was started in this run of the app.
   static inline bool IsIntersitalTimerStart = false;
-  float EventTimer = 0.f;     // seconds of game time in the unique-click window
-  float EventTimerVal = 3.f;  // length of the unique-click window
-  bool IsEventTimerDeactive = false;
 
   void GameStarted();
   void OnNotShowTryPopup();
@@ -90,7 +90,6 @@ class GamePlay : public engine::Component {
 
  private:
   engine::Routine HideMainMenu();
-  engine::Routine EventTimerWindow();
   void LogEvent(const std::string& name);
   // Leaving the level for another load of the scene: nothing of it may
   // still reach the next one.
@@ -99,5 +98,4 @@ class GamePlay : public engine::Component {
   Phase phase_ = Phase::MainMenu;
   bool tryOfferOpened_ = false;
   int revives_ = 0;
-  engine::Coroutine eventTimer_;
 };

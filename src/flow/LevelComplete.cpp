@@ -5,5 +5,5 @@ void LevelComplete::OnDestroy() {
   if (instance.get() == this) instance = nullptr;
 }
 void LevelComplete::Reflect(engine::TypeBuilder<LevelComplete>& t) {
-  t.field("follower", &LevelComplete::follower);
+  t.field<&LevelComplete::follower>();
 }

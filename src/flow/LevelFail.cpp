@@ -106,9 +106,9 @@ void LevelFail::StartTramCollisionOn() { StartCoroutine(TramCollisionOn()); }
 void LevelFail::StartCallTramHit() { StartCoroutine(CallTramHit()); }
 
 void LevelFail::Reflect(engine::TypeBuilder<LevelFail>& t) {
-  t.field("protection", &LevelFail::protection)
-      .field("protectionMat", &LevelFail::protectionMat)
-      .field("duration", &LevelFail::duration)
+  t.field<&LevelFail::protection>()
+      .field<&LevelFail::protectionMat>()
+      .field<&LevelFail::duration>()
       .op("OnTramHitCar", &LevelFail::OnTramHitCar)
       .op("SaveMePanel", &LevelFail::SaveMePanel)
       .op("HideTXT", &LevelFail::HideTXT)

@@ -123,7 +123,7 @@ void LevelManager::LoadNextAd() {
 }
 
 void LevelManager::ReflectInterstitials(engine::TypeBuilder<LevelManager>& t) {
-  t.field("AdWatchedIn2xReward", &LevelManager::AdWatchedIn2xReward)
+  t.field<&LevelManager::AdWatchedIn2xReward>()
       .op("DiplayNextLevelInterstitialAd", &LevelManager::DiplayNextLevelInterstitialAd)
       .op("DiplayLevelFailInterstitialAd", &LevelManager::DiplayLevelFailInterstitialAd)
       .op("DiplayLevelPauseInterstitialAd", &LevelManager::DiplayLevelPauseInterstitialAd)

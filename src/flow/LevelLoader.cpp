@@ -22,7 +22,7 @@ engine::Routine LevelLoader::LoadAsynchronously(int sceneIndex) {
 }
 
 void LevelLoader::Reflect(engine::TypeBuilder<LevelLoader>& t) {
-  t.field("loadingScreen", &LevelLoader::loadingScreen)
-      .field("slider", &LevelLoader::slider)
+  t.field<&LevelLoader::loadingScreen>()
+      .field<&LevelLoader::slider>()
       .op("LoadLevel", &LevelLoader::LoadLevel);
 }

@@ -90,7 +90,7 @@ void LevelManager::OnDestroy() {
 }
 
 void LevelManager::Reflect(engine::TypeBuilder<LevelManager>& t) {
-  t.field("_isLevelBonus", &LevelManager::_isLevelBonus)
+  t.field<&LevelManager::_isLevelBonus>()
       .op("LoadLevelAssets", &LevelManager::LoadLevelAssets)
       .op("RandomLevelSet", &LevelManager::RandomLevelSet)
       .op("RandomBonusLevelSet", &LevelManager::RandomBonusLevelSet)

@@ -43,11 +43,11 @@ void LevelProgressBar::Update() {
 }
 
 void LevelProgressBar::Reflect(engine::TypeBuilder<LevelProgressBar>& t) {
-  t.field("levelManager", &LevelProgressBar::levelManager)
-      .field("uiFillImage", &LevelProgressBar::uiFillImage)
-      .field("currentLevel", &LevelProgressBar::currentLevel)
-      .field("nextLevel", &LevelProgressBar::nextLevel)
-      .field("_playerTransform", &LevelProgressBar::_playerTransform)
+  t.field<&LevelProgressBar::levelManager>()
+      .field<&LevelProgressBar::uiFillImage>()
+      .field<&LevelProgressBar::currentLevel>()
+      .field<&LevelProgressBar::nextLevel>()
+      .field<&LevelProgressBar::_playerTransform>()
       // After the level and the tram exist.
       .executionOrder(100);
 }

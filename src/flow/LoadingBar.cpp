@@ -72,9 +72,9 @@ engine::Routine LoadingBar::Loading() {
 }
 
 void LoadingBar::Reflect(engine::TypeBuilder<LoadingBar>& t) {
-  t.field("fill", &LoadingBar::fill)
-      .field("loadingTime", &LoadingBar::loadingTime)
-      .field("privacyPolicy", &LoadingBar::privacyPolicy)
+  t.field<&LoadingBar::fill>()
+      .field<&LoadingBar::loadingTime>()
+      .field<&LoadingBar::privacyPolicy>()
       .op("AcceptPolicy", &LoadingBar::AcceptPolicy)
       .op("PrivacyPolicyLink", &LoadingBar::PrivacyPolicyLink);
 }

@@ -43,9 +43,9 @@ engine::Routine RateUs::ThankAndClose() {
 }
 
 void RateUs::Reflect(engine::TypeBuilder<RateUs>& t) {
-  t.field("starsBtn", &RateUs::starsBtn)
-      .field("Thanks", &RateUs::Thanks)
-      .field("_thanksSeconds", &RateUs::_thanksSeconds)
+  t.field<&RateUs::starsBtn>()
+      .field<&RateUs::Thanks>()
+      .field<&RateUs::_thanksSeconds>()
       .op("stars", &RateUs::stars)
       .op("submit", &RateUs::submit);
 }

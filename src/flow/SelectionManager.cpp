@@ -15,6 +15,7 @@
 #include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/time/Time.h"
 #include "platform/engine/core/Transform.h"
+#include "services/AnalyticsCallbacks.h"
 #include "services/FirebaseManager.h"
 #include "services/SoundManager.h"
 #include "tram/CameraFollow.h"
@@ -22,6 +23,7 @@
 
 using engine::GameObject;
 using engine::PlayerPrefs;
+using Vantoro::Firebase::LogLater;
 
 namespace {
 using screens::Show;
@@ -122,25 +124,18 @@ void SelectionManager::disableArrows() {
   }
 }
 
-void SelectionManager::tramBuyBtnValues() {
-  for (auto& b : tramsBtn) Show(b, false);
-  int i = tramSelectionIndex;
-  if (IsTramOwned(i)) {
-    Show(selectBtn, true);
-  } else {
-    Show(selectBtn, false);
-    if (i >= 1 && i - 1 < int(tramsBtn.size())) Show(tramsBtn[size_t(i - 1)], true);
-  }
-}
+void SelectionManager::tramBuyBtnValues() { ShowButtonsFor(tramsBtn); }
 
-void SelectionManager::TramAdBtnValues() {
-  for (auto& b : tramsAdBtn) Show(b, false);
+void SelectionManager::TramAdBtnValues() { ShowButtonsFor(tramsAdBtn); }
+
+void SelectionManager::ShowButtonsFor(const std::vector<engine::Ref<engine::Button>>& perTram) {
+  for (auto& b : perTram) Show(b, false);
   int i = tramSelectionIndex;
   if (IsTramOwned(i)) {
     Show(selectBtn, true);
   } else {
     Show(selectBtn, false);
-    if (i >= 1 && i - 1 < int(tramsAdBtn.size())) Show(tramsAdBtn[size_t(i - 1)], true);
+    if (i >= 1 && i - 1 < int(perTram.size())) Show(perTram[size_t(i - 1)], true);
   }
 }
 
@@ -205,15 +200,7 @@ void SelectionManager::UnlockTramAdbtn() {
   auto paid = std::make_shared<bool>(false);
   ads->ShowRewarded(
       -1, true,
-      [self, name] {
-        if (self) self->LogEvent(name("showed"));
-      },
-      [self, name] {
-        if (self) self->LogEvent(name("closed"));
-      },
-      [self, name] {
-        if (self) self->LogEvent(name("failed"));
-      },
+      LogLater(this, name("showed")), LogLater(this, name("closed")), LogLater(this, name("failed")),
       [self, name, paid, i] {
         // One request unlocks once, and the tram it was asked for.
         if (!self || *paid) return;
@@ -287,27 +274,27 @@ void SelectionManager::LogEvent(const std::string& name) {
 }
 
 void SelectionManager::Reflect(engine::TypeBuilder<SelectionManager>& t) {
-  t.field("tramSelectionIndex", &SelectionManager::tramSelectionIndex)
-      .field("TramsSelection", &SelectionManager::TramsSelection)
-      .field("LeftBtn", &SelectionManager::LeftBtn)
-      .field("Rightbtn", &SelectionManager::Rightbtn)
-      .field("tramsBtn", &SelectionManager::tramsBtn)
-      .field("tramsAdBtn", &SelectionManager::tramsAdBtn)
-      .field("selectBtn", &SelectionManager::selectBtn)
-      .field("selectedText", &SelectionManager::selectedText)
-      .field("noEnoughCoins", &SelectionManager::noEnoughCoins)
-      .field("TramUnlockPanel", &SelectionManager::TramUnlockPanel)
-      .field("tramBuyParticles", &SelectionManager::tramBuyParticles)
-      .field("glowParticles", &SelectionManager::glowParticles)
-      .field("tramSelectionCam", &SelectionManager::tramSelectionCam)
-      .field("tramInfo", &SelectionManager::tramInfo)
-      .field("levelNo", &SelectionManager::levelNo)
-      .field("levelNoMenu", &SelectionManager::levelNoMenu)
-      .field("currentLevel", &SelectionManager::currentLevel)
-      .field("nextLevel", &SelectionManager::nextLevel)
-      .field("mainMenu", &SelectionManager::mainMenu)
-      .field("gamePanel", &SelectionManager::gamePanel)
-      .field("customManager", &SelectionManager::customManager)
+  t.field<&SelectionManager::tramSelectionIndex>()
+      .field<&SelectionManager::TramsSelection>()
+      .field<&SelectionManager::LeftBtn>()
+      .field<&SelectionManager::Rightbtn>()
+      .field<&SelectionManager::tramsBtn>()
+      .field<&SelectionManager::tramsAdBtn>()
+      .field<&SelectionManager::selectBtn>()
+      .field<&SelectionManager::selectedText>()
+      .field<&SelectionManager::noEnoughCoins>()
+      .field<&SelectionManager::TramUnlockPanel>()
+      .field<&SelectionManager::tramBuyParticles>()
+      .field<&SelectionManager::glowParticles>()
+      .field<&SelectionManager::tramSelectionCam>()
+      .field<&SelectionManager::tramInfo>()
+      .field<&SelectionManager::levelNo>()
+      .field<&SelectionManager::levelNoMenu>()
+      .field<&SelectionManager::currentLevel>()
+      .field<&SelectionManager::nextLevel>()
+      .field<&SelectionManager::mainMenu>()
+      .field<&SelectionManager::gamePanel>()
+      .field<&SelectionManager::customManager>()
       .op("InstantiateTramSelection", &SelectionManager::InstantiateTramSelection)
       .op("RightButton", &SelectionManager::RightButton)
       .op("LeftButton", &SelectionManager::LeftButton)

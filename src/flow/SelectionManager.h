@@ -79,6 +79,9 @@ class SelectionManager : public engine::Component {
   void ShowTramInfo();
   // The unlock itself, shared by the coin purchase and the rewarded ad.
   void Unlock(int tram);
+  // Shows the select button for an owned tram, else the chosen tram's own
+  // button of `perTram` (the buy or the ad buttons), and hides the rest.
+  void ShowButtonsFor(const std::vector<engine::Ref<engine::Button>>& perTram);
   engine::Routine ZoomCamera(float fieldOfView);
   void LogEvent(const std::string& name);
   engine::Coroutine zoom_;

@@ -20,9 +20,9 @@ engine::Routine ShareAppLink::HideNoticeAfter(float seconds) {
 }
 
 void ShareAppLink::Reflect(engine::TypeBuilder<ShareAppLink>& t) {
-  t.field("subject", &ShareAppLink::subject)
-      .field("body", &ShareAppLink::body)
-      .field("_copiedNotice", &ShareAppLink::_copiedNotice)
-      .field("_noticeSeconds", &ShareAppLink::_noticeSeconds)
+  t.field<&ShareAppLink::subject>()
+      .field<&ShareAppLink::body>()
+      .field<&ShareAppLink::_copiedNotice>()
+      .field<&ShareAppLink::_noticeSeconds>()
       .op("shareText", &ShareAppLink::shareText);
 }

@@ -14,11 +14,13 @@
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/render/RenderSettings.h"
 #include "platform/tween/TransformTweens.h"
+#include "services/AnalyticsCallbacks.h"
 #include "services/FirebaseManager.h"
 #include "tram/CameraFollow.h"
 #include "tram/TramPlayerManager.h"
 
 using engine::GameObject;
+using Vantoro::Firebase::LogLater;
 
 namespace {
 using screens::Show;
@@ -103,15 +105,7 @@ void TryTramManager::AskForTrial(const std::string& prefix, bool fromGameplay) {
   engine::Ref<TryTramManager> self = this;
   ads->ShowRewarded(
       -1, true,
-      [self, name] {
-        if (self) self->LogEvent(name("showed"));
-      },
-      [self, name] {
-        if (self) self->LogEvent(name("closed"));
-      },
-      [self, name] {
-        if (self) self->LogEvent(name("failed"));
-      },
+      LogLater(this, name("showed")), LogLater(this, name("closed")), LogLater(this, name("failed")),
       [self, name, fromGameplay] {
         // One trial per scene, however many rewards arrive.
         if (!self || self->IsTryTramGranted) return;
@@ -175,15 +169,15 @@ void TryTramManager::LogEvent(const std::string& name) {
 }
 
 void TryTramManager::Reflect(engine::TypeBuilder<TryTramManager>& t) {
-  t.field("_trams", &TryTramManager::_trams)
-      .field("_tramsIcon", &TryTramManager::_tramsIcon)
-      .field("_tramButtonIcon", &TryTramManager::_tramButtonIcon)
-      .field("_popUpTramPanel", &TryTramManager::_popUpTramPanel)
-      .field("_TryPopBg", &TryTramManager::_TryPopBg)
-      .field("_TramPopCam", &TryTramManager::_TramPopCam)
-      .field("_mainMenu", &TryTramManager::_mainMenu)
-      .field("_TryPopIconButton", &TryTramManager::_TryPopIconButton)
-      .field("IsTryTramButtonActive", &TryTramManager::IsTryTramButtonActive)
+  t.field<&TryTramManager::_trams>()
+      .field<&TryTramManager::_tramsIcon>()
+      .field<&TryTramManager::_tramButtonIcon>()
+      .field<&TryTramManager::_popUpTramPanel>()
+      .field<&TryTramManager::_TryPopBg>()
+      .field<&TryTramManager::_TramPopCam>()
+      .field<&TryTramManager::_mainMenu>()
+      .field<&TryTramManager::_TryPopIconButton>()
+      .field<&TryTramManager::IsTryTramButtonActive>()
       .op("OnOffOthers", &TryTramManager::OnOffOthers)
       .op("InitTramOnPopUp", &TryTramManager::InitTramOnPopUp)
       .op("TryTramAdbtn", &TryTramManager::TryTramAdbtn)

@@ -22,9 +22,9 @@ void CameraFollow::AssignPlayer() {
 }
 
 void CameraFollow::Reflect(engine::TypeBuilder<CameraFollow>& t) {
-  t.field("FollowCam", &CameraFollow::FollowCam)
-      .field("startCam", &CameraFollow::startCam)
-      .field("LevelEndCam", &CameraFollow::LevelEndCam)
+  t.field<&CameraFollow::FollowCam>()
+      .field<&CameraFollow::startCam>()
+      .field<&CameraFollow::LevelEndCam>()
       .op("AssignPlayer", &CameraFollow::AssignPlayer)
       // Registered before the tram spawns on the first frame.
       .executionOrder(-200);

@@ -17,5 +17,5 @@ void CameraMovement::Update() {
 }
 
 void CameraMovement::Reflect(engine::TypeBuilder<CameraMovement>& t) {
-  t.field("moveSpeed", &CameraMovement::moveSpeed).field("rotationSpeed", &CameraMovement::rotationSpeed);
+  t.field<&CameraMovement::moveSpeed>().field<&CameraMovement::rotationSpeed>();
 }

@@ -77,10 +77,10 @@ void ComfortSettingsPanel::Refresh() {
 }
 
 void ComfortSettingsPanel::Reflect(engine::TypeBuilder<ComfortSettingsPanel>& t) {
-  t.field("shakeValue", &ComfortSettingsPanel::shakeValue)
-      .field("largeUiValue", &ComfortSettingsPanel::largeUiValue)
-      .field("driveKeyValue", &ComfortSettingsPanel::driveKeyValue)
-      .field("pauseKeyValue", &ComfortSettingsPanel::pauseKeyValue)
+  t.field<&ComfortSettingsPanel::shakeValue>()
+      .field<&ComfortSettingsPanel::largeUiValue>()
+      .field<&ComfortSettingsPanel::driveKeyValue>()
+      .field<&ComfortSettingsPanel::pauseKeyValue>()
       .op("ToggleCameraShake", &ComfortSettingsPanel::ToggleCameraShake)
       .op("ToggleLargeUi", &ComfortSettingsPanel::ToggleLargeUi)
       .op("RebindDriveKey", &ComfortSettingsPanel::RebindDriveKey)

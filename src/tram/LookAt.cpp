@@ -32,11 +32,11 @@ void LookAt::Update() {
 }
 
 void LookAt::Reflect(engine::TypeBuilder<LookAt>& t) {
-  t.field("_startLooking", &LookAt::_startLooking)
-      .field("_startRotation", &LookAt::_startRotation)
-      .field("speedRot", &LookAt::speedRot)
-      .field("speedMod", &LookAt::speedMod)
-      .field("rotCurve", &LookAt::rotCurve)
+  t.field<&LookAt::_startLooking>()
+      .field<&LookAt::_startRotation>()
+      .field<&LookAt::speedRot>()
+      .field<&LookAt::speedMod>()
+      .field<&LookAt::rotCurve>()
       .op("StartLooking", &LookAt::StartLooking)
       .op("StartRotation", &LookAt::StartRotation);
 }

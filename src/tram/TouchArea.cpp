@@ -14,4 +14,4 @@ void TouchArea::OnPointerClick(const engine::PointerEventData&) {
   if (splineFollower && !splineFollower->enabled()) splineFollower->SetEnabled(true);
 }
 
-void TouchArea::Reflect(engine::TypeBuilder<TouchArea>& t) { t.field("splineFollower", &TouchArea::splineFollower); }
+void TouchArea::Reflect(engine::TypeBuilder<TouchArea>& t) { t.field<&TouchArea::splineFollower>(); }

@@ -21,9 +21,9 @@ void TramColliderRef::MagneticFeildOFF() {
 }
 
 void TramColliderRef::Reflect(engine::TypeBuilder<TramColliderRef>& t) {
-  t.field("colliders", &TramColliderRef::colliders)
-      .field("magneticCollider", &TramColliderRef::magneticCollider)
-      .field("magnetVfx", &TramColliderRef::magnetVfx)
+  t.field<&TramColliderRef::colliders>()
+      .field<&TramColliderRef::magneticCollider>()
+      .field<&TramColliderRef::magnetVfx>()
       .op("CollisionOff", &TramColliderRef::CollisionOff)
       .op("CollisionON", &TramColliderRef::CollisionON)
       .op("MagneticFeildOn", &TramColliderRef::MagneticFeildOn)

@@ -55,7 +55,7 @@ void TramPlayerManager::GetSpline() {
 }
 
 void TramPlayerManager::Reflect(engine::TypeBuilder<TramPlayerManager>& t) {
-  t.field("Trams", &TramPlayerManager::Trams)
+  t.field<&TramPlayerManager::Trams>()
       .op("InitTram", &TramPlayerManager::InitTram)
       .op("GetSpline", &TramPlayerManager::GetSpline)
       .executionOrder(-100);

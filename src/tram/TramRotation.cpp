@@ -67,15 +67,15 @@ void TramRotation::Update() {
 }
 
 void TramRotation::Reflect(engine::TypeBuilder<TramRotation>& t) {
-  t.field("targetLayer", &TramRotation::targetLayer)
-      .field("rotationRate", &TramRotation::rotationRate)
-      .field("xRotation", &TramRotation::xRotation)
-      .field("yRotation", &TramRotation::yRotation)
-      .field("invertX", &TramRotation::invertX)
-      .field("invertY", &TramRotation::invertY)
-      .field("touchAnywhere", &TramRotation::touchAnywhere)
-      .field("tramSelection", &TramRotation::tramSelection)
-      .field("xAngle", &TramRotation::xAngle)
-      .field("yAngle", &TramRotation::yAngle)
-      .field("zAngle", &TramRotation::zAngle);
+  t.field<&TramRotation::targetLayer>()
+      .field<&TramRotation::rotationRate>()
+      .field<&TramRotation::xRotation>()
+      .field<&TramRotation::yRotation>()
+      .field<&TramRotation::invertX>()
+      .field<&TramRotation::invertY>()
+      .field<&TramRotation::touchAnywhere>()
+      .field<&TramRotation::tramSelection>()
+      .field<&TramRotation::xAngle>()
+      .field<&TramRotation::yAngle>()
+      .field<&TramRotation::zAngle>();
 }

@@ -46,7 +46,7 @@ void TramTrackFollower::FollowStep(float dt) {
 }
 
 void TramTrackFollower::Reflect(engine::TypeBuilder<TramTrackFollower>& t) {
-  t.field("acceleration", &TramTrackFollower::acceleration)
-      .field("tempSpeed", &TramTrackFollower::tempSpeed)
-      .field("levelEnd", &TramTrackFollower::levelEnd);
+  t.field<&TramTrackFollower::acceleration>()
+      .field<&TramTrackFollower::tempSpeed>()
+      .field<&TramTrackFollower::levelEnd>();
 }

@@ -13,7 +13,7 @@ void Windmil_rotation::Update() {
 }
 
 void Windmil_rotation::Reflect(engine::TypeBuilder<Windmil_rotation>& t) {
-  t.field("windmil_speed", &Windmil_rotation::windmil_speed)
-      .field("min", &Windmil_rotation::min)
-      .field("max", &Windmil_rotation::max);
+  t.field<&Windmil_rotation::windmil_speed>()
+      .field<&Windmil_rotation::min>()
+      .field<&Windmil_rotation::max>();
 }

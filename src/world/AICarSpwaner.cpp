@@ -63,9 +63,9 @@ bool AICarSpwaner::IsTrafficComing(engine::Vector3 point, float radius, float fr
 }
 
 void AICarSpwaner::Reflect(engine::TypeBuilder<AICarSpwaner>& t) {
-  t.field("CarSpwanerIndex", &AICarSpwaner::CarSpwanerIndex)
-      .field("CarSpwanPos", &AICarSpwaner::CarSpwanPos)
-      .field("CarTargetPos", &AICarSpwaner::CarTargetPos)
-      .field("AICars", &AICarSpwaner::AICars)
+  t.field<&AICarSpwaner::CarSpwanerIndex>()
+      .field<&AICarSpwaner::CarSpwanPos>()
+      .field<&AICarSpwaner::CarTargetPos>()
+      .field<&AICarSpwaner::AICars>()
       .op("OnStopAll", &AICarSpwaner::OnStopAll);
 }

@@ -48,8 +48,8 @@ void BigBonusCoinEffect::PickUpVfx(engine::Transform* target) {
 }
 
 void BigBonusCoinEffect::Reflect(engine::TypeBuilder<BigBonusCoinEffect>& t) {
-  t.field("PickUpVFX", &BigBonusCoinEffect::PickUpVFX)
-      .field("bigCoinCashAmount", &BigBonusCoinEffect::bigCoinCashAmount)
+  t.field<&BigBonusCoinEffect::PickUpVFX>()
+      .field<&BigBonusCoinEffect::bigCoinCashAmount>()
       .op("StartCoinAnimation", &BigBonusCoinEffect::StartCoinAnimation)
       .op("PickUpVfx", &BigBonusCoinEffect::PickUpVfx);
 }

@@ -70,8 +70,8 @@ void BonusCurrencyPickUp::PickUpVfx(engine::Transform* target) {
 }
 
 void BonusCurrencyPickUp::Reflect(engine::TypeBuilder<BonusCurrencyPickUp>& t) {
-  t.field("TrailVFX", &BonusCurrencyPickUp::TrailVFX)
-      .field("PickUpVFX", &BonusCurrencyPickUp::PickUpVFX)
-      .field("goldCartCashAmount", &BonusCurrencyPickUp::goldCartCashAmount)
+  t.field<&BonusCurrencyPickUp::TrailVFX>()
+      .field<&BonusCurrencyPickUp::PickUpVFX>()
+      .field<&BonusCurrencyPickUp::goldCartCashAmount>()
       .op("PickUpVfx", &BonusCurrencyPickUp::PickUpVfx);
 }

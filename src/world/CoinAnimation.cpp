@@ -43,8 +43,8 @@ void CoinAnimation::AnimateCoins() {
 }
 
 void CoinAnimation::Reflect(engine::TypeBuilder<CoinAnimation>& t) {
-  t.field("Coins", &CoinAnimation::Coins)
-      .field("ColVfx", &CoinAnimation::ColVfx)
-      .field("_zValue", &CoinAnimation::_zValue)
+  t.field<&CoinAnimation::Coins>()
+      .field<&CoinAnimation::ColVfx>()
+      .field<&CoinAnimation::_zValue>()
       .op("AnimateCoins", &CoinAnimation::AnimateCoins);
 }

@@ -44,8 +44,8 @@ void CoinCollision::PickUpVfx() {
 }
 
 void CoinCollision::Reflect(engine::TypeBuilder<CoinCollision>& t) {
-  t.field("coinsCollectAmount", &CoinCollision::coinsCollectAmount)
-      .field("PickUpVFX", &CoinCollision::PickUpVFX)
+  t.field<&CoinCollision::coinsCollectAmount>()
+      .field<&CoinCollision::PickUpVFX>()
       .op("StartDropAnimation", &CoinCollision::StartDropAnimation)
       .op("PickUpVfx", &CoinCollision::PickUpVfx);
 }

@@ -5,7 +5,7 @@ void GroundHitParticles::GroundHitPar() {
 }
 
 void GroundHitParticles::Reflect(engine::TypeBuilder<GroundHitParticles>& t) {
-  t.field("_GroundPos", &GroundHitParticles::_GroundPos)
-      .field("_Par", &GroundHitParticles::_Par)
+  t.field<&GroundHitParticles::_GroundPos>()
+      .field<&GroundHitParticles::_Par>()
       .op("GroundHitPar", &GroundHitParticles::GroundHitPar);
 }

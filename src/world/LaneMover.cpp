@@ -84,7 +84,7 @@ bool LaneMover::AnyNear(Vector3 point, float radius, float fromSeconds, float to
 }
 
 void LaneMover::Reflect(engine::TypeBuilder<LaneMover>& t) {
-  t.field("_startPos", &LaneMover::_startPos).field("_targetPos", &LaneMover::_targetPos).field("Speed", &LaneMover::Speed)
-      .field("halfLength", &LaneMover::halfLength)
-      .field("halfWidth", &LaneMover::halfWidth);
+  t.field<&LaneMover::_startPos>().field<&LaneMover::_targetPos>().field<&LaneMover::Speed>()
+      .field<&LaneMover::halfLength>()
+      .field<&LaneMover::halfWidth>();
 }

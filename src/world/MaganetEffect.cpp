@@ -36,8 +36,8 @@ engine::Routine MaganetEffect::LerpPickup(engine::Ref<engine::Transform> pickup)
 }
 
 void MaganetEffect::Reflect(engine::TypeBuilder<MaganetEffect>& t) {
-  t.field("target", &MaganetEffect::target)
-      .field("jumpFactor", &MaganetEffect::jumpFactor)
-      .field("Duration", &MaganetEffect::Duration)
+  t.field<&MaganetEffect::target>()
+      .field<&MaganetEffect::jumpFactor>()
+      .field<&MaganetEffect::Duration>()
       .op("OnHitTram", &MaganetEffect::OnHitTram);
 }

@@ -59,7 +59,7 @@ void ObjectsMovement::OnHitPed(const std::string& ColliderType) {
 }
 
 void ObjectsMovement::Reflect(engine::TypeBuilder<ObjectsMovement>& t) {
-  t.field("animator", &ObjectsMovement::animator)
+  t.field<&ObjectsMovement::animator>()
       .op("OnMove", &ObjectsMovement::OnMove)
       .op("OnHitPed", &ObjectsMovement::OnHitPed);
 }

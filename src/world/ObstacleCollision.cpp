@@ -203,7 +203,7 @@ engine::Routine ObstacleCollision::WaringSfx() {
 }
 
 void ObstacleCollision::Reflect(engine::TypeBuilder<ObstacleCollision>& t) {
-  t.field("_Obstacle", &ObstacleCollision::_Obstacle)
+  t.field<&ObstacleCollision::_Obstacle>()
       .op("OnTramHit", &ObstacleCollision::OnTramHit)
       .op("HitTrain", &ObstacleCollision::HitTrain)
       .op("Vibrate", &ObstacleCollision::Vibrate)

@@ -19,7 +19,7 @@ void PassengerAnimControl::PlayCheerAnim() {
 }
 
 void PassengerAnimControl::Reflect(engine::TypeBuilder<PassengerAnimControl>& t) {
-  t.field("animator", &PassengerAnimControl::animator)
+  t.field<&PassengerAnimControl::animator>()
       .op("PlayWalkAnim", &PassengerAnimControl::PlayWalkAnim)
       .op("PlayIdleAnim", &PassengerAnimControl::PlayIdleAnim)
       .op("PlayCheerAnim", &PassengerAnimControl::PlayCheerAnim);

@@ -1,5 +1,5 @@
 #include "world/PassengerCashPrice.h"
 
 void PassengerCashPrice::Reflect(engine::TypeBuilder<PassengerCashPrice>& t) {
-  t.field("_ticketPrice", &PassengerCashPrice::_ticketPrice);
+  t.field<&PassengerCashPrice::_ticketPrice>();
 }

@@ -46,8 +46,8 @@ engine::Routine PedistarianSpwaner::SpawnPedestrians() {
 }
 
 void PedistarianSpwaner::Reflect(engine::TypeBuilder<PedistarianSpwaner>& t) {
-  t.field("RandomSpwanerIndex", &PedistarianSpwaner::RandomSpwanerIndex)
-      .field("PedistariansSpwanPos", &PedistarianSpwaner::PedistariansSpwanPos)
-      .field("PedistariansTargetPos", &PedistarianSpwaner::PedistariansTargetPos)
-      .field("Pedistarian", &PedistarianSpwaner::Pedistarian);
+  t.field<&PedistarianSpwaner::RandomSpwanerIndex>()
+      .field<&PedistarianSpwaner::PedistariansSpwanPos>()
+      .field<&PedistarianSpwaner::PedistariansTargetPos>()
+      .field<&PedistarianSpwaner::Pedistarian>();
 }

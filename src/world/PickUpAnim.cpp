@@ -77,15 +77,15 @@ engine::Routine PickUpAnim::MoveCoin(engine::Ref<engine::RectTransform> coinRect
 }
 
 void PickUpAnim::Reflect(engine::TypeBuilder<PickUpAnim>& t) {
-  t.field("coinTemplate", &PickUpAnim::coinTemplate)
-      .field("centerTransform", &PickUpAnim::centerTransform)
-      .field("destinationTransform", &PickUpAnim::destinationTransform)
-      .field("radius", &PickUpAnim::radius)
-      .field("numberOfCoins", &PickUpAnim::numberOfCoins)
-      .field("moveDuration", &PickUpAnim::moveDuration)
-      .field("rotationDuration", &PickUpAnim::rotationDuration)
-      .field("scaleDuration", &PickUpAnim::scaleDuration)
-      .field("moveDelay", &PickUpAnim::moveDelay)
-      .field("canvas", &PickUpAnim::canvas)
+  t.field<&PickUpAnim::coinTemplate>()
+      .field<&PickUpAnim::centerTransform>()
+      .field<&PickUpAnim::destinationTransform>()
+      .field<&PickUpAnim::radius>()
+      .field<&PickUpAnim::numberOfCoins>()
+      .field<&PickUpAnim::moveDuration>()
+      .field<&PickUpAnim::rotationDuration>()
+      .field<&PickUpAnim::scaleDuration>()
+      .field<&PickUpAnim::moveDelay>()
+      .field<&PickUpAnim::canvas>()
       .op("AnimateCoins", &PickUpAnim::AnimateCoins);
 }

@@ -72,11 +72,11 @@ void TrafficCarMovement::CarCollision(const std::string& ColliderType) {
 }
 
 void TrafficCarMovement::Reflect(engine::TypeBuilder<TrafficCarMovement>& t) {
-  t.field("soundClip", &TrafficCarMovement::soundClip)
-      .field("audioSource", &TrafficCarMovement::audioSource)
-      .field("minDelay", &TrafficCarMovement::minDelay)
-      .field("maxDelay", &TrafficCarMovement::maxDelay)
-      .field("IsHitCollider", &TrafficCarMovement::IsHitCollider)
+  t.field<&TrafficCarMovement::soundClip>()
+      .field<&TrafficCarMovement::audioSource>()
+      .field<&TrafficCarMovement::minDelay>()
+      .field<&TrafficCarMovement::maxDelay>()
+      .field<&TrafficCarMovement::IsHitCollider>()
       .op("OnMove", &TrafficCarMovement::OnMove)
       .op("CarCollision", &TrafficCarMovement::CarCollision);
 }

@@ -25,13 +25,13 @@ engine::Routine VFXController::Cycle() {
 }
 
 void VFXController::Reflect(engine::TypeBuilder<VFXController>& t) {
-  t.field("_destroyOnComplete", &VFXController::_destroyOnComplete)
-      .field("_initialDelay", &VFXController::_initialDelay)
-      .field("_playDuration", &VFXController::_playDuration)
-      .field("_pauseDuration", &VFXController::_pauseDuration)
-      .field("_repeatCycles", &VFXController::_repeatCycles)
-      .field("_onVFXPlay", &VFXController::_onVFXPlay)
-      .field("_onVFXPause", &VFXController::_onVFXPause)
-      .field("_allowPlay", &VFXController::_allowPlay)
+  t.field<&VFXController::_destroyOnComplete>()
+      .field<&VFXController::_initialDelay>()
+      .field<&VFXController::_playDuration>()
+      .field<&VFXController::_pauseDuration>()
+      .field<&VFXController::_repeatCycles>()
+      .field<&VFXController::_onVFXPlay>()
+      .field<&VFXController::_onVFXPause>()
+      .field<&VFXController::_allowPlay>()
       .op("PlayPermission", &VFXController::PlayPermission);
 }

@@ -80,13 +80,13 @@ engine::Routine VfxManager::PlayDeath(engine::Ref<engine::Transform> at, std::st
 }
 
 void VfxManager::Reflect(engine::TypeBuilder<VfxManager>& t) {
-  t.field("CarHitVFX", &VfxManager::CarHitVFX)
-      .field("TrainHitVFX", &VfxManager::TrainHitVFX)
-      .field("PedHitVFX", &VfxManager::PedHitVFX)
-      .field("SheildVFX", &VfxManager::SheildVFX)
-      .field("_deathVFX", &VfxManager::_deathVFX)
-      .field("_sadVFX", &VfxManager::_sadVFX)
-      .field("shieldSeconds", &VfxManager::shieldSeconds)
+  t.field<&VfxManager::CarHitVFX>()
+      .field<&VfxManager::TrainHitVFX>()
+      .field<&VfxManager::PedHitVFX>()
+      .field<&VfxManager::SheildVFX>()
+      .field<&VfxManager::_deathVFX>()
+      .field<&VfxManager::_sadVFX>()
+      .field<&VfxManager::shieldSeconds>()
       .op("ProShieldVfx", &VfxManager::ProShieldVfx)
       .op("DestroyShieldVfx", &VfxManager::DestroyShieldVfx);
 }

@@ -47,11 +47,11 @@ void WalkerPose::Update() {
 }
 
 void WalkerPose::Reflect(engine::TypeBuilder<WalkerPose>& t) {
-  t.field("legLeft", &WalkerPose::legLeft)
-      .field("legRight", &WalkerPose::legRight)
-      .field("armLeft", &WalkerPose::armLeft)
-      .field("armRight", &WalkerPose::armRight)
-      .field("body", &WalkerPose::body)
-      .field("swingDegrees", &WalkerPose::swingDegrees)
-      .field("stepsPerSecond", &WalkerPose::stepsPerSecond);
+  t.field<&WalkerPose::legLeft>()
+      .field<&WalkerPose::legRight>()
+      .field<&WalkerPose::armLeft>()
+      .field<&WalkerPose::armRight>()
+      .field<&WalkerPose::body>()
+      .field<&WalkerPose::swingDegrees>()
+      .field<&WalkerPose::stepsPerSecond>();
 }

@@ -11,6 +11,7 @@
 #include "platform/engine/core/World.h"
 #include "platform/engine/render/MeshRenderer.h"
 #include "platform/engine/ui/Button.h"
+#include "services/FirebaseManager.h"
 #include "support/GameFixture.h"
 #include "tram/TramPlayerManager.h"
 
@@ -83,6 +84,29 @@ class TramScreensTest : public GameTest {
     return r ? r->sharedMaterial() : nullptr;
   }
   void OpenSelection() { ASSERT_TRUE(Tap("Trams Button")); }
+  // Records the analytics events from here on, through a gateway kept
+  // across loads and never started, so events queue in it and reach the
+  // observer.
+  void RecordEvents() {
+    using Vantoro::Firebase::FirebaseManager;
+    FirebaseManager::SetEventObserver([this](const std::string& e) { events.push_back(e); });
+    engine::GameObject* fb = engine::GameObject::Create("FirebaseManager");
+    fb->SetActive(false);
+    engine::Object::DontDestroyOnLoad(fb);
+    FirebaseManager::Main = fb->AddComponent<FirebaseManager>();
+  }
+  // The endings of the recorded events that begin with `prefix`, in order.
+  std::vector<std::string> Endings(const std::string& prefix) const {
+    std::vector<std::string> seen;
+    for (const auto& e : events)
+      if (e.rfind(prefix, 0) == 0) seen.push_back(e.substr(prefix.size()));
+    return seen;
+  }
+  void TearDown() override {
+    Vantoro::Firebase::FirebaseManager::SetEventObserver(nullptr);
+    GameTest::TearDown();
+  }
 
   ScriptedRewardedAds* ads = nullptr;
+  std::vector<std::string> events;
 };

@@ -15,7 +15,19 @@ using namespace engine;
 
 namespace {
 
-class TramSelectionTest : public TramScreensTest {};
+class TramSelectionTest : public TramScreensTest {
+ protected:
+  // A fresh game with 100 coins and its events recorded; the selection
+  // browsed to tram 1 and its unlock-by-ad button tapped once.
+  void AskForTram1ByAd() {
+    LoadGame(100);
+    RecordEvents();
+    OpenSelection();
+    Tap("Next Tram Button");
+    ASSERT_TRUE(Tap("Unlock Tram 1 Button"));
+    ASSERT_EQ(ads->requests.size(), 1u);
+  }
+};
 
 TEST_F(TramSelectionTest, OpensOnTheChosenFirstTramWithOnlyTheControlsThatApply) {
   LoadGame();
@@ -138,15 +150,13 @@ TEST_F(TramSelectionTest, PricesRiseFromTramToTram) {
 }
 
 TEST_F(TramSelectionTest, TheAdUnlocksOnlyWhenTheRewardIsGrantedAndOnlyOnce) {
-  LoadGame(100);
-  OpenSelection();
-  Tap("Next Tram Button");
-  ASSERT_TRUE(Tap("Unlock Tram 1 Button"));
-  ASSERT_EQ(ads->requests.size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(AskForTram1ByAd());
   ads->CloseEarly(0);
   ScriptedRewardedAds::Run(ads->requests[0].onViewFail);
   Frames(2);
   EXPECT_FALSE(SelectionManager::IsTramOwned(1)) << "closed early or failed: nothing unlocked";
+  const std::string unlock = "tram_selection_tram1_unlock_RVD_";
+  EXPECT_EQ(Endings(unlock), (std::vector<std::string>{"click", "showed", "closed", "failed"}));
 
   ASSERT_TRUE(Tap("Unlock Tram 1 Button"));
   ASSERT_EQ(ads->requests.size(), 2u);
@@ -159,6 +169,23 @@ TEST_F(TramSelectionTest, TheAdUnlocksOnlyWhenTheRewardIsGrantedAndOnlyOnce) {
   EXPECT_FALSE(SelectionManager::IsTramOwned(2));
   EXPECT_EQ(Coins(), 100) << "an ad unlock costs no coins";
   EXPECT_TRUE(Shown("Tram Unlock Panel"));
+  EXPECT_EQ(Endings(unlock),
+            (std::vector<std::string>{"click", "showed", "closed", "failed", "click", "showed", "received", "closed"}))
+      << "the second reward of one request is not logged again";
+}
+
+// An ad's callbacks may come after the screen that asked for the ad was
+// unloaded: they log nothing then.
+TEST_F(TramSelectionTest, AnAdAnsweringAfterTheScreenIsGoneLogsNothing) {
+  ASSERT_NO_FATAL_FAILURE(AskForTram1ByAd());
+  ScriptedRewardedAds::Request late = ads->requests[0];
+  LoadScene(1);
+  events.clear();
+  for (const auto& c : {late.onViewSuccess, late.onViewFail, late.onRewardGranted, late.onAdClose})
+    ScriptedRewardedAds::Run(c);
+  Frames(2);
+  EXPECT_EQ(Endings("tram_selection_tram1_unlock_RVD_"), std::vector<std::string>{});
+  EXPECT_FALSE(SelectionManager::IsTramOwned(1));
 }
 
 TEST_F(TramSelectionTest, ChoosingATramPutsItOnTheTrackAndTheNextLevelSpawnsIt) {

@@ -87,14 +87,18 @@ TEST_F(TryTramTest, LaterStartsTheLevelWithTheChosenTram) {
 
 TEST_F(TryTramTest, AGrantedTrialLendsTheTramForThisLevelOnly) {
   LoadLevel(3);
+  RecordEvents();
   FirstDrive();
   int offered = Offer()->tramIndex;
+  const std::string trial = "try_tram" + std::to_string(offered) + "_unlock_RVD_";
   ASSERT_TRUE(Tap("Try Tram Ad Button"));
   ASSERT_EQ(ads->requests.size(), 1u);
   ads->CloseEarly(0);
+  ScriptedRewardedAds::Run(ads->requests[0].onViewFail);
   Frames(2);
   EXPECT_TRUE(Shown("Try Tram Panel")) << "no reward: the offer stays open";
   EXPECT_FALSE(Offer()->IsTryTramGranted);
+  EXPECT_EQ(Endings(trial), (std::vector<std::string>{"click", "showed", "closed", "failed"}));
 
   ASSERT_TRUE(Tap("Try Tram Ad Button"));
   ads->Watch(1);
@@ -102,6 +106,9 @@ TEST_F(TryTramTest, AGrantedTrialLendsTheTramForThisLevelOnly) {
   Frames(2);
   EXPECT_TRUE(Offer()->IsTryTramGranted);
   EXPECT_FALSE(Shown("Try Tram Panel"));
+  EXPECT_EQ(Endings(trial),
+            (std::vector<std::string>{"click", "showed", "closed", "failed", "click", "showed", "received", "closed"}))
+      << "the second reward of one request lends nothing more";
   ASSERT_TRUE(PlayerTram());
   EXPECT_EQ(PlayerTram()->name, "Tram " + std::to_string(offered + 1) + "(Clone)");
   EXPECT_EQ(PlayerPrefs::GetInt("TramIndex", -1), 0) << "a trial is never stored";

@@ -10,9 +10,9 @@
 namespace platform::camera {
 
 void CameraBrain::Reflect(engine::TypeBuilder<CameraBrain>& t) {
-  t.field("defaultBlendStyle", &CameraBrain::defaultBlendStyle)
-      .field("defaultBlendTime", &CameraBrain::defaultBlendTime)
-      .field("ignoreTimeScale", &CameraBrain::ignoreTimeScale);
+  t.field<&CameraBrain::defaultBlendStyle>()
+      .field<&CameraBrain::defaultBlendTime>()
+      .field<&CameraBrain::ignoreTimeScale>();
 }
 
 void CameraBrain::OnEnable() { CameraSystem::Get().Register(this); }

@@ -5,10 +5,10 @@
 namespace platform::camera {
 
 void ImpulseSource::Reflect(engine::TypeBuilder<ImpulseSource>& t) {
-  t.field("defaultVelocity", &ImpulseSource::defaultVelocity)
-      .field("amplitudeGain", &ImpulseSource::amplitudeGain)
-      .field("duration", &ImpulseSource::duration)
-      .field("frequency", &ImpulseSource::frequency)
+  t.field<&ImpulseSource::defaultVelocity>()
+      .field<&ImpulseSource::amplitudeGain>()
+      .field<&ImpulseSource::duration>()
+      .field<&ImpulseSource::frequency>()
       .op("GenerateImpulse", static_cast<void (ImpulseSource::*)()>(&ImpulseSource::GenerateImpulse))
       .op("GenerateImpulseWithForce", &ImpulseSource::GenerateImpulseWithForce);
 }

@@ -23,13 +23,13 @@ CameraState CameraState::Blend(const CameraState& a, const CameraState& b, float
 }
 
 void VirtualCamera::Reflect(engine::TypeBuilder<VirtualCamera>& t) {
-  t.field("priority", &VirtualCamera::priority)
-      .field("follow", &VirtualCamera::follow)
-      .field("lookAt", &VirtualCamera::lookAt)
-      .field("lookAtDamping", &VirtualCamera::lookAtDamping)
-      .field("lens", &VirtualCamera::lens)
-      .field("body", &VirtualCamera::body)
-      .field("noise", &VirtualCamera::noise);
+  t.field<&VirtualCamera::priority>()
+      .field<&VirtualCamera::follow>()
+      .field<&VirtualCamera::lookAt>()
+      .field<&VirtualCamera::lookAtDamping>()
+      .field<&VirtualCamera::lens>()
+      .field<&VirtualCamera::body>()
+      .field<&VirtualCamera::noise>();
 }
 
 void VirtualCamera::OnEnable() {

@@ -22,9 +22,9 @@ struct Lens {
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
   static void Reflect(engine::TypeBuilder<Lens>& t) {
-    t.field("fieldOfView", &Lens::fieldOfView)
-        .field("nearClipPlane", &Lens::nearClipPlane)
-        .field("farClipPlane", &Lens::farClipPlane);
+    t.field<&Lens::fieldOfView>()
+        .field<&Lens::nearClipPlane>()
+        .field<&Lens::farClipPlane>();
   }
 };
 
@@ -36,9 +36,9 @@ struct FollowStage {
   bool offsetInTargetSpace = true;
   engine::Vector3 damping{1, 1, 1};
   static void Reflect(engine::TypeBuilder<FollowStage>& t) {
-    t.field("followOffset", &FollowStage::followOffset)
-        .field("offsetInTargetSpace", &FollowStage::offsetInTargetSpace)
-        .field("damping", &FollowStage::damping);
+    t.field<&FollowStage::followOffset>()
+        .field<&FollowStage::offsetInTargetSpace>()
+        .field<&FollowStage::damping>();
   }
 };
 
@@ -52,11 +52,11 @@ struct NoiseStage {
   engine::Vector3 rotationAmplitude{0.3f, 0.3f, 0.3f};     // degrees
   float frequency = 1;                                     // Hz
   static void Reflect(engine::TypeBuilder<NoiseStage>& t) {
-    t.field("amplitudeGain", &NoiseStage::amplitudeGain)
-        .field("frequencyGain", &NoiseStage::frequencyGain)
-        .field("positionAmplitude", &NoiseStage::positionAmplitude)
-        .field("rotationAmplitude", &NoiseStage::rotationAmplitude)
-        .field("frequency", &NoiseStage::frequency);
+    t.field<&NoiseStage::amplitudeGain>()
+        .field<&NoiseStage::frequencyGain>()
+        .field<&NoiseStage::positionAmplitude>()
+        .field<&NoiseStage::rotationAmplitude>()
+        .field<&NoiseStage::frequency>();
   }
 };
 

@@ -14,18 +14,18 @@ constexpr double kPercentEpsilon = 1e-9;
 }  // namespace
 
 void TrackFollower::Reflect(engine::TypeBuilder<TrackFollower>& t) {
-  t.field("spline", &TrackFollower::spline)
-      .field("follow", &TrackFollower::follow)
-      .field("followMode", &TrackFollower::followMode)
-      .field("followSpeed", &TrackFollower::followSpeed)
-      .field("followDuration", &TrackFollower::followDuration)
-      .field("startPercent", &TrackFollower::startPercent)
-      .field("positionOffset", &TrackFollower::positionOffset)
-      .field("rotationOffset", &TrackFollower::rotationOffset)
-      .field("applyPosition", &TrackFollower::applyPosition)
-      .field("applyRotation", &TrackFollower::applyRotation)
-      .field("speedProfile", &TrackFollower::speedProfile)
-      .field("onEndReached", &TrackFollower::onEndReached);
+  t.field<&TrackFollower::spline>()
+      .field<&TrackFollower::follow>()
+      .field<&TrackFollower::followMode>()
+      .field<&TrackFollower::followSpeed>()
+      .field<&TrackFollower::followDuration>()
+      .field<&TrackFollower::startPercent>()
+      .field<&TrackFollower::positionOffset>()
+      .field<&TrackFollower::rotationOffset>()
+      .field<&TrackFollower::applyPosition>()
+      .field<&TrackFollower::applyRotation>()
+      .field<&TrackFollower::speedProfile>()
+      .field<&TrackFollower::onEndReached>();
 }
 
 void TrackFollower::Start() {

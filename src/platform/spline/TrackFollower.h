@@ -16,7 +16,7 @@ struct SpeedKey {
   double percent = 0;
   float multiplier = 1;
   static void Reflect(engine::TypeBuilder<SpeedKey>& t) {
-    t.field("percent", &SpeedKey::percent).field("multiplier", &SpeedKey::multiplier);
+    t.field<&SpeedKey::percent>().field<&SpeedKey::multiplier>();
   }
 };
 

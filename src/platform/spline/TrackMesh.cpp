@@ -64,12 +64,12 @@ void TrackMesh::Build() {
 }
 
 void TrackMesh::Reflect(engine::TypeBuilder<TrackMesh>& t) {
-  t.field("gauge", &TrackMesh::gauge)
-      .field("sleeperSpacing", &TrackMesh::sleeperSpacing)
-      .field("railStep", &TrackMesh::railStep)
-      .field("sleeperColor", &TrackMesh::sleeperColor)
-      .field("railColor", &TrackMesh::railColor)
-      .field("bedColor", &TrackMesh::bedColor);
+  t.field<&TrackMesh::gauge>()
+      .field<&TrackMesh::sleeperSpacing>()
+      .field<&TrackMesh::railStep>()
+      .field<&TrackMesh::sleeperColor>()
+      .field<&TrackMesh::railColor>()
+      .field<&TrackMesh::bedColor>();
 }
 
 }  // namespace platform::spline

@@ -23,10 +23,10 @@ using engine::Quaternion;
 using engine::Vector3;
 
 void TrackSpline::Reflect(engine::TypeBuilder<TrackSpline>& t) {
-  t.field("points", &TrackSpline::points)
-      .field("closed", &TrackSpline::closed)
-      .field("samplesPerSegment", &TrackSpline::samplesPerSegment)
-      .field("triggers", &TrackSpline::triggers);
+  t.field<&TrackSpline::points>()
+      .field<&TrackSpline::closed>()
+      .field<&TrackSpline::samplesPerSegment>()
+      .field<&TrackSpline::triggers>();
 }
 
 void TrackSpline::SetPoints(std::vector<Vector3> pts) {

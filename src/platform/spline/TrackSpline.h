@@ -19,10 +19,10 @@ struct TrackTrigger {
   engine::PersistentEvent<> onCross;
 
   static void Reflect(engine::TypeBuilder<TrackTrigger>& t) {
-    t.field("name", &TrackTrigger::name)
-        .field("percent", &TrackTrigger::percent)
-        .field("enabled", &TrackTrigger::enabled)
-        .field("onCross", &TrackTrigger::onCross);
+    t.field<&TrackTrigger::name>()
+        .field<&TrackTrigger::percent>()
+        .field<&TrackTrigger::enabled>()
+        .field<&TrackTrigger::onCross>();
   }
 };
 

@@ -12,14 +12,14 @@
 namespace engine {
 
 void Animation::Reflect(TypeBuilder<Animation>& t) {
-  t.field("clip", &Animation::clip)
-      .field("length", &Animation::length)
-      .field("wrapMode", &Animation::wrapMode)
-      .field("tracks", &Animation::tracks)
-      .field("events", &Animation::events)
-      .field("playAutomatically", &Animation::playAutomatically)
-      .field("useUnscaledTime", &Animation::useUnscaledTime)
-      .field("speed", &Animation::speed)
+  t.field<&Animation::clip>()
+      .field<&Animation::length>()
+      .field<&Animation::wrapMode>()
+      .field<&Animation::tracks>()
+      .field<&Animation::events>()
+      .field<&Animation::playAutomatically>()
+      .field<&Animation::useUnscaledTime>()
+      .field<&Animation::speed>()
       .op("Play", &Animation::Play)
       .op("Stop", &Animation::Stop);
 }

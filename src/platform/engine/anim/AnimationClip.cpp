@@ -122,10 +122,10 @@ float AnimationClip::EffectiveLength() const {
 }
 
 void AnimationClip::Reflect(TypeBuilder<AnimationClip>& t) {
-  t.field("length", &AnimationClip::length)
-      .field("wrapMode", &AnimationClip::wrapMode)
-      .field("tracks", &AnimationClip::tracks)
-      .field("events", &AnimationClip::events);
+  t.field<&AnimationClip::length>()
+      .field<&AnimationClip::wrapMode>()
+      .field<&AnimationClip::tracks>()
+      .field<&AnimationClip::events>();
 }
 
 }  // namespace engine

@@ -59,9 +59,9 @@ struct AnimationEvent {
   std::string message;
 
   static void Reflect(TypeBuilder<AnimationEvent>& t) {
-    t.field("time", &AnimationEvent::time)
-        .field("calls", &AnimationEvent::calls)
-        .field("message", &AnimationEvent::message);
+    t.field<&AnimationEvent::time>()
+        .field<&AnimationEvent::calls>()
+        .field<&AnimationEvent::message>();
   }
 };
 

@@ -11,11 +11,11 @@ const char* TypeName(AnimatorParameterType t) { return kAnimatorParameterTypeNam
 }  // namespace
 
 void Animator::Reflect(TypeBuilder<Animator>& t) {
-  t.field("parameters", &Animator::parameters)
-      .field("states", &Animator::states)
-      .field("defaultState", &Animator::defaultState)
-      .field("speed", &Animator::speed)
-      .field("useUnscaledTime", &Animator::useUnscaledTime)
+  t.field<&Animator::parameters>()
+      .field<&Animator::states>()
+      .field<&Animator::defaultState>()
+      .field<&Animator::speed>()
+      .field<&Animator::useUnscaledTime>()
       .op("Play", &Animator::Play)
       .op("SetTrigger", &Animator::SetTrigger)
       .op("ResetTrigger", &Animator::ResetTrigger);

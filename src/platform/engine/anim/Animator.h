@@ -21,9 +21,9 @@ struct AnimatorParameter {
   float value = 0.f;  // the starting value; bools and triggers read non-zero as set
 
   static void Reflect(TypeBuilder<AnimatorParameter>& t) {
-    t.field("name", &AnimatorParameter::name)
-        .field("type", &AnimatorParameter::type)
-        .field("value", &AnimatorParameter::value);
+    t.field<&AnimatorParameter::name>()
+        .field<&AnimatorParameter::type>()
+        .field<&AnimatorParameter::value>();
   }
 };
 
@@ -35,9 +35,9 @@ struct AnimatorState {
   bool value = true;
 
   static void Reflect(TypeBuilder<AnimatorState>& t) {
-    t.field("name", &AnimatorState::name)
-        .field("parameter", &AnimatorState::parameter)
-        .field("value", &AnimatorState::value);
+    t.field<&AnimatorState::name>()
+        .field<&AnimatorState::parameter>()
+        .field<&AnimatorState::value>();
   }
 };
 

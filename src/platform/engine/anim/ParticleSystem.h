@@ -24,7 +24,7 @@ struct ParticleBurst {
   float time = 0.f;  // seconds into each cycle
   int count = 10;
   static void Reflect(TypeBuilder<ParticleBurst>& t) {
-    t.field("time", &ParticleBurst::time).field("count", &ParticleBurst::count);
+    t.field<&ParticleBurst::time>().field<&ParticleBurst::count>();
   }
 };
 

@@ -10,6 +10,6 @@ WorldShape BoxCollider::MakeShape(Vector3 worldCenter, Quaternion rotation, Vect
   return WorldShape::Box(worldCenter, rotation, half);
 }
 
-void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) { t.field("size", &BoxCollider::size); }
+void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) { t.field<&BoxCollider::size>(); }
 
 }  // namespace engine

@@ -19,9 +19,9 @@ WorldShape CapsuleCollider::MakeShape(Vector3 worldCenter, Quaternion rotation, 
 }
 
 void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& t) {
-  t.field("radius", &CapsuleCollider::radius)
-      .field("height", &CapsuleCollider::height)
-      .field("direction", &CapsuleCollider::direction);
+  t.field<&CapsuleCollider::radius>()
+      .field<&CapsuleCollider::height>()
+      .field<&CapsuleCollider::direction>();
 }
 
 }  // namespace engine

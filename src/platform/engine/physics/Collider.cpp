@@ -64,9 +64,9 @@ void Collider::OnDisable() {
 }
 
 void Collider::Reflect(TypeBuilder<Collider>& t) {
-  t.field("isTrigger", &Collider::isTrigger)
-      .field("center", &Collider::center)
-      .field("treatAsMover", &Collider::treatAsMover);
+  t.field<&Collider::isTrigger>()
+      .field<&Collider::center>()
+      .field<&Collider::treatAsMover>();
 }
 
 }  // namespace engine

@@ -18,7 +18,7 @@ void Rigidbody::Awake() { PhysicsWorld::BodiesChanged(); }
 void Rigidbody::OnDestroy() { PhysicsWorld::BodiesChanged(); }
 
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
-  t.field("isKinematic", &Rigidbody::isKinematic).field("useGravity", &Rigidbody::useGravity);
+  t.field<&Rigidbody::isKinematic>().field<&Rigidbody::useGravity>();
 }
 
 }  // namespace engine

@@ -10,6 +10,6 @@ WorldShape SphereCollider::MakeShape(Vector3 worldCenter, Quaternion, Vector3 sc
   return WorldShape::Sphere(worldCenter, std::fabs(radius) * s);
 }
 
-void SphereCollider::Reflect(TypeBuilder<SphereCollider>& t) { t.field("radius", &SphereCollider::radius); }
+void SphereCollider::Reflect(TypeBuilder<SphereCollider>& t) { t.field<&SphereCollider::radius>(); }
 
 }  // namespace engine

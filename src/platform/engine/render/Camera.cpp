@@ -12,15 +12,15 @@
 namespace engine {
 
 void Camera::Reflect(TypeBuilder<Camera>& t) {
-  t.field("fieldOfView", &Camera::fieldOfView)
-      .field("nearClipPlane", &Camera::nearClipPlane)
-      .field("farClipPlane", &Camera::farClipPlane)
-      .field("backgroundColor", &Camera::backgroundColor)
-      .field("clearFlags", &Camera::clearFlags)
-      .field("depth", &Camera::depth)
-      .field("orthographic", &Camera::orthographic)
-      .field("orthographicSize", &Camera::orthographicSize)
-      .field("cullingMask", &Camera::cullingMask);
+  t.field<&Camera::fieldOfView>()
+      .field<&Camera::nearClipPlane>()
+      .field<&Camera::farClipPlane>()
+      .field<&Camera::backgroundColor>()
+      .field<&Camera::clearFlags>()
+      .field<&Camera::depth>()
+      .field<&Camera::orthographic>()
+      .field<&Camera::orthographicSize>()
+      .field<&Camera::cullingMask>();
 }
 
 Camera* Camera::main() {

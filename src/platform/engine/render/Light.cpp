@@ -3,10 +3,10 @@
 namespace engine {
 
 void Light::Reflect(TypeBuilder<Light>& t) {
-  t.field("type", &Light::type)
-      .field("color", &Light::color)
-      .field("intensity", &Light::intensity)
-      .field("range", &Light::range);
+  t.field<&Light::type>()
+      .field<&Light::color>()
+      .field<&Light::intensity>()
+      .field<&Light::range>();
 }
 
 }  // namespace engine

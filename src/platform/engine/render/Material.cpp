@@ -38,10 +38,10 @@ ShaderStyle Material::style() const {
 }
 
 void Material::Reflect(TypeBuilder<Material>& t) {
-  t.field("shader", &Material::shader)
-      .field("color", &Material::color)
-      .field("colors", &Material::colors)
-      .field("renderQueue", &Material::renderQueue);
+  t.field<&Material::shader>()
+      .field<&Material::color>()
+      .field<&Material::colors>()
+      .field<&Material::renderQueue>();
 }
 
 Color Material::GetColor(const std::string& property) const {

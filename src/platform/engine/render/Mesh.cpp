@@ -16,10 +16,10 @@ Vector3 Ring(float radius, float angle, float y) { return {radius * std::cos(ang
 }  // namespace
 
 void Mesh::Reflect(TypeBuilder<Mesh>& t) {
-  t.field("vertices", &Mesh::vertices)
-      .field("normals", &Mesh::normals)
-      .field("colors", &Mesh::colors)
-      .field("triangles", &Mesh::triangles);
+  t.field<&Mesh::vertices>()
+      .field<&Mesh::normals>()
+      .field<&Mesh::colors>()
+      .field<&Mesh::triangles>();
 }
 
 void Mesh::MarkChanged() {

@@ -5,7 +5,7 @@
 namespace engine {
 
 void MeshFilter::Reflect(TypeBuilder<MeshFilter>& t) {
-  t.field("primitive", &MeshFilter::primitive).field("mesh", &MeshFilter::mesh);
+  t.field<&MeshFilter::primitive>().field<&MeshFilter::mesh>();
 }
 
 std::shared_ptr<Mesh> MeshFilter::sharedMesh() const {

@@ -2,7 +2,7 @@
 
 namespace engine {
 
-void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) { t.field("materials", &MeshRenderer::materials); }
+void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) { t.field<&MeshRenderer::materials>(); }
 
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
   if (materials.empty())

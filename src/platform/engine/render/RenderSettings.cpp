@@ -50,14 +50,14 @@ void SceneRenderSettings::Apply() const {
 }
 
 void SceneRenderSettings::Reflect(TypeBuilder<SceneRenderSettings>& t) {
-  t.field("fog", &SceneRenderSettings::fog)
-      .field("fogColor", &SceneRenderSettings::fogColor)
-      .field("fogMode", &SceneRenderSettings::fogMode)
-      .field("fogDensity", &SceneRenderSettings::fogDensity)
-      .field("fogStartDistance", &SceneRenderSettings::fogStartDistance)
-      .field("fogEndDistance", &SceneRenderSettings::fogEndDistance)
-      .field("ambientLight", &SceneRenderSettings::ambientLight)
-      .field("skyboxColor", &SceneRenderSettings::skyboxColor);
+  t.field<&SceneRenderSettings::fog>()
+      .field<&SceneRenderSettings::fogColor>()
+      .field<&SceneRenderSettings::fogMode>()
+      .field<&SceneRenderSettings::fogDensity>()
+      .field<&SceneRenderSettings::fogStartDistance>()
+      .field<&SceneRenderSettings::fogEndDistance>()
+      .field<&SceneRenderSettings::ambientLight>()
+      .field<&SceneRenderSettings::skyboxColor>();
 }
 
 }  // namespace engine

@@ -44,9 +44,9 @@ void Canvas::OnDisable() {
 }
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
-  t.field("renderMode", &Canvas::renderMode)
-      .field("sortingOrder", &Canvas::sortingOrder)
-      .field("scaleFactor", &Canvas::scaleFactor);
+  t.field<&Canvas::renderMode>()
+      .field<&Canvas::sortingOrder>()
+      .field<&Canvas::scaleFactor>();
 }
 
 }  // namespace engine

@@ -24,10 +24,10 @@ CanvasGroup::Effect CanvasGroup::Of(const GameObject* go) {
 }
 
 void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& t) {
-  t.field("alpha", &CanvasGroup::alpha)
-      .field("interactable", &CanvasGroup::interactable)
-      .field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
-      .field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups)
+  t.field<&CanvasGroup::alpha>()
+      .field<&CanvasGroup::interactable>()
+      .field<&CanvasGroup::blocksRaycasts>()
+      .field<&CanvasGroup::ignoreParentGroups>()
       .op("SetAlpha", &CanvasGroup::SetAlpha);
 }
 

@@ -13,8 +13,8 @@ float CanvasScaler::ScaleFactor(int screenW, int screenH) const {
 }
 
 void CanvasScaler::Reflect(TypeBuilder<CanvasScaler>& t) {
-  t.field("referenceResolution", &CanvasScaler::referenceResolution)
-      .field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+  t.field<&CanvasScaler::referenceResolution>()
+      .field<&CanvasScaler::matchWidthOrHeight>();
 }
 
 }  // namespace engine

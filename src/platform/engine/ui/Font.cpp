@@ -2,6 +2,6 @@
 
 namespace engine {
 
-void Font::Reflect(TypeBuilder<Font>& t) { t.field("file", &Font::file); }
+void Font::Reflect(TypeBuilder<Font>& t) { t.field<&Font::file>(); }
 
 }  // namespace engine

@@ -3,13 +3,13 @@
 namespace engine {
 
 void Image::Reflect(TypeBuilder<Image>& t) {
-  t.field("sprite", &Image::sprite)
-      .field("type", &Image::type)
-      .field("fillMethod", &Image::fillMethod)
+  t.field<&Image::sprite>()
+      .field<&Image::type>()
+      .field<&Image::fillMethod>()
       .field("fillAmount", &Image::fillAmount_)
-      .field("fillOrigin", &Image::fillOrigin)
-      .field("fillClockwise", &Image::fillClockwise)
-      .field("preserveAspect", &Image::preserveAspect)
+      .field<&Image::fillOrigin>()
+      .field<&Image::fillClockwise>()
+      .field<&Image::preserveAspect>()
       .op("SetFillAmount", &Image::SetFillAmount);
 }
 

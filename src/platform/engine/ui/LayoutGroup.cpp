@@ -8,10 +8,10 @@
 namespace engine {
 
 void RectOffset::Reflect(TypeBuilder<RectOffset>& t) {
-  t.field("left", &RectOffset::left)
-      .field("right", &RectOffset::right)
-      .field("top", &RectOffset::top)
-      .field("bottom", &RectOffset::bottom);
+  t.field<&RectOffset::left>()
+      .field<&RectOffset::right>()
+      .field<&RectOffset::top>()
+      .field<&RectOffset::bottom>();
 }
 
 void HorizontalOrVerticalLayoutGroup::Arrange() {
@@ -68,13 +68,13 @@ void HorizontalOrVerticalLayoutGroup::Arrange() {
 }
 
 void HorizontalOrVerticalLayoutGroup::Reflect(TypeBuilder<HorizontalOrVerticalLayoutGroup>& t) {
-  t.field("padding", &HorizontalOrVerticalLayoutGroup::padding)
-      .field("spacing", &HorizontalOrVerticalLayoutGroup::spacing)
-      .field("childAlignment", &HorizontalOrVerticalLayoutGroup::childAlignment)
-      .field("childControlWidth", &HorizontalOrVerticalLayoutGroup::childControlWidth)
-      .field("childControlHeight", &HorizontalOrVerticalLayoutGroup::childControlHeight)
-      .field("childForceExpandWidth", &HorizontalOrVerticalLayoutGroup::childForceExpandWidth)
-      .field("childForceExpandHeight", &HorizontalOrVerticalLayoutGroup::childForceExpandHeight);
+  t.field<&HorizontalOrVerticalLayoutGroup::padding>()
+      .field<&HorizontalOrVerticalLayoutGroup::spacing>()
+      .field<&HorizontalOrVerticalLayoutGroup::childAlignment>()
+      .field<&HorizontalOrVerticalLayoutGroup::childControlWidth>()
+      .field<&HorizontalOrVerticalLayoutGroup::childControlHeight>()
+      .field<&HorizontalOrVerticalLayoutGroup::childForceExpandWidth>()
+      .field<&HorizontalOrVerticalLayoutGroup::childForceExpandHeight>();
 }
 
 }  // namespace engine

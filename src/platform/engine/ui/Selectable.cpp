@@ -8,12 +8,12 @@
 namespace engine {
 
 void ColorBlock::Reflect(TypeBuilder<ColorBlock>& t) {
-  t.field("normalColor", &ColorBlock::normalColor)
-      .field("highlightedColor", &ColorBlock::highlightedColor)
-      .field("pressedColor", &ColorBlock::pressedColor)
-      .field("selectedColor", &ColorBlock::selectedColor)
-      .field("disabledColor", &ColorBlock::disabledColor)
-      .field("colorMultiplier", &ColorBlock::colorMultiplier);
+  t.field<&ColorBlock::normalColor>()
+      .field<&ColorBlock::highlightedColor>()
+      .field<&ColorBlock::pressedColor>()
+      .field<&ColorBlock::selectedColor>()
+      .field<&ColorBlock::disabledColor>()
+      .field<&ColorBlock::colorMultiplier>();
 }
 
 bool Selectable::IsInteractable() const {
@@ -73,10 +73,10 @@ void Selectable::OnDisable() {
 }
 
 void Selectable::Reflect(TypeBuilder<Selectable>& t) {
-  t.field("interactable", &Selectable::interactable)
-      .field("transition", &Selectable::transition)
-      .field("colors", &Selectable::colors)
-      .field("targetGraphic", &Selectable::targetGraphic)
+  t.field<&Selectable::interactable>()
+      .field<&Selectable::transition>()
+      .field<&Selectable::colors>()
+      .field<&Selectable::targetGraphic>()
       .op("SetInteractable", &Selectable::SetInteractable);
 }
 

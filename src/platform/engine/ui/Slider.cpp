@@ -101,14 +101,14 @@ void Slider::Awake() {
 void Slider::OnEnable() { UpdateVisuals(); }
 
 void Slider::Reflect(TypeBuilder<Slider>& t) {
-  t.field("minValue", &Slider::minValue)
-      .field("maxValue", &Slider::maxValue)
-      .field("wholeNumbers", &Slider::wholeNumbers)
-      .field("direction", &Slider::direction)
-      .field("fillRect", &Slider::fillRect)
-      .field("handleRect", &Slider::handleRect)
+  t.field<&Slider::minValue>()
+      .field<&Slider::maxValue>()
+      .field<&Slider::wholeNumbers>()
+      .field<&Slider::direction>()
+      .field<&Slider::fillRect>()
+      .field<&Slider::handleRect>()
       .field("value", &Slider::value_)
-      .field("onValueChanged", &Slider::onValueChanged)
+      .field<&Slider::onValueChanged>()
       .op("SetValue", &Slider::SetValue);
 }
 

@@ -12,11 +12,11 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Asset> texture, Rect rect
 }
 
 void Sprite::Reflect(TypeBuilder<Sprite>& t) {
-  t.field("texture", &Sprite::texture)
-      .field("rect", &Sprite::rect)
-      .field("pivot", &Sprite::pivot)
-      .field("border", &Sprite::border)
-      .field("pixelsPerUnit", &Sprite::pixelsPerUnit);
+  t.field<&Sprite::texture>()
+      .field<&Sprite::rect>()
+      .field<&Sprite::pivot>()
+      .field<&Sprite::border>()
+      .field<&Sprite::pixelsPerUnit>();
 }
 
 }  // namespace engine

@@ -3,12 +3,12 @@
 namespace engine {
 
 void Text::Reflect(TypeBuilder<Text>& t) {
-  t.field("text", &Text::text)
-      .field("font", &Text::font)
-      .field("fontSize", &Text::fontSize)
-      .field("fontStyle", &Text::fontStyle)
-      .field("alignment", &Text::alignment)
-      .field("lineSpacing", &Text::lineSpacing)
+  t.field<&Text::text>()
+      .field<&Text::font>()
+      .field<&Text::fontSize>()
+      .field<&Text::fontStyle>()
+      .field<&Text::alignment>()
+      .field<&Text::lineSpacing>()
       .op("SetText", &Text::SetText);
 }
 

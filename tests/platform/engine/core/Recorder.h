@@ -38,13 +38,13 @@ class Recorder : public engine::Component {
   void Say(std::string s) { Journal().push_back(label + ".Say " + s); }
 
   static void Reflect(engine::TypeBuilder<Recorder>& t) {
-    t.field("label", &Recorder::label)
-        .field("hits", &Recorder::hits)
-        .field("other", &Recorder::other)
-        .field("peer", &Recorder::peer)
-        .field("numbers", &Recorder::numbers)
-        .field("onPoke", &Recorder::onPoke)
-        .field("onValue", &Recorder::onValue)
+    t.field<&Recorder::label>()
+        .field<&Recorder::hits>()
+        .field<&Recorder::other>()
+        .field<&Recorder::peer>()
+        .field<&Recorder::numbers>()
+        .field<&Recorder::onPoke>()
+        .field<&Recorder::onValue>()
         .op("Hit", &Recorder::Hit)
         .op("Add", &Recorder::Add)
         .op("Say", &Recorder::Say);
