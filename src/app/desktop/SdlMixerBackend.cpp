@@ -53,19 +53,17 @@ Mix_Chunk* SdlMixerBackend::ChunkFor(const std::shared_ptr<engine::AudioClip>& c
   }
   if (clip->channels < 1 || clip->channels > 2 || clip->frequency <= 0 || clip->data.empty()) return nullptr;
 
-  std::vector<float> samples = clip->data;
-  for (float& s : samples) s = std::clamp(s, -1.f, 1.f);
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, Uint8(clip->channels), clip->frequency, format_, Uint8(channels_),
+  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, Uint8(clip->channels), clip->frequency, format_, Uint8(channels_),
                         frequency_) < 0) {
     engine::Debug::LogWarning("Sound \"" + clip->name + "\" cannot be converted for the device: " + SDL_GetError());
     return nullptr;
   }
   Converted c;
   c.clip = clip;
-  const size_t inBytes = samples.size() * sizeof(float);
+  const size_t inBytes = clip->data.size() * sizeof(int16_t);
   c.bytes.resize(inBytes * size_t(std::max(cvt.len_mult, 1)));
-  std::memcpy(c.bytes.data(), samples.data(), inBytes);
+  std::memcpy(c.bytes.data(), clip->data.data(), inBytes);
   cvt.buf = c.bytes.data();
   cvt.len = int(inBytes);
   if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
@@ -73,6 +71,8 @@ Mix_Chunk* SdlMixerBackend::ChunkFor(const std::shared_ptr<engine::AudioClip>& c
     return nullptr;
   }
   c.bytes.resize(size_t(cvt.needed ? cvt.len_cvt : cvt.len));
+  // The converter's work space is several times the sound; only the sound stays.
+  c.bytes.shrink_to_fit();
   c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), Uint32(c.bytes.size()));
   if (!c.chunk) return nullptr;
   DropDeadClips();
