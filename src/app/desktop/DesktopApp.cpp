@@ -14,7 +14,7 @@
 #include "app/desktop/GlRenderer.h"
 #include "app/desktop/PngFile.h"
 #include "app/desktop/RenderWindow.h"
-#include "app/desktop/SdlMixerBackend.h"
+#include "app/desktop/SdlAudioBackend.h"
 #include "platform/device/ShareSheet.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/device/Vibration.h"
@@ -62,7 +62,7 @@ bool SaveScreenshot(GlRenderer& renderer, const std::string& path) {
 struct Bridges {
   Bridges(DesktopEvents& events, GlRenderer& renderer) {
     engine::RenderSystem::SetRenderer(&renderer);
-    if (auto mixer = SdlMixerBackend::Open()) engine::Audio::SetBackend(mixer);
+    if (auto mixer = SdlAudioBackend::Open()) engine::Audio::SetBackend(mixer);
     platform::device::UrlOpener::UseReal();
     platform::device::DesktopShare::SetClipboardHook(
         [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
