@@ -10,11 +10,11 @@
 #include "app/Boot.h"
 #include "app/PlaySession.h"
 #include "app/desktop/DesktopEvents.h"
-#include "app/desktop/DesktopWindow.h"
 #include "app/desktop/ErrorScreen.h"
 #include "app/desktop/GlRenderer.h"
 #include "app/desktop/PngFile.h"
-#include "app/desktop/SdlMixerBackend.h"
+#include "app/desktop/RenderWindow.h"
+#include "app/desktop/SdlAudioBackend.h"
 #include "platform/device/ShareSheet.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/device/Vibration.h"
@@ -62,7 +62,7 @@ bool SaveScreenshot(GlRenderer& renderer, const std::string& path) {
 struct Bridges {
   Bridges(DesktopEvents& events, GlRenderer& renderer) {
     engine::RenderSystem::SetRenderer(&renderer);
-    if (auto mixer = SdlMixerBackend::Open()) engine::Audio::SetBackend(mixer);
+    if (auto mixer = SdlAudioBackend::Open()) engine::Audio::SetBackend(mixer);
     platform::device::UrlOpener::UseReal();
     platform::device::DesktopShare::SetClipboardHook(
         [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
@@ -81,23 +81,20 @@ struct Bridges {
 
 int RunDesktop(const AppOptions& options) {
   FindInstalledContent(options);
-  DesktopWindow window;
+  RenderWindow rw;
   std::string error;
   WindowOptions wo;
   wo.width = options.width;
   wo.height = options.height;
   wo.fullscreen = options.fullscreen;
-  if (!window.Open(wo, error)) {
+  if (!OpenRenderWindow(wo, rw, error)) {
     std::cerr << "tramline: " << error << "\n";
     return 1;
   }
+  DesktopWindow& window = rw.window;
   int status = 0;
   {
-    GlRenderer renderer;
-    if (!renderer.ready()) {
-      std::cerr << "tramline: the OpenGL shaders did not build (see the warnings above)\n";
-      return 1;
-    }
+    GlRenderer& renderer = *rw.renderer;
     DesktopEvents events(window);
     events.UpdateScreenSize();
     Bridges bridges(events, renderer);

@@ -11,9 +11,8 @@
 
 #include "app/Boot.h"
 #include "app/GameTypes.h"
-#include "app/desktop/DesktopWindow.h"
-#include "app/desktop/GlRenderer.h"
 #include "app/desktop/PngFile.h"
+#include "app/desktop/RenderWindow.h"
 #include "flow/LevelRefrence.h"
 #include "platform/engine/time/Clock.h"
 #include "platform/engine/content/Content.h"
@@ -130,23 +129,20 @@ int RunLevelPreviews(const AppOptions& options) {
     std::cerr << "tramline: cannot create " << options.previewDir << ": " << ec.message() << "\n";
     return 1;
   }
-  DesktopWindow window;
+  RenderWindow rw;
   WindowOptions wo;
   wo.width = kSize;
   wo.height = kSize;
   wo.hidden = true;
   std::string error;
-  if (!window.Open(wo, error)) {
+  if (!OpenRenderWindow(wo, rw, error)) {
     std::cerr << "tramline: " << error << "\n";
     return 1;
   }
+  DesktopWindow& window = rw.window;
   int status = 0;
   {
-    GlRenderer renderer;
-    if (!renderer.ready()) {
-      std::cerr << "tramline: the OpenGL shaders did not build\n";
-      return 1;
-    }
+    GlRenderer& renderer = *rw.renderer;
     int w = 0, h = 0;
     window.DrawableSize(w, h);
     engine::Screen::SetSize(w, h);

@@ -1,6 +1,7 @@
 #include "platform/engine/audio/AudioClip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -27,26 +28,25 @@ struct Format {
   int blockAlign = 0;
 };
 
-float Sample(const uint8_t* p, const Format& f) {
+int16_t ReadSample(const uint8_t* p, const Format& f) {
   switch (f.bits) {
     case 8:
-      return (float(p[0]) - 128.f) / 128.f;  // 8-bit WAV is unsigned
+      return int16_t((int(p[0]) - 128) * 256);  // 8-bit WAV is unsigned
     case 16:
-      return float(int16_t(U16(p))) / 32768.f;
-    case 24: {
-      int32_t v = int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8;
-      return float(v) / 8388608.f;
-    }
+      return int16_t(U16(p));
+    case 24:
+      return int16_t(U16(p + 1));  // the top two of three bytes
     case 32:
       if (f.tag == kFormatFloat) {
         float v;
         uint32_t raw = U32(p);
         std::memcpy(&v, &raw, 4);
-        return v != v ? 0.f : std::max(-1.f, std::min(1.f, v));  // NaN reads as silence
+        if (v != v) return 0;  // NaN reads as silence
+        return int16_t(std::clamp(std::lround(double(v) * 32768.0), -32768L, 32767L));
       }
-      return float(double(int32_t(U32(p))) / 2147483648.0);
+      return int16_t(U16(p + 2));
   }
-  return 0.f;
+  return 0;
 }
 
 // Why a format cannot be played, or empty when it can.
@@ -68,7 +68,7 @@ std::shared_ptr<AudioClip> AudioClip::Create(const std::string& name, int frames
   c->name = name;
   c->channels = std::max(1, channels);
   c->frequency = std::max(1, frequency);
-  c->data.assign(size_t(std::max(0, frames)) * size_t(c->channels), 0.f);
+  c->data.assign(size_t(std::max(0, frames)) * size_t(c->channels), int16_t(0));
   return c;
 }
 
@@ -135,7 +135,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<uint8_t>& bytes,
   const size_t width = size_t(fmt.bits / 8);
   const size_t frames = sampleBytes / size_t(fmt.blockAlign);
   clip->data.resize(frames * size_t(fmt.channels));
-  for (size_t i = 0; i < clip->data.size(); ++i) clip->data[i] = Sample(samples + i * width, fmt);
+  for (size_t i = 0; i < clip->data.size(); ++i) clip->data[i] = ReadSample(samples + i * width, fmt);
   if (truncated && error) *error = "the data chunk is cut off; " + std::to_string(frames) + " whole frames kept";
   return clip;
 }

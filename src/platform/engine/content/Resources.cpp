@@ -21,9 +21,20 @@ std::map<std::type_index, LoaderEntry>& Loaders() {
   return l;
 }
 
-std::map<std::string, std::shared_ptr<Asset>>& Cache() {
-  static std::map<std::string, std::shared_ptr<Asset>> c;
+struct Cached {
+  std::shared_ptr<Asset> asset;
+  unsigned scene = 0;  // the scene that last asked for it
+};
+
+std::map<std::string, Cached>& Cache() {
+  static std::map<std::string, Cached> c;
   return c;
+}
+
+// Counts the scenes loaded in place of another.
+unsigned& SceneNumber() {
+  static unsigned n = 0;
+  return n;
 }
 
 std::vector<ContentError>& Errors() {
@@ -128,7 +139,10 @@ std::shared_ptr<Asset> Resources::LoadTyped(const std::string& path, std::type_i
   }
   std::string key = path + "|" + type.name();
   auto& cache = Cache();
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (auto it = cache.find(key); it != cache.end()) {
+    it->second.scene = SceneNumber();
+    return it->second.asset;
+  }
 
   std::string base = Root() + "/" + path;
   std::shared_ptr<Asset> result;
@@ -147,7 +161,7 @@ std::shared_ptr<Asset> Resources::LoadTyped(const std::string& path, std::type_i
   if (!result && fs::exists(base + ".json")) {
     result = LoadJsonAsset(path, base + ".json", type);
   }
-  if (result) cache[key] = result;
+  if (result) cache[key] = Cached{result, SceneNumber()};
   return result;
 }
 
@@ -168,6 +182,16 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAllTyped(const std::string& f
   for (auto& s : stems)
     if (auto a = LoadTyped(folder.empty() ? s : folder + "/" + s, type)) out.push_back(a);
   return out;
+}
+
+void Resources::ReleaseUnusedTemplates() {
+  auto& cache = Cache();
+  for (auto it = cache.begin(); it != cache.end();) {
+    const bool unused = it->second.asset.use_count() == 1 && it->second.scene != SceneNumber();
+    if (unused && dynamic_cast<const Prefab*>(it->second.asset.get())) it = cache.erase(it);
+    else ++it;
+  }
+  ++SceneNumber();
 }
 
 void Resources::ClearCache() {

@@ -40,6 +40,12 @@ class Resources {
   // content/Resources on disk.
   static std::string Root();
   static void ClearCache();
+  // Called as a scene is loaded in place of another. A template (its parsed
+  // document) that nothing holds and that the ending scene did not ask for
+  // leaves the cache: a long session keeps the levels it is playing and the
+  // one before, not every level it has played. Other assets stay, as the
+  // same objects.
+  static void ReleaseUnusedTemplates();
   // Content errors met while loading (kept for the content check and tests).
   static const std::vector<ContentError>& errors();
 };

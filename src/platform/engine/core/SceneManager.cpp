@@ -78,6 +78,7 @@ void Swap(int buildIndex, Json doc, std::shared_ptr<AsyncOperation> op) {
   next.buildIndex = buildIndex;
   std::string file = ContentDir() + "/" + rel;
   World::Get().BeginSceneSwap(next, [doc = std::move(doc), file, op](Scene& scene) {
+    Resources::ReleaseUnusedTemplates();
     std::vector<ContentError> errors;
     bool ok = ContentLoader::LoadScene(doc, file, scene, errors);
     Stop(errors, "the scene is damaged");

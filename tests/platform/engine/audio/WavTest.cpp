@@ -92,7 +92,7 @@ TEST_P(WavParsing, ReadsSamplesOrFallsBackToSilence) {
   EXPECT_EQ(clip->channels, c.channels);
   EXPECT_EQ(clip->frequency, c.frequency);
   ASSERT_EQ(clip->data.size(), c.samples.size());
-  for (size_t i = 0; i < c.samples.size(); ++i) EXPECT_NEAR(clip->data[i], c.samples[i], 1e-4f) << "sample " << i;
+  for (size_t i = 0; i < c.samples.size(); ++i) EXPECT_NEAR(clip->Sample(i), c.samples[i], 1e-4f) << "sample " << i;
   EXPECT_EQ(!error.empty(), c.reportsProblem) << error;
   if (c.samples.empty()) {
     EXPECT_EQ(clip->length(), 0.f);

@@ -90,3 +90,32 @@ TEST_F(SceneTest, ABadSceneOrIndexIsReportedAndLeavesNothingHalfBuilt) {
 }
 
 }  // namespace
+
+// The parsed templates of levels left behind go from the cache; what the
+// ending scene asked for, or what something still holds, stays the same object.
+TEST_F(SceneTest, ALoadReleasesTemplatesTheEndingSceneDidNotAskForAndNothingHolds) {
+  std::filesystem::create_directories(dir / "Resources" / "T");
+  for (const char* name : {"Old", "Again", "Held"})
+    std::ofstream(dir / "Resources" / "T" / (std::string(name) + ".json")) << R"({"name": "x"})";
+  SceneManager::LoadScene(0);
+  Frames(1);
+  std::weak_ptr<Prefab> old = Resources::Load<Prefab>("T/Old");
+  std::weak_ptr<Prefab> again = Resources::Load<Prefab>("T/Again");
+  const std::shared_ptr<Prefab> held = Resources::Load<Prefab>("T/Held");
+  ASSERT_FALSE(old.expired());
+
+  SceneManager::LoadScene(1);
+  Frames(1);
+  // Asked for in the scene that just ended: still cached.
+  EXPECT_FALSE(old.expired());
+  EXPECT_FALSE(again.expired());
+  EXPECT_EQ(Resources::Load<Prefab>("T/Again"), again.lock());
+
+  SceneManager::LoadScene(0);
+  Frames(1);
+  EXPECT_TRUE(old.expired());
+  EXPECT_FALSE(again.expired());
+  EXPECT_EQ(Resources::Load<Prefab>("T/Held"), held);
+  // Asked for again, it is read anew.
+  EXPECT_NE(Resources::Load<Prefab>("T/Old"), nullptr);
+}
