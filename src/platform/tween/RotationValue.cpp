@@ -38,7 +38,7 @@ void RotationValue::Resolve(const engine::Transform* t, Vector3 endArg, bool rel
   }
 }
 
-void RotationValue::Apply(engine::Transform* t, float e, int64_t loop) const {
+Quaternion RotationValue::At(float e, int64_t loop) const {
   const bool exactStart = loop == 0 && e == 0.f, exactEnd = loop == 0 && e == 1.f;
   const float k = float(double(loop) + e);
   Quaternion q;
@@ -59,6 +59,10 @@ void RotationValue::Apply(engine::Transform* t, float e, int64_t loop) const {
       q = exactStart ? startQ : startQ * Quaternion::Euler(endE * k);
       break;
   }
+  return q;
+}
+
+void RotationValue::Show(engine::Transform* t, Quaternion q) const {
   if (local)
     t->SetLocalRotation(q);
   else

@@ -22,8 +22,11 @@ struct RotationValue {
   // Reads the start from `t` and resolves the end (`endArg` relative to it
   // or absolute; swapped for From tweens).
   void Resolve(const engine::Transform* t, engine::Vector3 endArg, bool relative, bool from);
-  // Shows fraction `e` (eased) of loop `loop` on `t`.
-  void Apply(engine::Transform* t, float e, int64_t loop) const;
+  // Shows fraction `e` (eased) of loop `loop` on `t`: the rotation At it,
+  // then Shown.
+  void Apply(engine::Transform* t, float e, int64_t loop) const { Show(t, At(e, loop)); }
+  engine::Quaternion At(float e, int64_t loop) const;
+  void Show(engine::Transform* t, engine::Quaternion q) const;
 };
 
 }  // namespace platform::tween

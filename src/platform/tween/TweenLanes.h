@@ -1,15 +1,17 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/core/Math.h"
-#include "platform/engine/core/Object.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/RotationValue.h"
 
 namespace engine {
+class Component;
 class Transform;
-}
+}  // namespace engine
 
 namespace platform::tween {
 
@@ -51,11 +53,18 @@ inline float LoopFraction(double in, double invDuration) { return float(in * inv
 // What a transform tween writes.
 enum class TransformChannel : uint8_t { LocalPosition, Position, LocalScale };
 
-// The per-frame work of the tweens that are simply running: contiguous
-// arrays of plain data, one per kind of target and value, walked in tight
-// loops with the ease picked by a small switch. No callback and no virtual
-// call happens in here; a tween leaves its lane (back to its own full tick)
-// when a loop ends, its target is gone or anything touches it.
+// The per-frame work of the tweens that are simply running: one lane per
+// kind of value, ease and clock, each a contiguous array of what one frame
+// reads, walked by a loop made for its ease. No callback, no virtual call
+// and no look-up of the target happens in here: a target that is destroyed
+// takes its tweens out of the lanes as it dies (DropTarget). A tween leaves
+// its lane (back to its own full tick) when a loop ends with something to
+// fire, or when anything touches it.
+//
+// A tween that leaves keeps its place, and takes it back when it returns to
+// the same lane (a sequence's spin does at each of its loop ends), so the
+// lanes keep the order the targets were made in and their memory is walked
+// in step.
 class TweenLanes {
  public:
   TweenLanes() = default;
@@ -79,80 +88,95 @@ class TweenLanes {
   void Run(float scaledDt, float unscaledDt, std::vector<Tween*>& leavers);
   // Takes a tween out of its lane, handing its position back to it.
   void Remove(Tween& t);
+  // `target` is being destroyed: every tween writing to it leaves its lane
+  // for the returned list, where its full tick finds the target gone.
+  void DropTarget(const engine::Component* target);
   // The position of a tween that is in a lane.
   double Position(const Tween& t) const;
-  // Tweens taken out from outside the frame (a control, a kill), to be put
-  // back on the full-tick list; drained by the manager.
+  // Tweens taken out from outside the frame (a control, a kill, a dead
+  // target), to be put back on the full-tick list; drained by the manager.
   std::vector<Tween*>& returned() { return returned_; }
-  int size() const;
+  int size() const { return live_; }
 
  private:
-  // What every tick reads, kept to one cache line per tween for the axis
-  // lane; what only a loop change or a departure needs is kept aside.
-  struct Timing {
+  // What every frame reads, in the order it reads it. A slot whose tween
+  // has left has a window that has always ended, so the loop's one rare
+  // branch is all that an empty slot costs.
+  struct Clock {
     double pos, loopStart, windowEnd, invDuration;
-    float duration;
-    Ease ease;
-    bool mirrored, unscaled, firstLoop;
+    engine::Transform* tr;
   };
+  // What only a loop change, a departure or a return reads.
   struct Aside {
-    Tween* tween;
+    Tween* tween;  // null while the slot is empty
+    Tween* held;   // the tween that left this slot and may take it back
     int64_t loop;
     int32_t loops;
     LoopType loopType;
     bool wrap;
   };
-  struct AxisRun {
-    double Local(double pos) const { return pos; }
-    Timing tm;
-    engine::Transform* tr;
-    engine::Handle target;
-    float base, change, start, end;
+  // One cache line a tween.
+  struct AxisRun : Clock {
+    float duration, base, change, end;
+    float start;  // read only when a loop changes
+    bool mirrored, firstLoop;
     TransformChannel channel;
     uint8_t axis;
   };
-  struct VectorRun {
-    double Local(double pos) const { return pos; }
-    Timing tm;
-    engine::Transform* tr;
-    engine::Handle target;
-    engine::Vector3 base, change, start, end;
+  struct VectorRun : Clock {
+    float duration;
+    bool mirrored, firstLoop;
     TransformChannel channel;
+    engine::Vector3 base, change, end;
+    engine::Vector3 start;
   };
-  struct RotationRun {
-    double Local(double pos) const { return owner ? ((pos - outerLoopStart) - childStart) - childDelay : pos; }
-    Timing tm;
-    engine::Transform* tr;
-    engine::Handle target;
-    RotationValue value;
-    int64_t loop;
-    const Tween* owner;  // the sequence it runs for, or null
+  struct RotationRun : Clock {
+    float duration;
+    bool mirrored, firstLoop;
+    // The tween's own time from the lane's: all zero for a tween run alone.
     double outerLoopStart, childStart, childDelay;
+    int64_t loop;
+    RotationValue value;
   };
   template <class Entry>
   struct Lane {
     std::vector<Entry> hot;
     std::vector<Aside> aside;
-    size_t size() const { return hot.size(); }
+    uint32_t empty = 0;  // slots whose tween has left
   };
-  enum Kind : uint8_t { kNone = 0, kAxis = 1, kVector = 2, kRotation = 3 };
+  // A lane per ease and clock; `Tween::laneKind_` holds 1 + kind * kLanesPerKind + lane.
+  static constexpr int kLanesPerKind = 2 * kEaseCount;
+  enum Kind : uint8_t { kAxis = 0, kVector = 1, kRotation = 2 };
+  static int LaneOf(Ease e, bool unscaled) { return int(e) * 2 + (unscaled ? 1 : 0); }
 
-  template <class Entry, class Write, class Rebase>
-  void RunLane(Lane<Entry>& lane, float scaledDt, float unscaledDt, std::vector<Tween*>& leavers, Write write,
-               Rebase rebase);
+  template <Ease E, class Entry, class Value, class Work, class Show, class Rebase>
+  void RunLane(Lane<Entry>& lane, double dt, std::vector<Tween*>& leavers, Work work, Show show, Rebase rebase);
   template <class Entry>
-  void Take(Lane<Entry>& lane, uint32_t i);
+  uint32_t Push(Lane<Entry>& lane, Tween& t, Kind kind, int laneIndex, const LaneClock& c, const Entry& e);
   template <class Entry>
-  void Push(Lane<Entry>& lane, Tween& t, Kind kind, const LaneClock& c, const Entry& e);
+  void Leave(Lane<Entry>& lane, uint32_t i);
+  template <class Entry>
+  void Compact(Lane<Entry>& lane);
+  template <class Fn>
+  void ForLaneOf(const Tween& t, Fn fn) const;
+  void Index(const engine::Transform* tr, Tween* t);
+  void Unindex(const engine::Transform* tr, Tween* t);
   // Moves the timing on into the loop that holds `pos`; false when `pos`
   // is too near a loop's end (or the tween's) for the lane to decide.
-  static bool NextLoop(Timing& tm, Aside& a, double pos);
-  static Timing TimingOf(const LaneClock& c);
+  template <class Entry>
+  static bool NextLoop(Entry& r, Aside& a, double pos);
+  template <class Entry>
+  static void SetClock(Entry& r, engine::Transform* tr, const LaneClock& c);
 
-  Lane<AxisRun> axes_;
-  Lane<VectorRun> vectors_;
-  Lane<RotationRun> rotations_;
+  std::array<Lane<AxisRun>, kLanesPerKind> axes_;
+  std::array<Lane<VectorRun>, kLanesPerKind> vectors_;
+  std::array<Lane<RotationRun>, kLanesPerKind> rotations_;
+  // The tweens in a lane by the transform they write, so that a dying
+  // transform finds them at once. Entries stay (empty) after their tweens
+  // leave, and go when the transform does.
+  std::unordered_map<const engine::Component*, std::vector<Tween*>> byTarget_;
   std::vector<Tween*> returned_;
+  int live_ = 0;
 };
 
 }  // namespace platform::tween
