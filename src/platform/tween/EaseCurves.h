@@ -23,6 +23,26 @@ inline double Pick(bool c, double a, double b) {
   return std::bit_cast<double>((std::bit_cast<uint64_t>(a) & m) | (std::bit_cast<uint64_t>(b) & ~m));
 }
 
+// Two tweens at once: the same operations, in the same order, on pairs,
+// so that each half shows the bits the single form shows. A comparison of
+// pairs gives a mask of all ones or all zeros per half.
+using Float2 = float __attribute__((vector_size(8)));
+using Mask2 = int32_t __attribute__((vector_size(8)));
+inline Float2 Pick(Mask2 m, Float2 a, Float2 b) { return (Float2)(((Mask2)a & m) | ((Mask2)b & ~m)); }
+template <class F>
+inline F Splat(float x) {
+  if constexpr (std::is_same_v<F, float>)
+    return x;
+  else
+    return F{x, x};
+}
+
+// The curves that are plain arithmetic, and so run on pairs as well.
+template <Ease E>
+inline constexpr bool kPairCurve = E == Ease::Linear || E == Ease::InQuad || E == Ease::Unset || E == Ease::OutQuad ||
+                                   E == Ease::InOutQuad || E == Ease::InCubic || E == Ease::OutCubic ||
+                                   E == Ease::InBack || E == Ease::OutBack || E == Ease::InOutBack;
+
 inline float OutBounce(float t) {
   constexpr float n = 7.5625f, d = 2.75f;
   if (t < 1.f / d) return n * t * t;
@@ -40,8 +60,9 @@ inline float OutBounce(float t) {
 
 // The curve inside (0, 1). The in-out polynomials work out both halves and
 // pick one, so a lane of tweens at scattered phases runs without guessing.
-template <Ease E>
-inline float Curve(float t) {
+template <Ease E, class F>
+inline F Curve(F t) {
+  static_assert(std::is_same_v<F, float> || kPairCurve<E>);
   if constexpr (E == Ease::Linear) {
     return t;
   } else if constexpr (E == Ease::InSine) {
@@ -59,18 +80,18 @@ inline float Curve(float t) {
   } else if constexpr (E == Ease::InCubic) {
     return t * t * t;
   } else if constexpr (E == Ease::OutCubic) {
-    float u = t - 1.f;
+    const F u = t - 1.f;
     return u * u * u + 1.f;
   } else if constexpr (E == Ease::InOutCubic) {
     return t < 0.5f ? 4.f * t * t * t : 1.f - std::pow(-2.f * t + 2.f, 3.f) / 2.f;
   } else if constexpr (E == Ease::InBack) {
     return t * t * ((kBack + 1.f) * t - kBack);
   } else if constexpr (E == Ease::OutBack) {
-    float u = t - 1.f;
+    const F u = t - 1.f;
     return u * u * ((kBack + 1.f) * u + kBack) + 1.f;
   } else if constexpr (E == Ease::InOutBack) {
     constexpr float s = kBack * 1.525f;
-    const float u = t * 2.f, v = u - 2.f;
+    const F u = t * 2.f, v = u - 2.f;
     return Pick(u < 1.f, 0.5f * (u * u * ((s + 1.f) * u - s)), 0.5f * (v * v * ((s + 1.f) * v + s) + 2.f));
   } else if constexpr (E == Ease::InBounce) {
     return 1.f - OutBounce(1.f - t);
@@ -85,10 +106,11 @@ inline float Curve(float t) {
 
 // One ease with its ends pinned: 0 and 1 map exactly onto 0 and 1. The
 // tween lanes run one of these per lane; EaseAt picks one by value.
-template <Ease E>
-inline float EaseOf(float t) {
+template <Ease E, class F = float>
+inline F EaseOf(F t) {
   using ease_detail::Pick;
-  return Pick(t <= 0.f, 0.f, Pick(t >= 1.f, 1.f, ease_detail::Curve<E>(t)));
+  using ease_detail::Splat;
+  return Pick(t <= 0.f, Splat<F>(0.f), Pick(t >= 1.f, Splat<F>(1.f), ease_detail::Curve<E>(t)));
 }
 
 // Calls `fn` with the ease as a compile-time constant.

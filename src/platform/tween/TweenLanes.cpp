@@ -24,6 +24,16 @@ inline float ValueAt(float base, float change, float end, bool firstLoop, float 
   return Pick(firstLoop && e == 1.f, end, Pick(firstLoop && e == 0.f, base, v));
 }
 
+// A tween's own time from the lane's: a sequence's child works it out the
+// way the sequence places it.
+template <class Entry>
+inline double LocalOf(double pos, const Entry& r) {
+  if constexpr (requires { r.childStart; })
+    return ((pos - r.outerLoopStart) - r.childStart) - r.childDelay;
+  else
+    return pos;
+}
+
 inline float BaseOf(float start, float change, int64_t loop) {
   return loop == 0 ? start : start + float(change * double(loop));
 }
@@ -104,25 +114,29 @@ void TweenLanes::SetClock(Entry& r, Transform* tr, const LaneClock& c) {
   r.invDuration = 1.0 / c.duration;
   r.tr = tr;
   r.duration = float(c.duration);
+  r.loops = int32_t(c.loops);
   r.mirrored = c.mirrored;
   r.firstLoop = c.loop == 0;
+  r.wrap = c.wrap;
+  r.loopType = uint8_t(c.loopType);
 }
 
 template <class Entry>
-bool TweenLanes::NextLoop(Entry& r, Aside& a, double pos) {
+bool TweenLanes::NextLoop(Entry& r, double pos, int64_t& valueLoop) {
   const double d = r.duration;
   // The loop the tween's own tick would pick for this position.
   int64_t loop = int64_t(std::floor(pos / d + 1e-9));
-  if (a.loops >= 0) loop = std::min<int64_t>(loop, a.loops - 1);
+  if (r.loops >= 0) loop = std::min<int64_t>(loop, r.loops - 1);
   double loopEnd = double(loop + 1) * d;
-  if (a.loops >= 0) loopEnd = std::min(loopEnd, d * double(a.loops));
+  if (r.loops >= 0) loopEnd = std::min(loopEnd, d * double(r.loops));
   const double windowEnd = LaneWindowEnd(loopEnd);
   if (pos >= windowEnd) return false;
+  const auto type = LoopType(r.loopType);
   r.loopStart = double(loop) * d;
   r.windowEnd = windowEnd;
-  r.mirrored = a.loopType == LoopType::Yoyo && loop % 2 == 1;
-  a.loop = a.loopType == LoopType::Incremental ? loop : 0;
-  r.firstLoop = a.loop == 0;
+  r.mirrored = type == LoopType::Yoyo && loop % 2 == 1;
+  valueLoop = type == LoopType::Incremental ? loop : 0;
+  r.firstLoop = valueLoop == 0;
   return true;
 }
 
@@ -139,10 +153,10 @@ void TweenLanes::Unindex(const Transform* tr, Tween* t) {
 }
 
 template <class Entry>
-uint32_t TweenLanes::Push(Lane<Entry>& lane, Tween& t, Kind kind, int laneIndex, const LaneClock& c,
-                          const Entry& e) {
+uint32_t TweenLanes::Push(Lane<Entry>& lane, Tween& t, Kind kind, int laneIndex, const LaneClock&,
+                          const Entry& e, Vector3 start) {
   const auto id = uint8_t(1 + int(kind) * kLanesPerKind + laneIndex);
-  const Aside aside{&t, nullptr, c.loop, int32_t(c.loops), c.loopType, c.wrap};
+  const Aside aside{&t, nullptr, start};
   uint32_t i = t.laneIndex_;
   if (t.laneKind_ == id && i < lane.hot.size() && !lane.aside[i].tween && lane.aside[i].held == &t) {
     // Back to the place it left.
@@ -169,10 +183,9 @@ void TweenLanes::AddAxis(Tween& t, Transform* tr, TransformChannel ch, int axis,
   r.base = base;
   r.change = change;
   r.end = end;
-  r.start = start;
   r.channel = ch;
   r.axis = uint8_t(axis);
-  Push(axes_[LaneOf(c.ease, c.unscaled)], t, kAxis, LaneOf(c.ease, c.unscaled), c, r);
+  Push(axes_[LaneOf(c.ease, c.unscaled)], t, kAxis, LaneOf(c.ease, c.unscaled), c, r, Vector3{start, 0, 0});
 }
 
 void TweenLanes::AddVector(Tween& t, Transform* tr, TransformChannel ch, const LaneClock& c, Vector3 base,
@@ -183,22 +196,20 @@ void TweenLanes::AddVector(Tween& t, Transform* tr, TransformChannel ch, const L
   r.base = base;
   r.change = change;
   r.end = end;
-  r.start = start;
-  Push(vectors_[LaneOf(c.ease, c.unscaled)], t, kVector, LaneOf(c.ease, c.unscaled), c, r);
+  Push(vectors_[LaneOf(c.ease, c.unscaled)], t, kVector, LaneOf(c.ease, c.unscaled), c, r, start);
 }
 
 void TweenLanes::AddRotation(Tween& t, Transform* tr, const LaneClock& c, const RotationValue& value) {
-  LaneClock own = c;
-  // A tween run for a sequence changes loops only with the sequence.
-  if (c.owner) own.wrap = false;
   RotationRun r{};
   SetClock(r, tr, c);
+  // A tween run for a sequence changes loops only with the sequence.
+  if (c.owner) r.wrap = false;
   r.outerLoopStart = c.outerLoopStart;
   r.childStart = c.childStart;
   r.childDelay = c.childDelay;
   r.loop = c.loop;
   r.value = value;
-  Push(rotations_[LaneOf(c.ease, c.unscaled)], t, kRotation, LaneOf(c.ease, c.unscaled), own, r);
+  Push(rotations_[LaneOf(c.ease, c.unscaled)], t, kRotation, LaneOf(c.ease, c.unscaled), c, r, Vector3{});
 }
 
 template <class Entry>
@@ -266,58 +277,102 @@ double TweenLanes::Position(const Tween& t) const {
   return rotations_[lane].hot[t.laneIndex_].pos;
 }
 
-namespace {
-// A tween's own time from the lane's: a sequence's child works it out the
-// way the sequence places it.
-template <class Entry>
-inline double LocalOf(double pos, const Entry& r) {
-  if constexpr (requires { r.childStart; })
-    return ((pos - r.outerLoopStart) - r.childStart) - r.childDelay;
-  else
-    return pos;
+template <class Entry, class Rebase>
+bool TweenLanes::Due(Lane<Entry>& lane, uint32_t i, double next, std::vector<Tween*>& leavers, Rebase rebase) {
+  Entry& r = lane.hot[i];
+  if (!r.tr) return false;
+  // A loop ending with something to fire, or the tween's end: the tween's
+  // own tick deals with it (callbacks, completion). A plain loop change
+  // stays here.
+  int64_t loop = 0;
+  if (!r.wrap || !NextLoop(r, LocalOf(next, r), loop)) {
+    leavers.push_back(lane.aside[i].tween);
+    Leave(lane, i);
+    return false;
+  }
+  if (LoopType(r.loopType) == LoopType::Incremental) rebase(r, lane.aside[i], loop);
+  return true;
 }
-}  // namespace
+
+template <Ease E>
+void TweenLanes::PairOfAxes(AxisRun& r0, AxisRun& r1, double dt, float* values) {
+  using ease_detail::Float2;
+  using ease_detail::Mask2;
+  using Double2 = double __attribute__((vector_size(16)));
+  using Wide2 = int64_t __attribute__((vector_size(16)));
+  auto pick = [](Wide2 m, Double2 a, Double2 b) { return (Double2)(((Wide2)a & m) | ((Wide2)b & ~m)); };
+  // The single form's operations, in its order, on both at once.
+  const Double2 next = Double2{r0.pos, r1.pos} + dt;
+  r0.pos = next[0];
+  r1.pos = next[1];
+  const Double2 d = __builtin_convertvector((Float2{r0.duration, r1.duration}), Double2);
+  Double2 in = next - Double2{r0.loopStart, r1.loopStart};
+  in = pick(in < 0.0, Double2{0.0, 0.0}, in);
+  in = pick(d < in, d, in);
+  const Wide2 mirrored{-int64_t(r0.mirrored), -int64_t(r1.mirrored)};
+  in = pick(mirrored, d - in, in);
+  const Float2 t = __builtin_convertvector(in * Double2{r0.invDuration, r1.invDuration}, Float2);
+  const Float2 e = EaseOf<E>(t);
+  const Float2 base{r0.base, r1.base};
+  const Double2 moved = __builtin_convertvector((Float2{r0.change, r1.change}), Double2) *
+                        __builtin_convertvector(e, Double2);
+  Float2 v = base + __builtin_convertvector(moved, Float2);
+  const Mask2 first{-int32_t(r0.firstLoop), -int32_t(r1.firstLoop)};
+  v = ease_detail::Pick(first & (e == 0.f), base, v);
+  v = ease_detail::Pick(first & (e == 1.f), Float2{r0.end, r1.end}, v);
+  values[0] = v[0];
+  values[1] = v[1];
+}
 
 template <Ease E, class Entry, class Value, class Work, class Show, class Rebase>
 void TweenLanes::RunLane(Lane<Entry>& lane, double dt, std::vector<Tween*>& leavers, Work work, Show show,
                          Rebase rebase) {
   // Two passes over each stretch of the lane: first the timing and the
   // values, which read only the lane, then the writes, a short loop over
-  // targets that lie all over the heap, which keeps many of them on their
-  // way at once.
+  // targets that lie all over the heap. The first pass asks for the
+  // targets' memory, which is there by the time the second writes to it.
   constexpr uint32_t kStretch = 64;
   Value values[kStretch];
   Entry* const runs = lane.hot.data();
   const auto n = uint32_t(lane.hot.size());
+  // A target's position, rotation and scale lie past its first cache line.
+  auto fetch = [](const Transform* tr) {
+    const char* at = reinterpret_cast<const char*>(tr);
+    __builtin_prefetch(at + 64, 1);
+    __builtin_prefetch(at + 127, 1);
+  };
+  auto single = [&](uint32_t i, uint32_t from) {
+    Entry& r = runs[i];
+    fetch(r.tr);
+    const double next = r.pos + dt;
+    if (next >= r.windowEnd && !Due(lane, i, next, leavers, rebase)) [[unlikely]]
+      return;
+    r.pos = next;
+    const double d = r.duration;
+    const double in = std::min(std::max(LocalOf(next, r) - r.loopStart, 0.0), d);
+    values[i - from] = work(r, EaseOf<E>(LoopFraction(Pick(bool(r.mirrored), d - in, in), r.invDuration)));
+  };
   for (uint32_t from = 0; from < n; from += kStretch) {
     const uint32_t to = std::min(n, from + kStretch);
-    for (uint32_t i = from; i < to; ++i) {
-      Entry& r = runs[i];
-      // The target's position, rotation and scale lie past its first cache
-      // line: fetched now, they are there by the time the writes come.
-      const char* target = reinterpret_cast<const char*>(r.tr);
-      __builtin_prefetch(target + 64, 1);
-      __builtin_prefetch(target + 127, 1);
-      const double next = r.pos + dt;
-      if (next >= r.windowEnd) [[unlikely]] {
-        // An empty slot, a loop ending with something to fire, or the
-        // tween's end: the tween's own tick deals with it (callbacks,
-        // completion). A plain loop change stays here.
-        Aside& a = lane.aside[i];
-        if (!a.tween) continue;
-        if (!a.wrap || !NextLoop(r, a, LocalOf(next, r))) {
-          leavers.push_back(a.tween);
-          Leave(lane, i);  // and the write pass skips it
-          continue;
+    uint32_t i = from;
+    if constexpr (std::is_same_v<Entry, AxisRun> && ease_detail::kPairCurve<E>) {
+      for (; i + 1 < to; i += 2) {
+        AxisRun& r0 = runs[i];
+        AxisRun& r1 = runs[i + 1];
+        fetch(r0.tr);
+        fetch(r1.tr);
+        const double n0 = r0.pos + dt, n1 = r1.pos + dt;
+        if ((n0 >= r0.windowEnd) | (n1 >= r1.windowEnd)) [[unlikely]] {
+          // An empty slot or a leaver is worked out with the other for
+          // nothing: its target is gone from the slot, so nothing shows it.
+          if (n0 >= r0.windowEnd) Due(lane, i, n0, leavers, rebase);
+          if (n1 >= r1.windowEnd) Due(lane, i + 1, n1, leavers, rebase);
         }
-        rebase(r, a.loop);
+        PairOfAxes<E>(r0, r1, dt, &values[i - from]);
       }
-      r.pos = next;
-      const double d = r.duration;
-      const double in = std::min(std::max(LocalOf(next, r) - r.loopStart, 0.0), d);
-      values[i - from] = work(r, EaseOf<E>(LoopFraction(Pick(r.mirrored, d - in, in), r.invDuration)));
     }
-    for (uint32_t i = from; i < to; ++i)
+    for (; i < to; ++i) single(i, from);
+    for (i = from; i < to; ++i)
       if (Transform* tr = runs[i].tr) show(runs[i], tr, values[i - from]);
   }
 }
@@ -333,7 +388,7 @@ void TweenLanes::Run(float scaledDt, float unscaledDt, std::vector<Tween*>& leav
           lane, dts[k & 1], leavers,
           [](const AxisRun& r, float f) { return ValueAt(r.base, r.change, r.end, r.firstLoop, f); },
           [](const AxisRun& r, Transform* tr, float x) { PutAxis(tr, r.channel, r.axis, x); },
-          [](AxisRun& r, int64_t loop) { r.base = BaseOf(r.start, r.change, loop); });
+          [](AxisRun& r, const Aside& a, int64_t loop) { r.base = BaseOf(a.start.x, r.change, loop); });
     });
   }
   for (int k = 0; k < kLanesPerKind; ++k) {
@@ -350,9 +405,9 @@ void TweenLanes::Run(float scaledDt, float unscaledDt, std::vector<Tween*>& leav
                            ValueAt(r.base.z, r.change.z, r.end.z, first, f)};
           },
           [](const VectorRun& r, Transform* tr, Vector3 v) { WriteTo(tr, r.channel, v); },
-          [](VectorRun& r, int64_t loop) {
-            r.base = {BaseOf(r.start.x, r.change.x, loop), BaseOf(r.start.y, r.change.y, loop),
-                      BaseOf(r.start.z, r.change.z, loop)};
+          [](VectorRun& r, const Aside& a, int64_t loop) {
+            r.base = {BaseOf(a.start.x, r.change.x, loop), BaseOf(a.start.y, r.change.y, loop),
+                      BaseOf(a.start.z, r.change.z, loop)};
           });
     });
   }
@@ -364,7 +419,7 @@ void TweenLanes::Run(float scaledDt, float unscaledDt, std::vector<Tween*>& leav
       RunLane<decltype(e)::value, RotationRun, engine::Quaternion>(
           lane, dts[k & 1], leavers, [](const RotationRun& r, float f) { return r.value.At(f, r.loop); },
           [](const RotationRun& r, Transform* tr, engine::Quaternion q) { r.value.Show(tr, q); },
-          [](RotationRun& r, int64_t loop) { r.loop = loop; });
+          [](RotationRun& r, const Aside&, int64_t loop) { r.loop = loop; });
     });
   }
 }

@@ -99,40 +99,45 @@ class TweenLanes {
   int size() const { return live_; }
 
  private:
-  // What every frame reads, in the order it reads it. A slot whose tween
-  // has left has a window that has always ended, so the loop's one rare
-  // branch is all that an empty slot costs.
+  // What every frame reads, in the order it reads it; a loop change that
+  // fires nothing needs no more. A slot whose tween has left has no target
+  // and a window that has always ended, so the loop's one rare branch is
+  // all that an empty slot costs.
   struct Clock {
     double pos, loopStart, windowEnd, invDuration;
-    engine::Transform* tr;
+    engine::Transform* tr;  // null while the slot is empty
   };
-  // What only a loop change, a departure or a return reads.
+  // What only a departure, a return or an incremental loop change reads.
   struct Aside {
     Tween* tween;  // null while the slot is empty
     Tween* held;   // the tween that left this slot and may take it back
-    int64_t loop;
-    int32_t loops;
-    LoopType loopType;
-    bool wrap;
+    engine::Vector3 start;
   };
-  // One cache line a tween.
-  struct AxisRun : Clock {
-    float duration, base, change, end;
-    float start;  // read only when a loop changes
-    bool mirrored, firstLoop;
+  // Each entry has, beside its clock, the state of its loops: `duration`,
+  // `loops` (-1: for ever), `mirrored`, `firstLoop`, `wrap` (may go on into
+  // its next loop here) and `loopType`.
+  struct AxisRun : Clock {  // one cache line
+    float duration;
+    int32_t loops;
+    float base, change, end;
+    bool mirrored : 1, firstLoop : 1, wrap : 1;
+    uint8_t loopType : 2;
     TransformChannel channel;
     uint8_t axis;
   };
   struct VectorRun : Clock {
     float duration;
-    bool mirrored, firstLoop;
+    int32_t loops;
+    bool mirrored : 1, firstLoop : 1, wrap : 1;
+    uint8_t loopType : 2;
     TransformChannel channel;
     engine::Vector3 base, change, end;
-    engine::Vector3 start;
   };
   struct RotationRun : Clock {
     float duration;
-    bool mirrored, firstLoop;
+    int32_t loops;
+    bool mirrored : 1, firstLoop : 1, wrap : 1;
+    uint8_t loopType : 2;
     // The tween's own time from the lane's: all zero for a tween run alone.
     double outerLoopStart, childStart, childDelay;
     int64_t loop;
@@ -151,20 +156,27 @@ class TweenLanes {
 
   template <Ease E, class Entry, class Value, class Work, class Show, class Rebase>
   void RunLane(Lane<Entry>& lane, double dt, std::vector<Tween*>& leavers, Work work, Show show, Rebase rebase);
+  // Eased fractions of the axis entries `i` and `i + 1`, worked out as a pair.
+  template <Ease E>
+  static void PairOfAxes(AxisRun& r0, AxisRun& r1, double dt, float* values);
+  // The rare step of entry `i`: an empty slot, a loop's end, the tween's.
+  // False when the entry shows nothing this frame.
+  template <class Entry, class Rebase>
+  bool Due(Lane<Entry>& lane, uint32_t i, double next, std::vector<Tween*>& leavers, Rebase rebase);
   template <class Entry>
-  uint32_t Push(Lane<Entry>& lane, Tween& t, Kind kind, int laneIndex, const LaneClock& c, const Entry& e);
+  uint32_t Push(Lane<Entry>& lane, Tween& t, Kind kind, int laneIndex, const LaneClock& c, const Entry& e,
+                engine::Vector3 start);
   template <class Entry>
   void Leave(Lane<Entry>& lane, uint32_t i);
   template <class Entry>
   void Compact(Lane<Entry>& lane);
-  template <class Fn>
-  void ForLaneOf(const Tween& t, Fn fn) const;
   void Index(const engine::Transform* tr, Tween* t);
   void Unindex(const engine::Transform* tr, Tween* t);
   // Moves the timing on into the loop that holds `pos`; false when `pos`
   // is too near a loop's end (or the tween's) for the lane to decide.
+  // `loop` becomes the loop index handed to the value.
   template <class Entry>
-  static bool NextLoop(Entry& r, Aside& a, double pos);
+  static bool NextLoop(Entry& r, double pos, int64_t& loop);
   template <class Entry>
   static void SetClock(Entry& r, engine::Transform* tr, const LaneClock& c);
 
