@@ -29,4 +29,36 @@ struct RotationValue {
   void Show(engine::Transform* t, engine::Quaternion q) const;
 };
 
+// Inline, so that the lanes' loops work them out in place.
+inline engine::Quaternion RotationValue::At(float e, int64_t loop) const {
+  const bool exactStart = loop == 0 && e == 0.f, exactEnd = loop == 0 && e == 1.f;
+  const float k = float(double(loop) + e);
+  engine::Quaternion q;
+  switch (mode) {
+    case RotateMode::Fast:
+      q = exactEnd ? endQ : exactStart ? startQ : engine::Quaternion::AngleAxis(angle * k, axis) * startQ;
+      break;
+    case RotateMode::FastBeyond360:
+      if (spinY && !exactEnd)
+        q = engine::Quaternion::AngleAxis(startE.y + (endE.y - startE.y) * k, engine::Vector3::up()) * fixedXZ;
+      else
+        q = engine::Quaternion::Euler(exactEnd ? endE : startE + (endE - startE) * k);
+      break;
+    case RotateMode::WorldAxisAdd:
+      q = exactStart ? startQ : engine::Quaternion::Euler(endE * k) * startQ;
+      break;
+    case RotateMode::LocalAxisAdd:
+      q = exactStart ? startQ : startQ * engine::Quaternion::Euler(endE * k);
+      break;
+  }
+  return q;
+}
+
+inline void RotationValue::Show(engine::Transform* t, engine::Quaternion q) const {
+  if (local)
+    t->SetLocalRotation(q);
+  else
+    t->SetRotation(q);
+}
+
 }  // namespace platform::tween

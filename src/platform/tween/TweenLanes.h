@@ -120,11 +120,13 @@ class TweenLanes {
     float duration;
     int32_t loops;
     float base, change, end;
-    bool mirrored : 1, firstLoop : 1, wrap : 1;
-    uint8_t loopType : 2;
+    bool mirrored, firstLoop;  // read on every frame: whole bytes
     TransformChannel channel;
-    uint8_t axis;
+    uint8_t axis : 2;
+    bool wrap : 1;
+    uint8_t loopType : 2;
   };
+  static_assert(sizeof(AxisRun) == 64);
   struct VectorRun : Clock {
     float duration;
     int32_t loops;
