@@ -30,6 +30,7 @@ void RotationValue::Resolve(const engine::Transform* t, Vector3 endArg, bool rel
       if (from) std::swap(startE, endE);
       spinY = startE.x == endE.x && startE.z == endE.z;
       if (spinY) fixedXZ = Quaternion::AngleAxis(startE.x, Vector3::right()) * Quaternion::AngleAxis(startE.z, Vector3::forward());
+      upright = spinY && fixedXZ == Quaternion::identity();
       break;
     case RotateMode::WorldAxisAdd:
     case RotateMode::LocalAxisAdd:

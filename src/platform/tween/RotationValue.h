@@ -18,6 +18,8 @@ struct RotationValue {
   // are fixed, so only the Y one is worked out on each frame.
   bool spinY = false;
   engine::Quaternion fixedXZ;
+  // ... and none at all for an upright object: the Y turn is the rotation.
+  bool upright = false;
 
   // Reads the start from `t` and resolves the end (`endArg` relative to it
   // or absolute; swapped for From tweens).
@@ -39,10 +41,13 @@ inline engine::Quaternion RotationValue::At(float e, int64_t loop) const {
       q = exactEnd ? endQ : exactStart ? startQ : engine::Quaternion::AngleAxis(angle * k, axis) * startQ;
       break;
     case RotateMode::FastBeyond360:
-      if (spinY && !exactEnd)
-        q = engine::Quaternion::AngleAxis(startE.y + (endE.y - startE.y) * k, engine::Vector3::up()) * fixedXZ;
-      else
+      if (spinY && !exactEnd) {
+        const engine::Quaternion turn =
+            engine::Quaternion::AngleAxis(startE.y + (endE.y - startE.y) * k, engine::Vector3::up());
+        q = upright ? turn : turn * fixedXZ;
+      } else {
         q = engine::Quaternion::Euler(exactEnd ? endE : startE + (endE - startE) * k);
+      }
       break;
     case RotateMode::WorldAxisAdd:
       q = exactStart ? startQ : engine::Quaternion::Euler(endE * k) * startQ;
