@@ -236,9 +236,11 @@ TEST_F(TweenLaneTest, SpinSequenceInALaneShowsWhatItsFullTickShows) {
     Vector3 turn;
     LoopType loops;
     float delay;
+    Vector3 from = {10, 20, 30};
   };
   const std::vector<Case> cases = {
       {"beyond 360, incremental", RotateMode::FastBeyond360, {0, 360, 0}, LoopType::Incremental, 0.f},
+      {"beyond 360, upright", RotateMode::FastBeyond360, {0, 360, 0}, LoopType::Incremental, 0.f, {0, 0, 0}},
       {"shortest way, restart, delayed", RotateMode::Fast, {20, 90, 0}, LoopType::Restart, 0.3f},
       {"local axis add, incremental", RotateMode::LocalAxisAdd, {0, 0, 45}, LoopType::Incremental, 0.f},
   };
@@ -246,8 +248,8 @@ TEST_F(TweenLaneTest, SpinSequenceInALaneShowsWhatItsFullTickShows) {
     SCOPED_TRACE(c.name);
     Transform* laned = NewTransform();
     Transform* full = NewTransform();
-    laned->SetLocalEulerAngles({10, 20, 30});
-    full->SetLocalEulerAngles({10, 20, 30});
+    laned->SetLocalEulerAngles(c.from);
+    full->SetLocalEulerAngles(c.from);
     auto make = [&](Transform* t) {
       auto seq = Sequence::Create();
       seq->Append(DOLocalRotate(t, c.turn, 0.45f, c.mode)->SetRelative()->SetEase(Ease::InOutSine));
