@@ -98,7 +98,7 @@ TweenLanes::~TweenLanes() {
         if (Tween* t = lane.aside[i].tween) {
           t->lanes_ = nullptr;
           t->laneKind_ = 0;
-          t->BackFromLane(lane.hot[i].pos);
+          t->BackFromLane(lane.pos[i]);
         }
   };
   forget(axes_);
@@ -108,7 +108,6 @@ TweenLanes::~TweenLanes() {
 
 template <class Entry>
 void TweenLanes::SetClock(Entry& r, Transform* tr, const LaneClock& c) {
-  r.pos = c.pos;
   r.loopStart = c.loopStart;
   r.windowEnd = c.windowEnd;
   r.invDuration = 1.0 / c.duration;
@@ -153,18 +152,20 @@ void TweenLanes::Unindex(const Transform* tr, Tween* t) {
 }
 
 template <class Entry>
-uint32_t TweenLanes::Push(Lane<Entry>& lane, Tween& t, Kind kind, int laneIndex, const LaneClock&,
+uint32_t TweenLanes::Push(Lane<Entry>& lane, Tween& t, Kind kind, int laneIndex, const LaneClock& c,
                           const Entry& e, Vector3 start) {
   const auto id = uint8_t(1 + int(kind) * kLanesPerKind + laneIndex);
   const Aside aside{&t, nullptr, start};
   uint32_t i = t.laneIndex_;
   if (t.laneKind_ == id && i < lane.hot.size() && !lane.aside[i].tween && lane.aside[i].held == &t) {
     // Back to the place it left.
+    lane.pos[i] = c.pos;
     lane.hot[i] = e;
     lane.aside[i] = aside;
     --lane.empty;
   } else {
     i = uint32_t(lane.hot.size());
+    lane.pos.push_back(c.pos);
     lane.hot.push_back(e);
     lane.aside.push_back(aside);
   }
@@ -220,7 +221,7 @@ void TweenLanes::Leave(Lane<Entry>& lane, uint32_t i) {
   Unindex(r.tr, t);
   // laneKind_ and laneIndex_ stay: the way back to this slot.
   t->lanes_ = nullptr;
-  t->BackFromLane(r.pos);
+  t->BackFromLane(lane.pos[i]);
   a.tween = nullptr;
   a.held = t;
   r.windowEnd = kNever;
@@ -238,12 +239,14 @@ void TweenLanes::Compact(Lane<Entry>& lane) {
   for (uint32_t i = 0; i < n; ++i) {
     if (!lane.aside[i].tween) continue;
     if (w != i) {
+      lane.pos[w] = lane.pos[i];
       lane.hot[w] = lane.hot[i];
       lane.aside[w] = lane.aside[i];
       lane.aside[w].tween->laneIndex_ = w;
     }
     ++w;
   }
+  lane.pos.resize(w);
   lane.hot.resize(w);
   lane.aside.resize(w);
   lane.empty = 0;
@@ -272,9 +275,9 @@ double TweenLanes::Position(const Tween& t) const {
   if (t.lanes_ != this) return t.fullPos_;
   const int id = t.laneKind_ - 1;
   const int kind = id / kLanesPerKind, lane = id % kLanesPerKind;
-  if (kind == kAxis) return axes_[lane].hot[t.laneIndex_].pos;
-  if (kind == kVector) return vectors_[lane].hot[t.laneIndex_].pos;
-  return rotations_[lane].hot[t.laneIndex_].pos;
+  if (kind == kAxis) return axes_[lane].pos[t.laneIndex_];
+  if (kind == kVector) return vectors_[lane].pos[t.laneIndex_];
+  return rotations_[lane].pos[t.laneIndex_];
 }
 
 template <class Entry, class Rebase>
@@ -295,16 +298,16 @@ bool TweenLanes::Due(Lane<Entry>& lane, uint32_t i, double next, std::vector<Twe
 }
 
 template <Ease E>
-void TweenLanes::PairOfAxes(AxisRun& r0, AxisRun& r1, double dt, float* values) {
+void TweenLanes::PairOfAxes(AxisRun& r0, AxisRun& r1, double* pos, double dt, float* values) {
   using ease_detail::Float2;
   using ease_detail::Mask2;
   using Double2 = double __attribute__((vector_size(16)));
   using Wide2 = int64_t __attribute__((vector_size(16)));
   auto pick = [](Wide2 m, Double2 a, Double2 b) { return (Double2)(((Wide2)a & m) | ((Wide2)b & ~m)); };
   // The single form's operations, in its order, on both at once.
-  const Double2 next = Double2{r0.pos, r1.pos} + dt;
-  r0.pos = next[0];
-  r1.pos = next[1];
+  const Double2 next = Double2{pos[0], pos[1]} + dt;
+  pos[0] = next[0];
+  pos[1] = next[1];
   const Double2 d = __builtin_convertvector((Float2{r0.duration, r1.duration}), Double2);
   Double2 in = next - Double2{r0.loopStart, r1.loopStart};
   in = pick(in < 0.0, Double2{0.0, 0.0}, in);
@@ -334,6 +337,7 @@ void TweenLanes::RunLane(Lane<Entry>& lane, double dt, std::vector<Tween*>& leav
   constexpr uint32_t kStretch = 64;
   Value values[kStretch];
   Entry* const runs = lane.hot.data();
+  double* const pos = lane.pos.data();
   const auto n = uint32_t(lane.hot.size());
   // A target's position, rotation and scale lie past its first cache line.
   auto fetch = [](const Transform* tr) {
@@ -344,10 +348,10 @@ void TweenLanes::RunLane(Lane<Entry>& lane, double dt, std::vector<Tween*>& leav
   auto single = [&](uint32_t i, uint32_t from) {
     Entry& r = runs[i];
     fetch(r.tr);
-    const double next = r.pos + dt;
+    const double next = pos[i] + dt;
     if (next >= r.windowEnd && !Due(lane, i, next, leavers, rebase)) [[unlikely]]
       return;
-    r.pos = next;
+    pos[i] = next;
     const double d = r.duration;
     const double in = std::min(std::max(LocalOf(next, r) - r.loopStart, 0.0), d);
     values[i - from] = work(r, EaseOf<E>(LoopFraction(Pick(bool(r.mirrored), d - in, in), r.invDuration)));
@@ -361,14 +365,14 @@ void TweenLanes::RunLane(Lane<Entry>& lane, double dt, std::vector<Tween*>& leav
         AxisRun& r1 = runs[i + 1];
         fetch(r0.tr);
         fetch(r1.tr);
-        const double n0 = r0.pos + dt, n1 = r1.pos + dt;
+        const double n0 = pos[i] + dt, n1 = pos[i + 1] + dt;
         if ((n0 >= r0.windowEnd) | (n1 >= r1.windowEnd)) [[unlikely]] {
           // An empty slot or a leaver is worked out with the other for
           // nothing: its target is gone from the slot, so nothing shows it.
           if (n0 >= r0.windowEnd) Due(lane, i, n0, leavers, rebase);
           if (n1 >= r1.windowEnd) Due(lane, i + 1, n1, leavers, rebase);
         }
-        PairOfAxes<E>(r0, r1, dt, &values[i - from]);
+        PairOfAxes<E>(r0, r1, pos + i, dt, &values[i - from]);
       }
     }
     for (; i < to; ++i) single(i, from);

@@ -103,8 +103,11 @@ class TweenLanes {
   // fires nothing needs no more. A slot whose tween has left has no target
   // and a window that has always ended, so the loop's one rare branch is
   // all that an empty slot costs.
+  // The positions themselves (seconds since the delay's end, the one thing
+  // a frame writes) are kept apart, in `Lane::pos`, so that the lines of
+  // everything else are only ever read and never written back.
   struct Clock {
-    double pos, loopStart, windowEnd, invDuration;
+    double loopStart, windowEnd, invDuration;
     engine::Transform* tr;  // null while the slot is empty
   };
   // What only a departure, a return or an incremental loop change reads.
@@ -116,7 +119,7 @@ class TweenLanes {
   // Each entry has, beside its clock, the state of its loops: `duration`,
   // `loops` (-1: for ever), `mirrored`, `firstLoop`, `wrap` (may go on into
   // its next loop here) and `loopType`.
-  struct AxisRun : Clock {  // one cache line
+  struct AxisRun : Clock {  // within a cache line
     float duration;
     int32_t loops;
     float base, change, end;
@@ -126,7 +129,7 @@ class TweenLanes {
     bool wrap : 1;
     uint8_t loopType : 2;
   };
-  static_assert(sizeof(AxisRun) == 64);
+  static_assert(sizeof(AxisRun) <= 64);
   struct VectorRun : Clock {
     float duration;
     int32_t loops;
@@ -147,6 +150,7 @@ class TweenLanes {
   };
   template <class Entry>
   struct Lane {
+    std::vector<double> pos;
     std::vector<Entry> hot;
     std::vector<Aside> aside;
     uint32_t empty = 0;  // slots whose tween has left
@@ -160,7 +164,7 @@ class TweenLanes {
   void RunLane(Lane<Entry>& lane, double dt, std::vector<Tween*>& leavers, Work work, Show show, Rebase rebase);
   // Eased fractions of the axis entries `i` and `i + 1`, worked out as a pair.
   template <Ease E>
-  static void PairOfAxes(AxisRun& r0, AxisRun& r1, double dt, float* values);
+  static void PairOfAxes(AxisRun& r0, AxisRun& r1, double* pos, double dt, float* values);
   // The rare step of entry `i`: an empty slot, a loop's end, the tween's.
   // False when the entry shows nothing this frame.
   template <class Entry, class Rebase>
