@@ -340,10 +340,12 @@ void TweenLanes::RunLane(Lane<Entry>& lane, double dt, std::vector<Tween*>& leav
   double* const pos = lane.pos.data();
   const auto n = uint32_t(lane.hot.size());
   // A target's position, rotation and scale lie past its first cache line.
+  // One axis of a position is a single value near the start of that line;
+  // a rotation or a whole vector may run on into the next one.
   auto fetch = [](const Transform* tr) {
     const char* at = reinterpret_cast<const char*>(tr);
     __builtin_prefetch(at + 64, 1);
-    __builtin_prefetch(at + 127, 1);
+    if constexpr (!std::is_same_v<Entry, AxisRun>) __builtin_prefetch(at + 127, 1);
   };
   auto single = [&](uint32_t i, uint32_t from) {
     Entry& r = runs[i];
