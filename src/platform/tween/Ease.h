@@ -38,6 +38,7 @@ float Evaluate(Ease ease, float t);
 inline constexpr std::array<std::string_view, 17> kEaseNames = {
     "Unset",     "Linear",   "InSine",     "OutSine", "InOutSine", "InQuad",   "OutQuad",   "InOutQuad",  "InCubic",
     "OutCubic",  "InOutCubic", "InBack",   "OutBack", "InOutBack", "InBounce", "OutBounce", "InOutBounce"};
+inline constexpr int kEaseCount = int(kEaseNames.size());
 
 // How a tween goes on after one run: from the start again, back and forth,
 // or from where the last run ended.

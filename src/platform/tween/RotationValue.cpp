@@ -30,39 +30,13 @@ void RotationValue::Resolve(const engine::Transform* t, Vector3 endArg, bool rel
       if (from) std::swap(startE, endE);
       spinY = startE.x == endE.x && startE.z == endE.z;
       if (spinY) fixedXZ = Quaternion::AngleAxis(startE.x, Vector3::right()) * Quaternion::AngleAxis(startE.z, Vector3::forward());
+      upright = spinY && fixedXZ == Quaternion::identity();
       break;
     case RotateMode::WorldAxisAdd:
     case RotateMode::LocalAxisAdd:
       endE = endArg;
       break;
   }
-}
-
-void RotationValue::Apply(engine::Transform* t, float e, int64_t loop) const {
-  const bool exactStart = loop == 0 && e == 0.f, exactEnd = loop == 0 && e == 1.f;
-  const float k = float(double(loop) + e);
-  Quaternion q;
-  switch (mode) {
-    case RotateMode::Fast:
-      q = exactEnd ? endQ : exactStart ? startQ : Quaternion::AngleAxis(angle * k, axis) * startQ;
-      break;
-    case RotateMode::FastBeyond360:
-      if (spinY && !exactEnd)
-        q = Quaternion::AngleAxis(startE.y + (endE.y - startE.y) * k, Vector3::up()) * fixedXZ;
-      else
-        q = Quaternion::Euler(exactEnd ? endE : startE + (endE - startE) * k);
-      break;
-    case RotateMode::WorldAxisAdd:
-      q = exactStart ? startQ : Quaternion::Euler(endE * k) * startQ;
-      break;
-    case RotateMode::LocalAxisAdd:
-      q = exactStart ? startQ : startQ * Quaternion::Euler(endE * k);
-      break;
-  }
-  if (local)
-    t->SetLocalRotation(q);
-  else
-    t->SetRotation(q);
 }
 
 }  // namespace platform::tween

@@ -169,7 +169,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool nested_ = false;
   bool rendered_ = false;
 
-  // While in a lane the lane holds the position; fullPos_ is stale.
+  // While in a lane the lane holds the position; fullPos_ is stale. Out
+  // of it, laneKind_ and laneIndex_ name the slot it may take back.
   TweenLanes* lanes_ = nullptr;
   uint32_t laneIndex_ = 0;
   uint8_t laneKind_ = 0;

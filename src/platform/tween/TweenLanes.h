@@ -1,15 +1,17 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/core/Math.h"
-#include "platform/engine/core/Object.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/RotationValue.h"
 
 namespace engine {
+class Component;
 class Transform;
-}
+}  // namespace engine
 
 namespace platform::tween {
 
@@ -51,11 +53,18 @@ inline float LoopFraction(double in, double invDuration) { return float(in * inv
 // What a transform tween writes.
 enum class TransformChannel : uint8_t { LocalPosition, Position, LocalScale };
 
-// The per-frame work of the tweens that are simply running: contiguous
-// arrays of plain data, one per kind of target and value, walked in tight
-// loops with the ease picked by a small switch. No callback and no virtual
-// call happens in here; a tween leaves its lane (back to its own full tick)
-// when a loop ends, its target is gone or anything touches it.
+// The per-frame work of the tweens that are simply running: one lane per
+// kind of value, ease and clock, each a contiguous array of what one frame
+// reads, walked by a loop made for its ease. No callback, no virtual call
+// and no look-up of the target happens in here: a target that is destroyed
+// takes its tweens out of the lanes as it dies (DropTarget). A tween leaves
+// its lane (back to its own full tick) when a loop ends with something to
+// fire, or when anything touches it.
+//
+// A tween that leaves keeps its place, and takes it back when it returns to
+// the same lane (a sequence's spin does at each of its loop ends), so the
+// lanes keep the order the targets were made in and their memory is walked
+// in step.
 class TweenLanes {
  public:
   TweenLanes() = default;
@@ -79,80 +88,113 @@ class TweenLanes {
   void Run(float scaledDt, float unscaledDt, std::vector<Tween*>& leavers);
   // Takes a tween out of its lane, handing its position back to it.
   void Remove(Tween& t);
+  // `target` is being destroyed: every tween writing to it leaves its lane
+  // for the returned list, where its full tick finds the target gone.
+  void DropTarget(const engine::Component* target);
   // The position of a tween that is in a lane.
   double Position(const Tween& t) const;
-  // Tweens taken out from outside the frame (a control, a kill), to be put
-  // back on the full-tick list; drained by the manager.
+  // Tweens taken out from outside the frame (a control, a kill, a dead
+  // target), to be put back on the full-tick list; drained by the manager.
   std::vector<Tween*>& returned() { return returned_; }
-  int size() const;
+  int size() const { return live_; }
 
  private:
-  // What every tick reads, kept to one cache line per tween for the axis
-  // lane; what only a loop change or a departure needs is kept aside.
-  struct Timing {
-    double pos, loopStart, windowEnd, invDuration;
-    float duration;
-    Ease ease;
-    bool mirrored, unscaled, firstLoop;
+  // What every frame reads, in the order it reads it; a loop change that
+  // fires nothing needs no more. A slot whose tween has left has no target
+  // and a window that has always ended, so the loop's one rare branch is
+  // all that an empty slot costs.
+  // The positions themselves (seconds since the delay's end, the one thing
+  // a frame writes) are kept apart, in `Lane::pos`, so that the lines of
+  // everything else are only ever read and never written back.
+  struct Clock {
+    double loopStart, windowEnd, invDuration;
+    engine::Transform* tr;  // null while the slot is empty
   };
+  // What only a departure, a return or an incremental loop change reads.
   struct Aside {
-    Tween* tween;
-    int64_t loop;
+    Tween* tween;  // null while the slot is empty
+    Tween* held;   // the tween that left this slot and may take it back
+    engine::Vector3 start;
+  };
+  // Each entry has, beside its clock, the state of its loops: `duration`,
+  // `loops` (-1: for ever), `mirrored`, `firstLoop`, `wrap` (may go on into
+  // its next loop here) and `loopType`.
+  struct AxisRun : Clock {  // within a cache line
+    float duration;
     int32_t loops;
-    LoopType loopType;
-    bool wrap;
-  };
-  struct AxisRun {
-    double Local(double pos) const { return pos; }
-    Timing tm;
-    engine::Transform* tr;
-    engine::Handle target;
-    float base, change, start, end;
+    float base, change, end;
+    bool mirrored, firstLoop;  // read on every frame: whole bytes
     TransformChannel channel;
-    uint8_t axis;
+    uint8_t axis : 2;
+    bool wrap : 1;
+    uint8_t loopType : 2;
   };
-  struct VectorRun {
-    double Local(double pos) const { return pos; }
-    Timing tm;
-    engine::Transform* tr;
-    engine::Handle target;
-    engine::Vector3 base, change, start, end;
+  static_assert(sizeof(AxisRun) <= 64);
+  struct VectorRun : Clock {
+    float duration;
+    int32_t loops;
+    bool mirrored : 1, firstLoop : 1, wrap : 1;
+    uint8_t loopType : 2;
     TransformChannel channel;
+    engine::Vector3 base, change, end;
   };
-  struct RotationRun {
-    double Local(double pos) const { return owner ? ((pos - outerLoopStart) - childStart) - childDelay : pos; }
-    Timing tm;
-    engine::Transform* tr;
-    engine::Handle target;
-    RotationValue value;
-    int64_t loop;
-    const Tween* owner;  // the sequence it runs for, or null
+  struct RotationRun : Clock {
+    float duration;
+    int32_t loops;
+    bool mirrored : 1, firstLoop : 1, wrap : 1;
+    uint8_t loopType : 2;
+    // The tween's own time from the lane's: all zero for a tween run alone.
     double outerLoopStart, childStart, childDelay;
+    int64_t loop;
+    RotationValue value;
   };
   template <class Entry>
   struct Lane {
+    std::vector<double> pos;
     std::vector<Entry> hot;
     std::vector<Aside> aside;
-    size_t size() const { return hot.size(); }
+    uint32_t empty = 0;  // slots whose tween has left
   };
-  enum Kind : uint8_t { kNone = 0, kAxis = 1, kVector = 2, kRotation = 3 };
+  // A lane per ease and clock; `Tween::laneKind_` holds 1 + kind * kLanesPerKind + lane.
+  static constexpr int kLanesPerKind = 2 * kEaseCount;
+  enum Kind : uint8_t { kAxis = 0, kVector = 1, kRotation = 2 };
+  static int LaneOf(Ease e, bool unscaled) { return int(e) * 2 + (unscaled ? 1 : 0); }
 
-  template <class Entry, class Write, class Rebase>
-  void RunLane(Lane<Entry>& lane, float scaledDt, float unscaledDt, std::vector<Tween*>& leavers, Write write,
-               Rebase rebase);
+  template <Ease E, class Entry, class Value, class Work, class Show, class Rebase>
+  void RunLane(Lane<Entry>& lane, double dt, std::vector<Tween*>& leavers, Work work, Show show, Rebase rebase);
+  // Eased fractions of the axis entries `i` and `i + 1`, worked out as a pair.
+  template <Ease E>
+  static void PairOfAxes(AxisRun& r0, AxisRun& r1, double* pos, double dt, float* values);
+  // The rare step of entry `i`: an empty slot, a loop's end, the tween's.
+  // False when the entry shows nothing this frame.
+  template <class Entry, class Rebase>
+  bool Due(Lane<Entry>& lane, uint32_t i, double next, std::vector<Tween*>& leavers, Rebase rebase);
   template <class Entry>
-  void Take(Lane<Entry>& lane, uint32_t i);
+  uint32_t Push(Lane<Entry>& lane, Tween& t, Kind kind, int laneIndex, const LaneClock& c, const Entry& e,
+                engine::Vector3 start);
   template <class Entry>
-  void Push(Lane<Entry>& lane, Tween& t, Kind kind, const LaneClock& c, const Entry& e);
+  void Leave(Lane<Entry>& lane, uint32_t i);
+  template <class Entry>
+  void Compact(Lane<Entry>& lane);
+  void Index(const engine::Transform* tr, Tween* t);
+  void Unindex(const engine::Transform* tr, Tween* t);
   // Moves the timing on into the loop that holds `pos`; false when `pos`
   // is too near a loop's end (or the tween's) for the lane to decide.
-  static bool NextLoop(Timing& tm, Aside& a, double pos);
-  static Timing TimingOf(const LaneClock& c);
+  // `loop` becomes the loop index handed to the value.
+  template <class Entry>
+  static bool NextLoop(Entry& r, double pos, int64_t& loop);
+  template <class Entry>
+  static void SetClock(Entry& r, engine::Transform* tr, const LaneClock& c);
 
-  Lane<AxisRun> axes_;
-  Lane<VectorRun> vectors_;
-  Lane<RotationRun> rotations_;
+  std::array<Lane<AxisRun>, kLanesPerKind> axes_;
+  std::array<Lane<VectorRun>, kLanesPerKind> vectors_;
+  std::array<Lane<RotationRun>, kLanesPerKind> rotations_;
+  // The tweens in a lane by the transform they write, so that a dying
+  // transform finds them at once. Entries stay (empty) after their tweens
+  // leave, and go when the transform does.
+  std::unordered_map<const engine::Component*, std::vector<Tween*>> byTarget_;
   std::vector<Tween*> returned_;
+  int live_ = 0;
 };
 
 }  // namespace platform::tween

@@ -48,15 +48,15 @@ void TweenManager::OnTweens() {
   // Index loop over the tweens present at the start: callbacks may add more
   // (they start moving next frame).
   const size_t n = ticking_.size();
-  bool changed = false;
+  bool changed = false, died = false;
   for (size_t i = 0; i < n; ++i) {
     Tween* t = ticking_[i];
-    if (t->InLane() || t->IsNested() || !t->IsActive()) {
+    if (t->InLane()) {
       changed = true;
       continue;
     }
-    if (!t->Tick(t->isUnscaled() ? unscaled : scaled)) {
-      changed = true;
+    if (t->IsNested() || !t->IsActive() || !t->Tick(t->isUnscaled() ? unscaled : scaled)) {
+      changed = died = true;
       continue;
     }
     if (t->TryEnterLane(lanes_)) changed = true;
@@ -69,7 +69,8 @@ void TweenManager::OnTweens() {
     t->queuedForTick_ = false;
     return true;
   });
-  std::erase_if(tweens_, [](const TweenPtr& t) { return !t->IsActive() || t->IsNested(); });
+  // Only a death changes the list of every tween; entering a lane does not.
+  if (died) std::erase_if(tweens_, [](const TweenPtr& t) { return !t->IsActive() || t->IsNested(); });
 }
 
 bool TweenManager::Matches(const Tween& t, const engine::Object* target) {

@@ -26,6 +26,8 @@ class TweenManager : public engine::EngineSystem {
   ~TweenManager() override;
   void Add(TweenPtr t);
   void OnTweens() override;
+  // A dying transform takes the tweens that write to it out of the lanes.
+  void OnComponentDestroyed(engine::Component* c) override { lanes_.DropTarget(c); }
   // Tweens moved by the lanes right now (for the benchmarks and tests).
   int LaneCount() const { return lanes_.size(); }
 

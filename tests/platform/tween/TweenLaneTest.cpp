@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/time/Time.h"
@@ -96,6 +97,136 @@ TEST_F(TweenLaneTest, LaneShowsExactlyWhatTheFullTickShows) {
   }
 }
 
+// Many tweens share a lane per ease, worked out two at a time where the
+// ease allows it and one at a time otherwise, with loops ending on
+// different frames. Each must still show exactly what its full-tick twin
+// shows, whichever of the pair it is and whatever its neighbour does.
+TEST_F(TweenLaneTest, CrowdedLanesShowWhatEachFullTickShows) {
+  const std::vector<std::pair<Ease, LoopType>> cases = {
+      {Ease::InOutQuad, LoopType::Yoyo},   {Ease::InOutQuad, LoopType::Incremental},
+      {Ease::OutBack, LoopType::Restart},  {Ease::InOutBack, LoopType::Yoyo},
+      {Ease::InOutSine, LoopType::Yoyo},   {Ease::OutBounce, LoopType::Incremental},
+      {Ease::Linear, LoopType::Restart},
+  };
+  for (auto [ease, type] : cases) {
+    SCOPED_TRACE(std::string(engine::EnumName(ease)) + " " + std::string(engine::EnumName(type)));
+    std::vector<Transform*> laned, full;
+    std::vector<TweenPtr> a, b;
+    // An odd count, so one of them is always worked out alone.
+    for (int i = 0; i < 7; ++i) {
+      const float duration = 0.2f + 0.037f * float(i);
+      const int loops = i % 3 == 0 ? -1 : 3 + i;
+      for (bool twin : {false, true}) {
+        Transform* t = NewTransform({0.1f * float(i), -0.5f, 2.f});
+        auto tw = DOLocalMoveY(t, 1.5f + float(i), duration)->SetEase(ease)->SetLoops(loops, type);
+        if (twin) tw->OnUpdate([] {});
+        (twin ? full : laned).push_back(t);
+        (twin ? b : a).push_back(tw);
+      }
+    }
+    Frames(1);
+    EXPECT_EQ(TweenManager::Get().LaneCount(), 7);
+    int differing = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+      Frames(1, frame % 5 == 0 ? 1.0 / 24.0 : 1.0 / 75.0);
+      for (size_t i = 0; i < laned.size(); ++i) {
+        if (!(laned[i]->localPosition() == full[i]->localPosition())) ++differing;
+        EXPECT_EQ(a[i]->IsActive(), b[i]->IsActive());
+        EXPECT_DOUBLE_EQ(a[i]->position(), b[i]->position());
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    TweenManager::Get().KillAll();
+    Frames(1);
+  }
+}
+
+// Tweens that leave their lane (a pause, a kill) and come back, with new
+// ones arriving meanwhile: the places left behind are taken back or
+// packed away, and nobody writes another's target or loses its time.
+TEST_F(TweenLaneTest, LeavingAndReturningKeepsEveryTweenItsOwnPlace) {
+  constexpr int kCount = 150;
+  std::vector<Transform*> ts;
+  std::vector<TweenPtr> tws;
+  for (int i = 0; i < kCount; ++i) {
+    ts.push_back(NewTransform());
+    tws.push_back(DOLocalMoveX(ts.back(), 100.f, 100.f)->SetEase(Ease::Linear));
+  }
+  Frames(5, 0.1);  // 0.5 s on each: x = 0.5
+  ASSERT_EQ(TweenManager::Get().LaneCount(), kCount);
+  // Every third pauses, every fifth of the rest is killed: enough empty
+  // places for the lane to pack itself.
+  int paused = 0, killed = 0;
+  for (int i = 0; i < kCount; ++i) {
+    if (i % 3 == 0) {
+      tws[i]->Pause();
+      ++paused;
+    } else if (i % 5 == 0) {
+      tws[i]->Kill();
+      ++killed;
+    }
+  }
+  // Newcomers on fresh transforms while the places are empty.
+  std::vector<Transform*> late;
+  for (int i = 0; i < 20; ++i) {
+    late.push_back(NewTransform());
+    DOLocalMoveX(late.back(), -10.f, 10.f)->SetEase(Ease::Linear);
+  }
+  Frames(5, 0.1);
+  EXPECT_EQ(TweenManager::Get().LaneCount(), kCount - paused - killed + 20);
+  for (int i = 0; i < kCount; i += 3) tws[i]->Play();
+  Frames(5, 0.1);
+  EXPECT_EQ(TweenManager::Get().LaneCount(), kCount - killed + 20);
+  for (int i = 0; i < kCount; ++i) {
+    SCOPED_TRACE(i);
+    // Paused ones lost the 0.5 s they sat out; killed ones stayed put.
+    const float expected = i % 3 == 0 ? 1.f : i % 5 == 0 ? 0.5f : 1.5f;
+    EXPECT_NEAR(ts[i]->localPosition().x, expected, 1e-4f);
+  }
+  for (Transform* t : late) EXPECT_NEAR(t->localPosition().x, -1.f, 1e-4f);
+  // Two leave and come back, too few for the lane to pack: each takes its
+  // own place back.
+  tws[1]->Pause();
+  tws[2]->Pause();
+  Frames(2, 0.1);
+  tws[1]->Play();
+  tws[2]->Play();
+  Frames(3, 0.1);
+  EXPECT_EQ(TweenManager::Get().LaneCount(), kCount - killed + 20);
+  EXPECT_NEAR(ts[1]->localPosition().x, 1.8f, 1e-4f);
+  EXPECT_NEAR(ts[2]->localPosition().x, 1.8f, 1e-4f);
+  EXPECT_NEAR(ts[4]->localPosition().x, 2.f, 1e-4f);
+}
+
+// A transform destroyed at once from a callback in the tween phase, while
+// a neighbour's tween and its own second tween are in a lane; and one
+// destroyed while its tween sits out of the lane, paused.
+TEST_F(TweenLaneTest, TargetsDestroyedAtOnceOrWhileOutOfTheLane) {
+  auto* doomed = NewTransform();
+  auto* neighbour = NewTransform();
+  auto* resting = NewTransform();
+  auto bob = DOLocalMoveY(doomed, 1, 0.5f)->SetLoops(-1, LoopType::Yoyo);
+  auto spin = DOLocalRotate(doomed, {0, 360, 0}, 1, RotateMode::FastBeyond360)->SetLoops(-1, LoopType::Incremental);
+  auto next = DOLocalMoveY(neighbour, 1, 0.5f)->SetLoops(-1, LoopType::Yoyo)->SetEase(Ease::Linear);
+  auto rest = DOLocalMoveX(resting, 1, 0.5f)->SetLoops(-1, LoopType::Yoyo);
+  // Fires at 0.3 s from its own full tick, with the others in their lanes.
+  DOLocalMoveZ(NewTransform(), 1, 0.3f)->OnComplete([&] {
+    engine::Object::DestroyImmediate(doomed->gameObject());
+  });
+  Frames(3);
+  ASSERT_EQ(TweenManager::Get().LaneCount(), 5);
+  rest->Pause();
+  engine::Object::Destroy(resting->gameObject());
+  Frames(30);  // under AddressSanitizer a write to a freed transform fails here
+  EXPECT_FALSE(bob->IsActive());
+  EXPECT_FALSE(spin->IsActive());
+  EXPECT_FALSE(rest->IsActive());
+  EXPECT_TRUE(next->IsActive());
+  EXPECT_EQ(TweenManager::Get().LaneCount(), 1);
+  // 33 frames: 0.55 s, a twentieth of a second on its way back.
+  EXPECT_NEAR(neighbour->localPosition().y, 0.9f, 1e-4f);
+}
+
 // The endless spin a coin or a pick-up plays: a sequence of one rotation.
 // Its child runs in a lane on the sequence's clock between loop ends.
 TEST_F(TweenLaneTest, SpinSequenceInALaneShowsWhatItsFullTickShows) {
@@ -105,9 +236,11 @@ TEST_F(TweenLaneTest, SpinSequenceInALaneShowsWhatItsFullTickShows) {
     Vector3 turn;
     LoopType loops;
     float delay;
+    Vector3 from = {10, 20, 30};
   };
   const std::vector<Case> cases = {
       {"beyond 360, incremental", RotateMode::FastBeyond360, {0, 360, 0}, LoopType::Incremental, 0.f},
+      {"beyond 360, upright", RotateMode::FastBeyond360, {0, 360, 0}, LoopType::Incremental, 0.f, {0, 0, 0}},
       {"shortest way, restart, delayed", RotateMode::Fast, {20, 90, 0}, LoopType::Restart, 0.3f},
       {"local axis add, incremental", RotateMode::LocalAxisAdd, {0, 0, 45}, LoopType::Incremental, 0.f},
   };
@@ -115,8 +248,8 @@ TEST_F(TweenLaneTest, SpinSequenceInALaneShowsWhatItsFullTickShows) {
     SCOPED_TRACE(c.name);
     Transform* laned = NewTransform();
     Transform* full = NewTransform();
-    laned->SetLocalEulerAngles({10, 20, 30});
-    full->SetLocalEulerAngles({10, 20, 30});
+    laned->SetLocalEulerAngles(c.from);
+    full->SetLocalEulerAngles(c.from);
     auto make = [&](Transform* t) {
       auto seq = Sequence::Create();
       seq->Append(DOLocalRotate(t, c.turn, 0.45f, c.mode)->SetRelative()->SetEase(Ease::InOutSine));
