@@ -10,6 +10,7 @@ namespace app {
 namespace {
 
 constexpr uint8_t kUnlit = 4, kFogless = 8;
+constexpr float kWholeScreen = 1e12f;
 
 bool LayerVisible(int layer, int mask) { return layer < 0 || layer > 31 || (mask & (1 << layer)) != 0; }
 
@@ -76,7 +77,9 @@ void DrawBatcher::Build(const engine::RenderScene& scene, const engine::CameraVi
     const float key = blend == Blend::Opaque ? depth + sphere.radius : depth;
     const bool unlit = s == engine::ShaderStyle::Unlit || s == engine::ShaderStyle::Sky || s == engine::ShaderStyle::Additive;
     const uint8_t style = uint8_t(uint8_t(blend) | (unlit ? kUnlit : 0) | (s == engine::ShaderStyle::Sky ? kFogless : 0));
-    const Entry e{&d, g, drawn, ranges ? uint32_t(i + 1) : 0u, style, key, ranges};
+    // A camera inside the bounds may have the draw all over the screen.
+    const float pixels = depth > sphere.radius ? 3.14159265f * onScreen * onScreen : kWholeScreen;
+    const Entry e{&d, g, drawn, ranges ? uint32_t(i + 1) : 0u, style, key, pixels, ranges};
     (blend == Blend::Opaque ? opaqueEntries_ : blendedEntries_).push_back(e);
   }
 
@@ -118,6 +121,7 @@ void DrawBatcher::Group(std::vector<Entry>& entries, bool nearFirst, std::vector
     c.instances = r.end - r.begin;
     if (head.ranges) c.ranges = *head.ranges;
     for (size_t k = r.begin; k < r.end; ++k) {
+      c.pixels = std::min(c.pixels + entries[k].pixels, kWholeScreen);
       const engine::MeshDraw& d = *entries[k].draw;
       instances_.insert(instances_.end(), d.world.m, d.world.m + 16);
       const engine::Color& col = d.look.color;

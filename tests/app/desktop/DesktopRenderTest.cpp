@@ -167,6 +167,37 @@ TEST_F(DesktopTest, OpaqueDrawsGoNearToFarAndBlendedOnesFarToNear) {
   EXPECT_EQ(batcher.blended()[0].blend, app::DrawBatcher::Blend::Alpha);
 }
 
+// The scene pass hands the rasterisers a part of the frame once its draws
+// may fill enough of the screen: each call says how much that is, falling
+// with the square of the distance, and all of it for a camera inside.
+TEST_F(DesktopTest, ACallSaysHowMuchOfTheScreenItMayFill) {
+  Camera* cam = MakeCamera(kSky);
+  cam->transform()->SetPosition({0, 0, 0});
+  cam->transform()->LookAt({0, 0, 1});
+  auto* box = MakeMesh("Cube", {0, 0, 10}, Color::white());
+  Run(1);
+  auto pixels = [&] {
+    const RenderScene scene = RenderScene::Collect();
+    app::GpuMeshCache cache;
+    app::DrawBatcher batcher;
+    batcher.Build(scene, scene.cameras.front(), kHeight, cache, 1);
+    return batcher.opaque().empty() ? -1.f : batcher.opaque().front().pixels;
+  };
+  const float at10 = pixels();
+  box->transform()->SetPosition({0, 0, 20});
+  const float at20 = pixels();
+  ASSERT_GT(at20, 0.f);
+  EXPECT_NEAR(at10 / at20, 4.f, 0.2f);
+  EXPECT_LT(at10, float(kWidth * kHeight)) << "a one-metre box ten metres away fills part of the screen";
+
+  MakeMesh("Cube", {0, 0, 20.5f}, Color::white());
+  EXPECT_NEAR(pixels() / at20, 2.f, 0.1f) << "instances of one call add up";
+
+  box->transform()->SetPosition({0, 0, 0});
+  box->transform()->SetLocalScale({10, 10, 10});
+  EXPECT_GE(pixels(), float(kWidth * kHeight)) << "the camera inside the box";
+}
+
 // Texts in many sizes outgrow the atlas's first texture; what was drawn
 // before it grew still reads.
 TEST_F(DesktopTest, TextsKeepTheirGlyphsWhenTheAtlasGrows) {
