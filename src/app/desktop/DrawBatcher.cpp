@@ -16,6 +16,11 @@ bool LayerVisible(int layer, int mask) { return layer < 0 || layer > 31 || (mask
 
 auto GroupKey(const auto& e) { return std::make_tuple(e.mesh, e.own, e.style); }
 
+// Length of one of the matrix's axes: the scale along it.
+float Column(const engine::Matrix4x4& m, int c) {
+  return std::sqrt(m.at(0, c) * m.at(0, c) + m.at(1, c) * m.at(1, c) + m.at(2, c) * m.at(2, c));
+}
+
 }  // namespace
 
 void DrawBatcher::Build(const engine::RenderScene& scene, const engine::CameraView& cam, int screenHeight,
@@ -40,14 +45,17 @@ void DrawBatcher::Build(const engine::RenderScene& scene, const engine::CameraVi
     }
     const float depth = cam.view.MultiplyPoint(sphere.center).z;
     const void* drawn = d.mesh.get();
-    // Below a few dozen pixels nobody can count a sphere's segments.
     const float onScreen = depth > 0.01f ? sphere.radius * pixelsPerMetre / depth : 1e9f;
-    if (onScreen < 24.f)
-      if (const auto* far = cache.DistantVersion(d.mesh.get()))
-        if (const GpuMesh* fg = cache.Get(*far, frame)) {
-          g = fg;
-          drawn = far->get();
-        }
+    // Round primitives are round across x and z: a tall thin post a few
+    // pixels wide has no segments to count, however long it is.
+    const engine::Vector3 half = g->bounds.extents;
+    const float across = std::min(half.x * Column(d.world, 0), half.z * Column(d.world, 2));
+    const float roundOnScreen = depth > 0.01f ? across * pixelsPerMetre / depth : 1e9f;
+    if (const auto* far = cache.DistantVersion(d.mesh.get(), onScreen, roundOnScreen))
+      if (const GpuMesh* fg = cache.Get(*far, frame)) {
+        g = fg;
+        drawn = far->get();
+      }
 
     std::vector<Range>* ranges = nullptr;
     if (!g->chunks.empty()) {

@@ -198,6 +198,24 @@ TEST_F(DesktopTest, ACallSaysHowMuchOfTheScreenItMayFill) {
   EXPECT_GE(pixels(), float(kWidth * kHeight)) << "the camera inside the box";
 }
 
+// Round primitives seen small swap to coarser stand-ins: by the size of the
+// whole thing, or by how wide their round part is (a tall thin post far
+// off is a line on screen, however tall).
+TEST(GpuMeshCacheTest, RoundThingsSeenSmallGetFewerSides) {
+  app::GpuMeshCache cache;
+  const Mesh* cylinder = Mesh::GetPrimitive("Cylinder").get();
+  auto sides = [&](float radiusPixels, float acrossPixels) -> size_t {
+    const auto* stand = cache.DistantVersion(cylinder, radiusPixels, acrossPixels);
+    return stand ? (*stand)->triangles.size() / 3 : Mesh::GetPrimitive("Cylinder")->triangles.size() / 3;
+  };
+  const size_t full = sides(100, 100), small = sides(10, 10), tiny = sides(100, 1);
+  EXPECT_LT(small, full);
+  EXPECT_LT(tiny, small);
+  EXPECT_EQ(sides(10, 1), tiny) << "a far post is both small and thin";
+  EXPECT_EQ(sides(30, 30), full);
+  EXPECT_EQ(cache.DistantVersion(Mesh::GetPrimitive("Cube").get(), 1, 1), nullptr) << "a box has no sides to spare";
+}
+
 // Texts in many sizes outgrow the atlas's first texture; what was drawn
 // before it grew still reads.
 TEST_F(DesktopTest, TextsKeepTheirGlyphsWhenTheAtlasGrows) {
