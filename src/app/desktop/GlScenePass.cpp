@@ -121,6 +121,8 @@ void GlScenePass::Prepare(const engine::RenderScene& scene, int width, int heigh
 
 void GlScenePass::Draw(const engine::RenderScene& scene, int width, int height) {
   if (!prepared_) Prepare(scene, width, height);
+  width_ = width;
+  height_ = height;
   prepared_ = false;
   glViewport(0, 0, width, height);
   // The first camera's own clear (or the sky) covers the whole screen; only
@@ -226,10 +228,17 @@ void GlScenePass::DrawSky(const engine::RenderScene& scene, const engine::Camera
       const float dy = cam.view.at(0, 1) * v.x + cam.view.at(1, 1) * v.y + cam.view.at(2, 1) * v.z;
       up[y][x] = dy / std::max(v.magnitude(), 1e-6f);
     }
+  // Cells wholly hidden by the large boxes and grounds in front, taken
+  // together, are left out too, with a pixel to spare all round.
+  cover_.Build(scene, cam, width_, height_);
   skyCells_.clear();
   for (int y = 0; y < kSkyRows; ++y)
     for (int x = 0; x < kSkyColumns; ++x) {
       if (std::max({up[y][x], up[y][x + 1], up[y + 1][x], up[y + 1][x + 1]}) <= kFlatBelow) continue;
+      // The cell's pixels, rounded outwards.
+      const int px0 = width_ * x / kSkyColumns, px1 = (width_ * (x + 1) + kSkyColumns - 1) / kSkyColumns;
+      const int py0 = height_ * y / kSkyRows, py1 = (height_ * (y + 1) + kSkyRows - 1) / kSkyRows;
+      if (cover_.Hides(px0 - 1, py0 - 1, px1 + 1, py1 + 1)) continue;
       const auto at = [](int cx, int cy) { return GLushort(cy * (kSkyColumns + 1) + cx); };
       skyCells_.insert(skyCells_.end(), {at(x, y), at(x, y + 1), at(x + 1, y + 1), at(x, y), at(x + 1, y + 1), at(x + 1, y)});
     }

@@ -7,6 +7,7 @@
 #include "app/desktop/DrawBatcher.h"
 #include "app/desktop/GlProgram.h"
 #include "app/desktop/GpuMeshCache.h"
+#include "app/desktop/ScreenCover.h"
 #include "platform/engine/render/RenderScene.h"
 
 namespace app {
@@ -61,6 +62,8 @@ class GlScenePass {
   GLuint instanceVbo_ = 0;            // the camera's being drawn
   GLuint skyVao_ = 0, skyVbo_ = 0, skyEbo_ = 0;
   std::vector<GLushort> skyCells_;  // indices of the grid cells drawn this frame
+  ScreenCover cover_;
+  int width_ = 0, height_ = 0;
   GLuint quadVao_ = 0, quadVbo_ = 0, particleVbo_ = 0;
   GpuMeshCache meshes_;
   std::vector<DrawBatcher> batchers_;  // one per camera

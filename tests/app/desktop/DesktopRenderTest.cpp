@@ -4,6 +4,7 @@
 #include "DesktopFixture.h"
 #include "app/desktop/DrawBatcher.h"
 #include "app/desktop/GpuMeshCache.h"
+#include "app/desktop/ScreenCover.h"
 #include "platform/ads_sdk/AppStateEventNotifier.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/render/RenderSettings.h"
@@ -382,4 +383,45 @@ TEST_F(DesktopTest, LosingFocusSendsTheGameToTheBackgroundAndBack) {
   focus(true);
   EXPECT_EQ(platform::ads::AppStateEventNotifier::CurrentState(), platform::ads::AppState::Foreground);
   EXPECT_EQ(probe->seen, (std::vector<std::string>{"blur", "pause", "focus", "resume"}));
+}
+
+// What the sky may leave out: the screen behind whole opaque boxes in front
+// and behind grounds seen from above, taken together; not what a
+// see-through box covers, nor a ground seen from below, nor a box the near
+// plane cuts (its cut shows its inside, which is back faces).
+TEST_F(DesktopTest, TheScreenCoverIsWhatOpaqueBoxesAndGroundsHide) {
+  Camera* cam = MakeCamera(kSky);
+  cam->transform()->SetPosition({0, 0, 0});
+  cam->transform()->LookAt({0, 0, 1});
+  auto hidden = [&](int x0, int y0, int x1, int y1) {
+    const RenderScene scene = RenderScene::Collect();
+    app::ScreenCover cover;
+    cover.Build(scene, scene.cameras.front(), kWidth, kHeight);
+    return cover.Hides(x0, y0, x1, y1);
+  };
+  const int cx = kWidth / 2, cy = kHeight / 2;
+  auto* left = MakeMesh("Cube", {-0.9f, 0, 10}, Color::white());
+  left->transform()->SetLocalScale({2, 4, 1});
+  EXPECT_TRUE(hidden(cx - 20, cy - 20, cx - 2, cy + 20)) << "the left half of the middle, behind the box";
+  EXPECT_FALSE(hidden(cx - 20, cy - 20, cx + 20, cy + 20)) << "the middle, half of it beside the box";
+  MakeMesh("Cube", {0.9f, 0, 10}, Color::white())->transform()->SetLocalScale({2, 4, 1});
+  EXPECT_TRUE(hidden(cx - 20, cy - 20, cx + 20, cy + 20)) << "two boxes side by side hide the middle together";
+  EXPECT_FALSE(hidden(0, 0, 10, 10)) << "a corner of the screen";
+
+  left->sharedMaterial()->shader = "Transparent";
+  left->sharedMaterial()->color = {1, 1, 1, 0.5f};
+  EXPECT_FALSE(hidden(cx - 20, cy - 20, cx - 2, cy + 20)) << "a see-through box hides nothing";
+  left->gameObject()->SetActive(false);
+
+  auto* near = MakeMesh("Cube", {0, 0, 1}, Color::white());
+  near->transform()->SetLocalScale({4, 4, 4});
+  EXPECT_FALSE(hidden(cx - 20, cy - 20, cx - 2, cy + 20)) << "a box around the near plane";
+  near->gameObject()->SetActive(false);
+
+  auto* ground = MakeMesh("Plane", {0, -1, 50}, Color::white());
+  ground->transform()->SetLocalScale({10, 1, 10});
+  EXPECT_TRUE(hidden(0, 0, kWidth, cy / 2)) << "the ground below the horizon, seen from above";
+  EXPECT_FALSE(hidden(0, cy + 10, kWidth, cy + 20)) << "the sky above the horizon";
+  ground->transform()->SetPosition({0, 1, 50});
+  EXPECT_FALSE(hidden(0, kHeight - cy / 2, kWidth, kHeight)) << "a ceiling seen from below is a back face";
 }
