@@ -10,10 +10,16 @@ namespace app {
 namespace {
 
 constexpr uint8_t kUnlit = 4, kFogless = 8;
+constexpr float kWholeScreen = 1e12f;
 
 bool LayerVisible(int layer, int mask) { return layer < 0 || layer > 31 || (mask & (1 << layer)) != 0; }
 
 auto GroupKey(const auto& e) { return std::make_tuple(e.mesh, e.own, e.style); }
+
+// Length of one of the matrix's axes: the scale along it.
+float Column(const engine::Matrix4x4& m, int c) {
+  return std::sqrt(m.at(0, c) * m.at(0, c) + m.at(1, c) * m.at(1, c) + m.at(2, c) * m.at(2, c));
+}
 
 }  // namespace
 
@@ -39,14 +45,17 @@ void DrawBatcher::Build(const engine::RenderScene& scene, const engine::CameraVi
     }
     const float depth = cam.view.MultiplyPoint(sphere.center).z;
     const void* drawn = d.mesh.get();
-    // Below a few dozen pixels nobody can count a sphere's segments.
     const float onScreen = depth > 0.01f ? sphere.radius * pixelsPerMetre / depth : 1e9f;
-    if (onScreen < 24.f)
-      if (const auto* far = cache.DistantVersion(d.mesh.get()))
-        if (const GpuMesh* fg = cache.Get(*far, frame)) {
-          g = fg;
-          drawn = far->get();
-        }
+    // Round primitives are round across x and z: a tall thin post a few
+    // pixels wide has no segments to count, however long it is.
+    const engine::Vector3 half = g->bounds.extents;
+    const float across = std::min(half.x * Column(d.world, 0), half.z * Column(d.world, 2));
+    const float roundOnScreen = depth > 0.01f ? across * pixelsPerMetre / depth : 1e9f;
+    if (const auto* far = cache.DistantVersion(d.mesh.get(), onScreen, roundOnScreen))
+      if (const GpuMesh* fg = cache.Get(*far, frame)) {
+        g = fg;
+        drawn = far->get();
+      }
 
     std::vector<Range>* ranges = nullptr;
     if (!g->chunks.empty()) {
@@ -76,7 +85,9 @@ void DrawBatcher::Build(const engine::RenderScene& scene, const engine::CameraVi
     const float key = blend == Blend::Opaque ? depth + sphere.radius : depth;
     const bool unlit = s == engine::ShaderStyle::Unlit || s == engine::ShaderStyle::Sky || s == engine::ShaderStyle::Additive;
     const uint8_t style = uint8_t(uint8_t(blend) | (unlit ? kUnlit : 0) | (s == engine::ShaderStyle::Sky ? kFogless : 0));
-    const Entry e{&d, g, drawn, ranges ? uint32_t(i + 1) : 0u, style, key, ranges};
+    // A camera inside the bounds may have the draw all over the screen.
+    const float pixels = depth > sphere.radius ? 3.14159265f * onScreen * onScreen : kWholeScreen;
+    const Entry e{&d, g, drawn, ranges ? uint32_t(i + 1) : 0u, style, key, pixels, ranges};
     (blend == Blend::Opaque ? opaqueEntries_ : blendedEntries_).push_back(e);
   }
 
@@ -118,6 +129,7 @@ void DrawBatcher::Group(std::vector<Entry>& entries, bool nearFirst, std::vector
     c.instances = r.end - r.begin;
     if (head.ranges) c.ranges = *head.ranges;
     for (size_t k = r.begin; k < r.end; ++k) {
+      c.pixels = std::min(c.pixels + entries[k].pixels, kWholeScreen);
       const engine::MeshDraw& d = *entries[k].draw;
       instances_.insert(instances_.end(), d.world.m, d.world.m + 16);
       const engine::Color& col = d.look.color;

@@ -31,6 +31,10 @@ class DrawBatcher {
     bool fogless = false;
     size_t firstInstance = 0;
     size_t instances = 0;
+    // Screen pixels its instances may cover, roughly (their bounding
+    // spheres' discs, however much of that is hidden): how much work the
+    // call hands the rasterisers.
+    float pixels = 0.f;
     std::vector<Range> ranges;  // the chunks in view; empty: the whole mesh
   };
 
@@ -52,6 +56,7 @@ class DrawBatcher {
     uint32_t own;      // non-zero: drawn alone (a chunked mesh)
     uint8_t style;     // blend, unlit and fogless bits
     float depth;       // sort key along the view, worked out once
+    float pixels;      // bounding disc on screen
     std::vector<Range>* ranges;
   };
   void Group(std::vector<Entry>& entries, bool nearFirst, std::vector<Call>& out);

@@ -26,6 +26,8 @@ void GlRenderer::Present() {
 }
 
 void GlRenderer::DrawScene(const engine::RenderScene& scene) {
+  // Batching runs while the rasterisers finish the frame before.
+  scene_->Prepare(scene, width_, height_);
   Present();
   scene_->Draw(scene, width_, height_);
   // The rasterisers start on the 3D part while the UI is laid out.

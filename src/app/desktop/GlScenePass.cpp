@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kParticleFloats = 8;  // position, size, colour
 constexpr int64_t kTrianglesPerFlush = 1000;
+constexpr float kScreenPerFlush = 0.25f;
 // The sky grid: columns and rows of cells over the screen.
 constexpr int kSkyColumns = 4, kSkyRows = 16;
 
@@ -32,15 +33,18 @@ engine::Color SkyHorizon(const engine::RenderScene& scene) {
 }  // namespace
 
 GlScenePass::GlScenePass() {
-  bool ok = meshProgram_.Build("mesh", shaders::kMeshVs, shaders::kMeshFs);
-  ok = skyProgram_.Build("sky", shaders::kSkyVs, shaders::kSkyFs) && ok;
-  ok = particleProgram_.Build("particles", shaders::kParticleVs, shaders::kParticleFs) && ok;
+  using shaders::Source, shaders::Stage;
+  auto build = [](GlProgram& p, const char* label, const char* vs, const char* fs) {
+    return p.Build(label, Source(Stage::Vertex, vs).c_str(), Source(Stage::Fragment, fs).c_str());
+  };
+  bool ok = build(meshProgram_, "mesh", shaders::kMeshVs, shaders::kMeshFs);
+  ok = build(skyProgram_, "sky", shaders::kSkyVs, shaders::kSkyFs) && ok;
+  ok = build(particleProgram_, "particles", shaders::kParticleVs, shaders::kParticleFs) && ok;
   ready_ = ok;
   GlProgram& m = meshProgram_;
   mu_ = {m.Uniform("uView"),    m.Uniform("uProj"),  m.Uniform("uCameraPos"), m.Uniform("uLightDir"),
          m.Uniform("uLightColor"), m.Uniform("uAmbient"), m.Uniform("uUnlit"), m.Uniform("uFogMode"),
          m.Uniform("uFogParams"), m.Uniform("uFogColor")};
-  glGenBuffers(1, &instanceVbo_);
 
   std::vector<float> grid;
   for (int y = 0; y <= kSkyRows; ++y)
@@ -78,7 +82,7 @@ GlScenePass::GlScenePass() {
 }
 
 GlScenePass::~GlScenePass() {
-  glDeleteBuffers(1, &instanceVbo_);
+  for (GLuint vbo : instanceVbos_) glDeleteBuffers(1, &vbo);
   glDeleteBuffers(1, &skyVbo_);
   glDeleteBuffers(1, &skyEbo_);
   glDeleteVertexArrays(1, &skyVao_);
@@ -87,11 +91,39 @@ GlScenePass::~GlScenePass() {
   glDeleteVertexArrays(1, &quadVao_);
 }
 
-void GlScenePass::Draw(const engine::RenderScene& scene, int width, int height) {
+void GlScenePass::Prepare(const engine::RenderScene& scene, int width, int height) {
   ++frame_;
   drawCalls_ = 0;
   triangles_ = 0;
   culled_ = 0;
+  screenPixels_ = float(width) * float(height);
+  prepared_ = ready_;
+  if (!ready_) return;
+  const size_t n = scene.cameras.size();
+  if (batchers_.size() < n) batchers_.resize(n);
+  while (instanceVbos_.size() < n) {
+    GLuint vbo = 0;
+    glGenBuffers(1, &vbo);
+    instanceVbos_.push_back(vbo);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    DrawBatcher& b = batchers_[i];
+    b.Build(scene, scene.cameras[i], height, meshes_, frame_);
+    culled_ += b.culled();
+    const std::vector<float>& data = b.instanceData();
+    if (data.empty()) continue;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbos_[i]);
+    // Orphaning the buffer lets the driver keep drawing last frame's data meanwhile.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(data.size() * sizeof(float)), data.data());
+  }
+}
+
+void GlScenePass::Draw(const engine::RenderScene& scene, int width, int height) {
+  if (!prepared_) Prepare(scene, width, height);
+  width_ = width;
+  height_ = height;
+  prepared_ = false;
   glViewport(0, 0, width, height);
   // The first camera's own clear (or the sky) covers the whole screen; only
   // without one is there anything left over from the last frame to wipe.
@@ -103,7 +135,7 @@ void GlScenePass::Draw(const engine::RenderScene& scene, int width, int height) 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   if (!ready_) return;
-  for (const auto& cam : scene.cameras) DrawCamera(scene, cam, height);
+  for (size_t i = 0; i < scene.cameras.size(); ++i) DrawCamera(scene, scene.cameras[i], i);
   if (frame_ % 120 == 0) meshes_.EvictUnused(frame_);
 }
 
@@ -136,7 +168,7 @@ void GlScenePass::SetSceneUniforms(const engine::RenderScene& scene, const engin
   }
 }
 
-void GlScenePass::DrawCamera(const engine::RenderScene& scene, const engine::CameraView& cam, int height) {
+void GlScenePass::DrawCamera(const engine::RenderScene& scene, const engine::CameraView& cam, size_t index) {
   glDepthMask(GL_TRUE);
   switch (cam.clearFlags) {
     case engine::CameraClearFlags::Skybox: {
@@ -158,15 +190,10 @@ void GlScenePass::DrawCamera(const engine::RenderScene& scene, const engine::Cam
       break;
   }
 
-  batcher_.Build(scene, cam, height, meshes_, frame_);
-  culled_ += batcher_.culled();
-  const std::vector<float>& data = batcher_.instanceData();
-  if (!data.empty()) {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    // Orphaning the buffer lets the driver keep drawing last frame's data meanwhile.
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(data.size() * sizeof(float)), data.data());
-  }
+  // The rasterisers clear while the draws are sent.
+  glFlush();
+  const DrawBatcher& batch = batchers_[index];
+  instanceVbo_ = instanceVbos_[index];
 
   SetSceneUniforms(scene, cam);
   glEnable(GL_DEPTH_TEST);
@@ -177,13 +204,13 @@ void GlScenePass::DrawCamera(const engine::RenderScene& scene, const engine::Cam
   // projection keeps that winding on screen.
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
-  DrawCalls(batcher_.opaque());
+  DrawCalls(batch.opaque());
   if (cam.clearFlags == engine::CameraClearFlags::Skybox) DrawSky(scene, cam);
 
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   meshProgram_.Use();
-  DrawCalls(batcher_.blended());
+  DrawCalls(batch.blended());
   DrawParticles(scene, cam);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -201,10 +228,17 @@ void GlScenePass::DrawSky(const engine::RenderScene& scene, const engine::Camera
       const float dy = cam.view.at(0, 1) * v.x + cam.view.at(1, 1) * v.y + cam.view.at(2, 1) * v.z;
       up[y][x] = dy / std::max(v.magnitude(), 1e-6f);
     }
+  // Cells wholly hidden by the large boxes and grounds in front, taken
+  // together, are left out too, with a pixel to spare all round.
+  cover_.Build(scene, cam, width_, height_);
   skyCells_.clear();
   for (int y = 0; y < kSkyRows; ++y)
     for (int x = 0; x < kSkyColumns; ++x) {
       if (std::max({up[y][x], up[y][x + 1], up[y + 1][x], up[y + 1][x + 1]}) <= kFlatBelow) continue;
+      // The cell's pixels, rounded outwards.
+      const int px0 = width_ * x / kSkyColumns, px1 = (width_ * (x + 1) + kSkyColumns - 1) / kSkyColumns;
+      const int py0 = height_ * y / kSkyRows, py1 = (height_ * (y + 1) + kSkyRows - 1) / kSkyRows;
+      if (cover_.Hides(px0 - 1, py0 - 1, px1 + 1, py1 + 1)) continue;
       const auto at = [](int cx, int cy) { return GLushort(cy * (kSkyColumns + 1) + cx); };
       skyCells_.insert(skyCells_.end(), {at(x, y), at(x, y + 1), at(x + 1, y + 1), at(x, y), at(x + 1, y + 1), at(x + 1, y)});
     }
@@ -235,6 +269,7 @@ void GlScenePass::DrawSky(const engine::RenderScene& scene, const engine::Camera
 void GlScenePass::DrawCalls(const std::vector<DrawBatcher::Call>& calls) {
   const GLsizei stride = DrawBatcher::kInstanceFloats * sizeof(float);
   int64_t sinceFlush = 0;
+  float sincePixels = 0;
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   int unlit = -1, fog = -1;
   for (const DrawBatcher::Call& c : calls) {
@@ -260,9 +295,12 @@ void GlScenePass::DrawCalls(const std::vector<DrawBatcher::Call>& calls) {
       }
     }
     // Software GL rasterises only what was flushed: handing over the frame
-    // in parts keeps the rasterisers busy while the rest is still being sent.
+    // in parts keeps the rasterisers busy while the rest is still being
+    // sent. A part ends after enough triangles or enough screen to fill.
     sinceFlush += int64_t(c.gpu->indexCount / 3) * int64_t(c.instances);
-    if (sinceFlush >= kTrianglesPerFlush) {
+    sincePixels += c.pixels;
+    if (sinceFlush >= kTrianglesPerFlush || sincePixels >= kScreenPerFlush * screenPixels_) {
+      sincePixels = 0;
       glFlush();
       sinceFlush = 0;
     }

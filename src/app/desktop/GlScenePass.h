@@ -7,6 +7,7 @@
 #include "app/desktop/DrawBatcher.h"
 #include "app/desktop/GlProgram.h"
 #include "app/desktop/GpuMeshCache.h"
+#include "app/desktop/ScreenCover.h"
 #include "platform/engine/render/RenderScene.h"
 
 namespace app {
@@ -25,6 +26,10 @@ class GlScenePass {
   GlScenePass& operator=(const GlScenePass&) = delete;
 
   bool ready() const { return ready_; }
+  // Culls, sorts and batches what each camera sees and hands the driver
+  // the instance data: work that can run while the last frame is still
+  // being drawn. Draw does it itself when it was not called first.
+  void Prepare(const engine::RenderScene& scene, int width, int height);
   void Draw(const engine::RenderScene& scene, int width, int height);
 
   int drawCalls() const { return drawCalls_; }
@@ -44,7 +49,7 @@ class GlScenePass {
     GLint view, proj, cameraPos, lightDir, lightColor, ambient, unlit, fogMode, fogParams, fogColor;
   };
 
-  void DrawCamera(const engine::RenderScene& scene, const engine::CameraView& cam, int height);
+  void DrawCamera(const engine::RenderScene& scene, const engine::CameraView& cam, size_t index);
   void DrawSky(const engine::RenderScene& scene, const engine::CameraView& cam);
   void DrawCalls(const std::vector<DrawBatcher::Call>& calls);
   void DrawParticles(const engine::RenderScene& scene, const engine::CameraView& cam);
@@ -53,14 +58,19 @@ class GlScenePass {
   bool ready_ = false;
   GlProgram meshProgram_, skyProgram_, particleProgram_;
   MeshUniforms mu_{};
-  GLuint instanceVbo_ = 0;
+  std::vector<GLuint> instanceVbos_;  // one per camera
+  GLuint instanceVbo_ = 0;            // the camera's being drawn
   GLuint skyVao_ = 0, skyVbo_ = 0, skyEbo_ = 0;
   std::vector<GLushort> skyCells_;  // indices of the grid cells drawn this frame
+  ScreenCover cover_;
+  int width_ = 0, height_ = 0;
   GLuint quadVao_ = 0, quadVbo_ = 0, particleVbo_ = 0;
   GpuMeshCache meshes_;
-  DrawBatcher batcher_;
+  std::vector<DrawBatcher> batchers_;  // one per camera
+  bool prepared_ = false;
   std::vector<float> particleData_;
   uint64_t frame_ = 0;
+  float screenPixels_ = 0;
   int drawCalls_ = 0;
   int64_t triangles_ = 0;
   int culled_ = 0;

@@ -2,11 +2,29 @@
 
 namespace app::shaders {
 
+namespace {
+
+// What every program starts with: the GLSL version, the camera for the
+// vertex stage and the one colour a fragment writes.
+constexpr const char* kVersion = "#version 330 core\n";
+constexpr const char* kVertexPrelude = "uniform mat4 uView;\nuniform mat4 uProj;\n";
+constexpr const char* kFragmentPrelude = "out vec4 fragColor;\n";
+
+}  // namespace
+
+std::string Source(Stage stage, const char* body, const std::string& defines) {
+  std::string s = kVersion;
+  s += defines;
+  s += stage == Stage::Vertex ? kVertexPrelude : kFragmentPrelude;
+  s += body;
+  return s;
+}
+
 // Lighting and fog are worked out per vertex: low-poly meshes give every
 // face its own vertices with the face normal, so this looks the same as per
 // pixel and leaves the software rasteriser nothing to do per pixel but
 // write the colour.
-const char* const kMeshVs = R"(#version 330 core
+const char* const kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -16,8 +34,6 @@ layout(location = 5) in vec4 iM2;
 layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iRim;
-uniform mat4 uView;
-uniform mat4 uProj;
 uniform vec3 uCameraPos;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -67,9 +83,8 @@ void main() {
 }
 )";
 
-const char* const kMeshFs = R"(#version 330 core
+const char* const kMeshFs = R"(
 in vec4 vColor;
-out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
@@ -78,10 +93,8 @@ void main() { fragColor = vColor; }
 // carry it, so each pixel only writes the colour it is given. It goes in
 // last among the opaque things, at the far plane, so it is only shaded
 // where nothing else was drawn.
-const char* const kSkyVs = R"(#version 330 core
+const char* const kSkyVs = R"(
 layout(location = 0) in vec2 aPos;
-uniform mat4 uView;
-uniform mat4 uProj;
 uniform vec3 uSky;
 uniform vec3 uHorizon;
 out vec3 vColor;
@@ -95,18 +108,15 @@ void main() {
 }
 )";
 
-const char* const kSkyFs = R"(#version 330 core
+const char* const kSkyFs = R"(
 in vec3 vColor;
-out vec4 fragColor;
 void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
-const char* const kParticleVs = R"(#version 330 core
+const char* const kParticleVs = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPosSize;
 layout(location = 2) in vec4 iColor;
-uniform mat4 uView;
-uniform mat4 uProj;
 out vec2 vCorner;
 out vec4 vColor;
 void main() {
@@ -119,10 +129,9 @@ void main() {
 }
 )";
 
-const char* const kParticleFs = R"(#version 330 core
+const char* const kParticleFs = R"(
 in vec2 vCorner;
 in vec4 vColor;
-out vec4 fragColor;
 void main() {
   float r = dot(vCorner, vCorner);
   if (r > 1.0) discard;
@@ -130,7 +139,7 @@ void main() {
 }
 )";
 
-const char* const kUiVs = R"(#version 330 core
+const char* const kUiVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -167,7 +176,6 @@ in vec3 vShape;
 in vec4 vFill0;
 in vec4 vFill1;
 uniform sampler2D uTex;
-out vec4 fragColor;
 void main() {
 #if TEXTURED
   vec4 c = texture(uTex, vUv) * vColor;

@@ -65,10 +65,12 @@ GlProgram* GlUiPass::Program(int variant) {
   if (failed_[variant]) return nullptr;
   if (!built_[variant]) {
     const int v = variant;
-    const std::string fs = std::string("#version 330 core\n#define TEXTURED ") + ((v & kTextured) ? "1" : "0") +
-                           "\n#define ROUNDED " + ((v & kRounded) ? "1" : "0") + "\n#define FILLED " +
-                           ((v & kFilled) ? "1" : "0") + "\n" + shaders::kUiFs;
-    built_[v] = programs_[v].Build("ui " + std::to_string(v), shaders::kUiVs, fs.c_str());
+    const std::string defines = std::string("#define TEXTURED ") + ((v & kTextured) ? "1" : "0") +
+                                "\n#define ROUNDED " + ((v & kRounded) ? "1" : "0") + "\n#define FILLED " +
+                                ((v & kFilled) ? "1" : "0") + "\n";
+    using shaders::Source, shaders::Stage;
+    built_[v] = programs_[v].Build("ui " + std::to_string(v), Source(Stage::Vertex, shaders::kUiVs).c_str(),
+                                   Source(Stage::Fragment, shaders::kUiFs, defines).c_str());
     failed_[v] = !built_[v];
     if (failed_[v]) return nullptr;
   }

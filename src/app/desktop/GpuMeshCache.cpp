@@ -34,15 +34,24 @@ GpuMeshCache::~GpuMeshCache() {
   }
 }
 
-const std::shared_ptr<const engine::Mesh>* GpuMeshCache::DistantVersion(const engine::Mesh* mesh) {
+const std::shared_ptr<const engine::Mesh>* GpuMeshCache::DistantVersion(const engine::Mesh* mesh, float radiusPixels,
+                                                                        float acrossPixels) {
+  // Below a few dozen pixels nobody can count a round thing's segments;
+  // and a round part four pixels wide shows none of them.
+  constexpr float kSmall = 24.f, kTiny = 2.f;
+  if (radiusPixels >= kSmall && acrossPixels >= kTiny) return nullptr;
   if (distant_.empty()) {
-    distant_[engine::Mesh::GetPrimitive("Sphere").get()] = engine::Mesh::CreateSphere(0.5f, 7, 5);
-    distant_[engine::Mesh::GetPrimitive("Capsule").get()] = engine::Mesh::CreateCapsule(0.5f, 2.f, 7, 1);
-    distant_[engine::Mesh::GetPrimitive("Cylinder").get()] = engine::Mesh::CreateCylinder(0.5f, 2.f, 7);
-    distant_[engine::Mesh::GetPrimitive("Cone").get()] = engine::Mesh::CreateCone(0.5f, 1.f, 7);
+    using engine::Mesh;
+    distant_[Mesh::GetPrimitive("Sphere").get()] = {Mesh::CreateSphere(0.5f, 7, 5), Mesh::CreateSphere(0.5f, 5, 4)};
+    distant_[Mesh::GetPrimitive("Capsule").get()] = {Mesh::CreateCapsule(0.5f, 2.f, 7, 1),
+                                                    Mesh::CreateCapsule(0.5f, 2.f, 5, 1)};
+    distant_[Mesh::GetPrimitive("Cylinder").get()] = {Mesh::CreateCylinder(0.5f, 2.f, 7),
+                                                     Mesh::CreateCylinder(0.5f, 2.f, 5)};
+    distant_[Mesh::GetPrimitive("Cone").get()] = {Mesh::CreateCone(0.5f, 1.f, 7), Mesh::CreateCone(0.5f, 1.f, 5)};
   }
   auto it = distant_.find(mesh);
-  return it == distant_.end() ? nullptr : &it->second;
+  if (it == distant_.end()) return nullptr;
+  return acrossPixels < kTiny ? &it->second.tiny : &it->second.small;
 }
 
 GpuMesh* GpuMeshCache::Get(const std::shared_ptr<const engine::Mesh>& mesh, uint64_t frame) {

@@ -47,8 +47,12 @@ class GpuMeshCache {
   // The GPU copy for drawing this frame; null for a mesh that cannot be
   // drawn (reported once per version).
   GpuMesh* Get(const std::shared_ptr<const engine::Mesh>& mesh, uint64_t frame);
-  // A coarser stand-in for a round primitive seen small on screen, or null.
-  const std::shared_ptr<const engine::Mesh>* DistantVersion(const engine::Mesh* mesh);
+  // A coarser stand-in for a round primitive seen small on screen, or null
+  // when the mesh is not one or is seen large enough for all its segments.
+  // `radiusPixels` is its bounding sphere's radius on screen, `acrossPixels`
+  // the radius of its round part (a post's, not its length's).
+  const std::shared_ptr<const engine::Mesh>* DistantVersion(const engine::Mesh* mesh, float radiusPixels,
+                                                            float acrossPixels);
   void EvictUnused(uint64_t frame);
 
   size_t size() const { return meshes_.size(); }
@@ -58,7 +62,10 @@ class GpuMeshCache {
   void Upload(GpuMesh& g, const engine::Mesh& mesh);
 
   std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
-  std::unordered_map<const engine::Mesh*, std::shared_ptr<const engine::Mesh>> distant_;
+  struct StandIns {
+    std::shared_ptr<const engine::Mesh> small, tiny;
+  };
+  std::unordered_map<const engine::Mesh*, StandIns> distant_;
   uint64_t uploads_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "DesktopFixture.h"
 #include "app/desktop/DrawBatcher.h"
 #include "app/desktop/GpuMeshCache.h"
+#include "app/desktop/ScreenCover.h"
 #include "platform/ads_sdk/AppStateEventNotifier.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/render/RenderSettings.h"
@@ -165,6 +166,55 @@ TEST_F(DesktopTest, OpaqueDrawsGoNearToFarAndBlendedOnesFarToNear) {
   ASSERT_EQ(batcher.blended().size(), 1u);
   EXPECT_EQ(zs(batcher.blended()[0]), (std::vector<float>{25, 12}));
   EXPECT_EQ(batcher.blended()[0].blend, app::DrawBatcher::Blend::Alpha);
+}
+
+// The scene pass hands the rasterisers a part of the frame once its draws
+// may fill enough of the screen: each call says how much that is, falling
+// with the square of the distance, and all of it for a camera inside.
+TEST_F(DesktopTest, ACallSaysHowMuchOfTheScreenItMayFill) {
+  Camera* cam = MakeCamera(kSky);
+  cam->transform()->SetPosition({0, 0, 0});
+  cam->transform()->LookAt({0, 0, 1});
+  auto* box = MakeMesh("Cube", {0, 0, 10}, Color::white());
+  Run(1);
+  auto pixels = [&] {
+    const RenderScene scene = RenderScene::Collect();
+    app::GpuMeshCache cache;
+    app::DrawBatcher batcher;
+    batcher.Build(scene, scene.cameras.front(), kHeight, cache, 1);
+    return batcher.opaque().empty() ? -1.f : batcher.opaque().front().pixels;
+  };
+  const float at10 = pixels();
+  box->transform()->SetPosition({0, 0, 20});
+  const float at20 = pixels();
+  ASSERT_GT(at20, 0.f);
+  EXPECT_NEAR(at10 / at20, 4.f, 0.2f);
+  EXPECT_LT(at10, float(kWidth * kHeight)) << "a one-metre box ten metres away fills part of the screen";
+
+  MakeMesh("Cube", {0, 0, 20.5f}, Color::white());
+  EXPECT_NEAR(pixels() / at20, 2.f, 0.1f) << "instances of one call add up";
+
+  box->transform()->SetPosition({0, 0, 0});
+  box->transform()->SetLocalScale({10, 10, 10});
+  EXPECT_GE(pixels(), float(kWidth * kHeight)) << "the camera inside the box";
+}
+
+// Round primitives seen small swap to coarser stand-ins: by the size of the
+// whole thing, or by how wide their round part is (a tall thin post far
+// off is a line on screen, however tall).
+TEST(GpuMeshCacheTest, RoundThingsSeenSmallGetFewerSides) {
+  app::GpuMeshCache cache;
+  const Mesh* cylinder = Mesh::GetPrimitive("Cylinder").get();
+  auto sides = [&](float radiusPixels, float acrossPixels) -> size_t {
+    const auto* stand = cache.DistantVersion(cylinder, radiusPixels, acrossPixels);
+    return stand ? (*stand)->triangles.size() / 3 : Mesh::GetPrimitive("Cylinder")->triangles.size() / 3;
+  };
+  const size_t full = sides(100, 100), small = sides(10, 10), tiny = sides(100, 1);
+  EXPECT_LT(small, full);
+  EXPECT_LT(tiny, small);
+  EXPECT_EQ(sides(10, 1), tiny) << "a far post is both small and thin";
+  EXPECT_EQ(sides(30, 30), full);
+  EXPECT_EQ(cache.DistantVersion(Mesh::GetPrimitive("Cube").get(), 1, 1), nullptr) << "a box has no sides to spare";
 }
 
 // Texts in many sizes outgrow the atlas's first texture; what was drawn
@@ -333,4 +383,45 @@ TEST_F(DesktopTest, LosingFocusSendsTheGameToTheBackgroundAndBack) {
   focus(true);
   EXPECT_EQ(platform::ads::AppStateEventNotifier::CurrentState(), platform::ads::AppState::Foreground);
   EXPECT_EQ(probe->seen, (std::vector<std::string>{"blur", "pause", "focus", "resume"}));
+}
+
+// What the sky may leave out: the screen behind whole opaque boxes in front
+// and behind grounds seen from above, taken together; not what a
+// see-through box covers, nor a ground seen from below, nor a box the near
+// plane cuts (its cut shows its inside, which is back faces).
+TEST_F(DesktopTest, TheScreenCoverIsWhatOpaqueBoxesAndGroundsHide) {
+  Camera* cam = MakeCamera(kSky);
+  cam->transform()->SetPosition({0, 0, 0});
+  cam->transform()->LookAt({0, 0, 1});
+  auto hidden = [&](int x0, int y0, int x1, int y1) {
+    const RenderScene scene = RenderScene::Collect();
+    app::ScreenCover cover;
+    cover.Build(scene, scene.cameras.front(), kWidth, kHeight);
+    return cover.Hides(x0, y0, x1, y1);
+  };
+  const int cx = kWidth / 2, cy = kHeight / 2;
+  auto* left = MakeMesh("Cube", {-0.9f, 0, 10}, Color::white());
+  left->transform()->SetLocalScale({2, 4, 1});
+  EXPECT_TRUE(hidden(cx - 20, cy - 20, cx - 2, cy + 20)) << "the left half of the middle, behind the box";
+  EXPECT_FALSE(hidden(cx - 20, cy - 20, cx + 20, cy + 20)) << "the middle, half of it beside the box";
+  MakeMesh("Cube", {0.9f, 0, 10}, Color::white())->transform()->SetLocalScale({2, 4, 1});
+  EXPECT_TRUE(hidden(cx - 20, cy - 20, cx + 20, cy + 20)) << "two boxes side by side hide the middle together";
+  EXPECT_FALSE(hidden(0, 0, 10, 10)) << "a corner of the screen";
+
+  left->sharedMaterial()->shader = "Transparent";
+  left->sharedMaterial()->color = {1, 1, 1, 0.5f};
+  EXPECT_FALSE(hidden(cx - 20, cy - 20, cx - 2, cy + 20)) << "a see-through box hides nothing";
+  left->gameObject()->SetActive(false);
+
+  auto* near = MakeMesh("Cube", {0, 0, 1}, Color::white());
+  near->transform()->SetLocalScale({4, 4, 4});
+  EXPECT_FALSE(hidden(cx - 20, cy - 20, cx - 2, cy + 20)) << "a box around the near plane";
+  near->gameObject()->SetActive(false);
+
+  auto* ground = MakeMesh("Plane", {0, -1, 50}, Color::white());
+  ground->transform()->SetLocalScale({10, 1, 10});
+  EXPECT_TRUE(hidden(0, 0, kWidth, cy / 2)) << "the ground below the horizon, seen from above";
+  EXPECT_FALSE(hidden(0, cy + 10, kWidth, cy + 20)) << "the sky above the horizon";
+  ground->transform()->SetPosition({0, 1, 50});
+  EXPECT_FALSE(hidden(0, kHeight - cy / 2, kWidth, kHeight)) << "a ceiling seen from below is a back face";
 }
