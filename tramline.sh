@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(
-  cmake ninja-build g++ clang pkg-config ccache
+  cmake ninja-build g++ clang lld pkg-config ccache
   libsdl2-dev libsdl2-ttf-dev libepoxy-dev libpng-dev
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
@@ -53,12 +53,22 @@ export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tramline-ccache
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
 
+# `timed WHAT command...` runs the command and then prints how long it took
+# ("== WHAT: N s"), so that a slow step stands out in CI's log.
+timed() {
+  local what=$1 start=$SECONDS; shift
+  "$@"
+  echo "== $what: $((SECONDS - start)) s"
+}
+
+configure() { cmake --preset "$1" >/dev/null; }
+
 build() {
   local preset=$1; shift
   if [ ! -f "build/$preset/build.ninja" ]; then
-    cmake --preset "$preset" >/dev/null
+    timed "configure $preset" configure "$preset"
   fi
-  cmake --build "build/$preset" -j "$(jobs)" "$@"
+  timed "build $preset" cmake --build "build/$preset" -j "$(jobs)" "$@"
 }
 
 play() {
@@ -70,26 +80,34 @@ play() {
 }
 
 run_tests() {
+  local start=$SECONDS
   build asan
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
   export UBSAN_OPTIONS=print_stacktrace=1
   export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-  (cd build/asan && ctest --output-on-failure -j "$(jobs)")
+  timed "ctest asan" in_dir build/asan ctest --output-on-failure -j "$(jobs)"
   # The soak's summary, from the suite's run of it above.
   sed -n '/^Soak summary/,/result:/p' build/asan/Testing/Temporary/LastTest.log || true
   # ctest runs each test in a process of its own; every suite also runs
   # whole in one process, so no test passes only because it ran alone.
-  (cd build/asan && ls -1 | grep -E '^test_[a-z_]+$' |
-    xargs -P "$(jobs)" -I{} sh -c "./{} --gtest_brief=1 >{}.whole.log 2>&1 || { echo '{} fails in one process:'; tail -40 {}.whole.log; exit 1; }")
+  timed "suites in one process" suites_whole build/asan
   # The SDK stand-ins deliver completions on worker threads: their tests run
   # once more under ThreadSanitizer, built with clang. Only they and what they
   # link are compiled there; clang then reads every other file of the tree
   # with the same flags, so the whole tree is still shown warning-free with
   # the second compiler.
   build tsan --target tests_threaded
-  clang_check_rest build/tsan tests_threaded
-  (cd build/tsan && ctest --output-on-failure -j "$(jobs)" -L threaded)
+  timed "clang check" clang_check_rest build/tsan tests_threaded
+  timed "ctest tsan" in_dir build/tsan ctest --output-on-failure -j "$(jobs)" -L threaded
   run_fuzz 8
+  echo "== test command: $((SECONDS - start)) s"
+}
+
+in_dir() { (cd "$1" && shift && "$@"); }
+
+suites_whole() {
+  (cd "$1" && ls -1 | grep -E '^test_[a-z_]+$' |
+    xargs -P "$(jobs)" -I{} sh -c "./{} --gtest_brief=1 >{}.whole.log 2>&1 || { echo '{} fails in one process:'; tail -40 {}.whole.log; exit 1; }")
 }
 
 # Runs clang with -fsyntax-only over every file of `dir`'s compile database
@@ -122,8 +140,9 @@ PY
 # New inputs go to a scratch folder; a finding stops the run and is written
 # to build/fuzz/findings to be fixed and kept.
 run_fuzz() {
-  local seconds=$1 t name work
+  local seconds=$1 t name work start
   build fuzz --target fuzz_all
+  start=$SECONDS
   mkdir -p build/fuzz/findings
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
   for t in build/fuzz/tests/fuzz/fuzz_*; do
@@ -136,6 +155,7 @@ run_fuzz() {
       "$work" "tests/fuzz/corpus/$name" 2>&1 | grep -E '^(stat::number_of_executed_units|Done|==[0-9]+==ERROR|SUMMARY)'
     rm -rf "$work"
   done
+  echo "== fuzz run: $((SECONDS - start)) s"
 }
 
 # A thousand levels of the random player in one process while the ad
