@@ -95,9 +95,13 @@ run_tests() {
   # once more under ThreadSanitizer, built with clang. Only they and what they
   # link are compiled there; clang then reads every other file of the tree
   # with the same flags, so the whole tree is still shown warning-free with
-  # the second compiler.
+  # the second compiler. The sanitizer builds compile in batches, so the
+  # check reads each file on its own, from a file-by-file configuration
+  # of the same preset: a file that leans on a neighbour's includes fails
+  # here as it would in the play build.
   build tsan --target tests_threaded
-  timed "clang check" clang_check_rest build/tsan tests_threaded
+  timed "configure clang check" cmake --preset tsan -B build/tsan-files -DCMAKE_UNITY_BUILD=OFF >/dev/null
+  timed "clang check" clang_check_rest build/tsan-files build/tsan tests_threaded
   timed "ctest tsan" in_dir build/tsan ctest --output-on-failure -j "$(jobs)" -L threaded
   run_fuzz 8
   echo "== test command: $((SECONDS - start)) s"
@@ -110,21 +114,22 @@ suites_whole() {
     xargs -P "$(jobs)" -I{} sh -c "./{} --gtest_brief=1 >{}.whole.log 2>&1 || { echo '{} fails in one process:'; tail -40 {}.whole.log; exit 1; }")
 }
 
-# Runs clang with -fsyntax-only over every file of `dir`'s compile database
-# that `target` does not compile (front-end warnings are all clang has; with
-# -Werror they fail the run as in a build).
+# Runs clang with -fsyntax-only over every file of the compile database in
+# `files` that `target` in `built` does not compile as a file of its own
+# (front-end warnings are all clang has; with -Werror they fail the run as in
+# a build).
 clang_check_rest() {
-  local dir=$1 target=$2
+  local files=$1 dir=$2 target=$3
   ninja -C "$dir" -t commands "$target" >"$dir/built-commands.txt"
-  /usr/bin/python3 - "$dir" <<'PY' | xargs -0 -r -n1 -P "$(jobs)" sh -c 'eval "$1"' sh
+  /usr/bin/python3 - "$files" "$dir" <<'PY' | xargs -0 -r -n1 -P "$(jobs)" sh -c 'eval "$1"' sh
 import json, os, shlex, sys
-d = sys.argv[1]
+files, d = sys.argv[1], sys.argv[2]
 built = set()
 for line in open(os.path.join(d, "built-commands.txt")):
     args = shlex.split(line)
     if "-c" in args:
         built.add(args[args.index("-c") + 1])
-for e in json.load(open(os.path.join(d, "compile_commands.json"))):
+for e in json.load(open(os.path.join(files, "compile_commands.json"))):
     if e["file"] in built:
         continue
     args = shlex.split(e["command"])
