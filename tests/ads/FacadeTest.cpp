@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "AdsFixture.h"
 #include "ads/AdMobInitialization.h"
 #include "ads/InterstitiallAd.h"
@@ -233,8 +235,13 @@ TEST_F(FacadeTest, TheFirstLiveRequestEntryPointStaysRegistered) {
   }
 }
 
-// A loaded app-open ad that is never shown is replaced four hours later.
-TEST_F(FacadeTest, AnUnshownAppOpenAdIsReplacedAfterFourHours) {
+// A loaded app-open ad that is never shown is replaced four hours later,
+// before the network's clock expires it, whatever the length of the frames:
+// also past the longest step that game time takes in one frame.
+class AppOpenRefreshTest : public FacadeTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(AppOpenRefreshTest, AnUnshownAppOpenAdIsReplacedAfterFourHours) {
+  const double frame = GetParam();
   StartAds();
   Ads()->LoadAppOpenAd(0, false);
   ASSERT_TRUE(Until([&] { return Ads()->IsAppOpenAvailable(0); }));
@@ -243,14 +250,34 @@ TEST_F(FacadeTest, AnUnshownAppOpenAdIsReplacedAfterFourHours) {
     for (auto& id : LoadsOf(AdFormat::AppOpen)) n += id == "house-app-open-0";
     return n;
   };
-  size_t before = count();
-  Seconds(14400 - 5, 1.0 / 3.0);
+  const size_t before = count();
+  const double loaded = engine::Time::unscaledTimeAsDouble;
+  const auto wallAtLoad = std::chrono::steady_clock::now();
+  std::chrono::seconds sdkMoved{0};
+  // Frames of `frame` seconds until the next one would pass `t`; the ad
+  // network's clock (the wall clock) is moved on to the game's clock.
+  auto runUntil = [&](double t) {
+    while (engine::Time::unscaledTimeAsDouble + frame < loaded + t) Pump(1, frame);
+    auto behind = std::chrono::duration<double>(engine::Time::unscaledTimeAsDouble - loaded) -
+                  (std::chrono::steady_clock::now() - wallAtLoad);
+    auto move = std::chrono::floor<std::chrono::seconds>(behind) - sdkMoved;
+    if (move.count() > 0) HouseAdScript::AdvanceClock(move), sdkMoved += move;
+  };
+  runUntil(14400 - 2);
   Pump(2);
-  EXPECT_EQ(count(), before);
-  Seconds(10, 1.0 / 3.0);
+  EXPECT_EQ(count(), before) << "not replaced before four hours";
+  EXPECT_TRUE(Ads()->IsAppOpenAvailable(0)) << "the first ad is still live";
+  runUntil(14400 + 3 * frame + 2);
   Pump(3);
-  EXPECT_EQ(count(), before + 1);
-  EXPECT_TRUE(Ads()->IsAppOpenAvailable(0));
+  EXPECT_EQ(count(), before + 1) << "replaced once, by the four-hour refresh";
+  EXPECT_TRUE(Ads()->IsAppOpenAvailable(0)) << "the replacement is live after the first ad expired";
 }
+
+// 1/3 s is the longest step of game time in one frame; the longer frames
+// move game time by less than they move the clock.
+INSTANTIATE_TEST_SUITE_P(FrameLengths, AppOpenRefreshTest, ::testing::Values(1.0 / 3.0, 1.0, 5.0, 20.0),
+                         [](const ::testing::TestParamInfo<double>& p) {
+                           return "Frame" + std::to_string(int(std::lround(p.param * 1000))) + "ms";
+                         });
 
 }  // namespace

@@ -30,12 +30,17 @@ class UnitFamilyTest : public AdsTest {
     o->_lastAdIndex = 0;
   }
   // Starts the layer with nothing loaded by the scene's first-load list.
+  // The remote values are in before any test load goes out: the ads switch
+  // "AllAds" reads as off until they are, and a banner answered earlier
+  // would be hidden as soon as it loads. The fetch gets an empty answer
+  // (the scene's defaults stand) unless the test gave one.
   void StartQuiet() {
+    if (!platform::analytics::Script::FetchAnswer()) Remote("{}");
     LoadScene(0);
     engine::Debug::SetEnabled(true);
     ASSERT_TRUE(Ads());
     Ads()->adMobInit()->_onInitializedEvents.clear();
-    ASSERT_TRUE(Until([&] { return Ads()->CanShowAd(); }));
+    ASSERT_TRUE(Until([&] { return Ads()->CanShowAd() && Vantoro::Firebase::FirebaseManager::Main->dataLoaded(); }));
   }
 };
 

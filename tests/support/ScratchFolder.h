@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/engine/core/Application.h"
 #include "platform/engine/core/Debug.h"
 
 // A test with a folder of its own under the system's temporary folder,
@@ -22,6 +23,10 @@ class ScratchFolderTest : public ::testing::Test {
     std::filesystem::create_directories(root);
   }
   void TearDown() override {
+    // A headless run given content in this folder leaves the process reading
+    // it; the folder goes now, so the next test reads the shipped content.
+    const auto inside = engine::Application::contentPath().lexically_relative(root);
+    if (!inside.empty() && *inside.begin() != "..") engine::Application::SetContentPath({});
     std::filesystem::remove_all(root);
     engine::Debug::SetEcho(true);
   }

@@ -51,9 +51,40 @@ void HashGrid::Grow() {
 }
 
 void HashGrid::Insert(int id, const Range& r) {
+  if (cells_.size() > kKeptCells && cells_.size() > 4 * usedCells_) DropEmptyCells();
   for (int z = r.z0; z <= r.z1; ++z)
     for (int y = r.y0; y <= r.y1; ++y)
-      for (int x = r.x0; x <= r.x1; ++x) cells_[size_t(FindOrAdd(Key(x, y, z)))].push_back(id);
+      for (int x = r.x0; x <= r.x1; ++x) {
+        auto& v = cells_[size_t(FindOrAdd(Key(x, y, z)))];
+        if (v.empty()) ++usedCells_;
+        v.push_back(id);
+      }
+}
+
+void HashGrid::DropEmptyCells() {
+  std::vector<uint64_t> keys;
+  std::vector<std::vector<int>> kept;
+  for (size_t j = 0; j < keys_.size(); ++j) {
+    if (keys_[j] == kEmpty || cells_[size_t(slots_[j])].empty()) continue;
+    keys.push_back(keys_[j]);
+    kept.push_back(std::move(cells_[size_t(slots_[j])]));
+  }
+  // Room to grow by half again before the next doubling.
+  size_t size = 64;
+  int shift = 64 - 6;
+  while ((kept.size() * 3 / 2 + 1) * 2 > size) size *= 2, --shift;
+  std::vector<uint64_t>(size, kEmpty).swap(keys_);
+  std::vector<int>(size, -1).swap(slots_);
+  shift_ = shift;
+  size_t mask = size - 1;
+  for (size_t k = 0; k < keys.size(); ++k) {
+    size_t i = Slot(keys[k]);
+    while (keys_[i] != kEmpty) i = (i + 1) & mask;
+    keys_[i] = keys[k];
+    slots_[i] = int(k);
+  }
+  cells_ = std::move(kept);
+  usedCells_ = cells_.size();
 }
 
 void HashGrid::Remove(int id, const Range& r) {
@@ -67,12 +98,14 @@ void HashGrid::Remove(int id, const Range& r) {
         if (it == v.end()) continue;
         *it = v.back();
         v.pop_back();
+        if (v.empty()) --usedCells_;
       }
 }
 
 void HashGrid::Clear() {
   std::fill(keys_.begin(), keys_.end(), kEmpty);
   cells_.clear();
+  usedCells_ = 0;
 }
 
 }  // namespace engine

@@ -8,7 +8,11 @@ namespace engine {
 
 // Buckets of proxy ids by the cells of a uniform grid that their bounds
 // touch. Only proxies whose cells change are moved, so objects that stand
-// still or creep within their cells cost nothing here.
+// still or creep within their cells cost nothing here. A cell that empties
+// keeps its bucket for the next object to pass; once empty cells far
+// outnumber used ones (the objects have moved on, or the level that was
+// there is gone) the table is rebuilt with the used cells only, so the grid
+// stays the size of what is in it, not of every place anything ever was.
 class HashGrid {
  public:
   struct Range {
@@ -24,6 +28,8 @@ class HashGrid {
   void Insert(int id, const Range& r);
   void Remove(int id, const Range& r);
   void Clear();
+  // Cells with a bucket, used or empty.
+  size_t cellCount() const { return cells_.size(); }
 
   // Calls f(id, cellX, cellY, cellZ) for every entry in the cells of `r`.
   template <class F>
@@ -46,6 +52,9 @@ class HashGrid {
   int Find(uint64_t key) const;
   int FindOrAdd(uint64_t key);
   void Grow();
+  void DropEmptyCells();
+  // Below this many cells, empty ones are never dropped.
+  static constexpr size_t kKeptCells = 4096;
 
   [[maybe_unused]] float cell_;
   float inv_;
@@ -54,6 +63,7 @@ class HashGrid {
   std::vector<int> slots_ = std::vector<int>(64, -1);
   int shift_ = 64 - 6;
   std::vector<std::vector<int>> cells_;
+  size_t usedCells_ = 0;  // cells holding at least one id
 };
 
 }  // namespace engine
