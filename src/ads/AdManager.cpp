@@ -330,20 +330,13 @@ platform::ads::AdRequest AdManager::GenerateAdRequest(bool collapsible, AdCallba
   return request;
 }
 
-engine::Coroutine AdManager::ReloadAd(float reloadDelay, AdCallback reloadMethod, AdCallback noConnectionCallback,
-                                     ReloadClock clock) {
-  return StartCoroutine(ReloadAfter(reloadDelay, clock, std::move(reloadMethod), std::move(noConnectionCallback)));
+engine::Coroutine AdManager::ReloadAd(float reloadDelay, AdCallback reloadMethod, AdCallback noConnectionCallback) {
+  return StartCoroutine(ReloadAfter(reloadDelay, std::move(reloadMethod), std::move(noConnectionCallback)));
 }
 
-engine::Routine AdManager::ReloadAfter(float delay, ReloadClock clock, AdCallback reloadMethod,
-                                       AdCallback noConnectionCallback) {
-  if (clock == ReloadClock::RealTime) {
-    engine::WaitForSecondsRealtime wait(delay);
-    co_await wait;
-  } else {
-    engine::WaitForSeconds wait(delay);
-    co_await wait;
-  }
+engine::Routine AdManager::ReloadAfter(float delay, AdCallback reloadMethod, AdCallback noConnectionCallback) {
+  engine::WaitForSeconds wait(delay);
+  co_await wait;
   if (CanShowAd()) {
     if (reloadMethod) reloadMethod();
   } else {

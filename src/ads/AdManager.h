@@ -104,14 +104,9 @@ class AdManager : public engine::Component {
   // Services of the format owners.
   void BroadcastAdResult(AdCallback adEvent);
   platform::ads::AdRequest GenerateAdRequest(bool collapsible, AdCallback adRequestEvent);
-  // What a reload's delay counts: game time (retries: they pause with the
-  // game), or real time (a refresh that has to beat an expiry the network
-  // counts on the wall clock, however long the frames or the pause).
-  enum class ReloadClock { GameTime, RealTime };
-  // Waits `reloadDelay` seconds of `clock`, then reloads now if ads can be
+  // Waits `reloadDelay` seconds of game time, then reloads now if ads can be
   // shown, else queues the reload and runs `noConnectionCallback`.
-  engine::Coroutine ReloadAd(float reloadDelay, AdCallback reloadMethod, AdCallback noConnectionCallback,
-                             ReloadClock clock = ReloadClock::GameTime);
+  engine::Coroutine ReloadAd(float reloadDelay, AdCallback reloadMethod, AdCallback noConnectionCallback);
   void StopReloading(engine::Coroutine reloadRoutine);
   // A callback that invokes one event list of this facade, if it still exists.
   AdCallback EventList(engine::PersistentEvent<> AdEvents::*list, AdEvents AdManager::*format);
@@ -141,7 +136,7 @@ class AdManager : public engine::Component {
  private:
   engine::Routine StartUp();
   engine::Routine GameplayAdTimerCheckRoutine();
-  engine::Routine ReloadAfter(float delay, ReloadClock clock, AdCallback reloadMethod, AdCallback noConnectionCallback);
+  engine::Routine ReloadAfter(float delay, AdCallback reloadMethod, AdCallback noConnectionCallback);
   bool AllAds() const;
   // Raises _onAdNotAvailable later, if this facade still exists.
   AdCallback NotAvailableCall();

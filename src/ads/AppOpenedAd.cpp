@@ -255,17 +255,13 @@ void AppOpenedAd::OnLoaded(int i, uint64_t id, std::shared_ptr<AppOpenAd> ad,
   Subscribe(i, *ad, id);
   UnitReset(i);
   Broadcast(Combine(u._onLoadSuccess, List(&AdEvents::OnAdLoadSuccess)));
-  // A loaded ad is replaced by a fresh one four hours later. The network
-  // expires it four hours after loading by the wall clock, so the refresh
-  // counts real time: game time takes at most one capped step per frame and
-  // stands still in a pause, and would let the ad expire unreplaced.
+  // A loaded ad is replaced by a fresh one four hours later.
   MainThreadHop([self = engine::Ref<AppOpenedAd>(this), i] {
     if (!self || !AdManager::Main) return;
     auto& unit = self->_appOpenAdUnits[size_t(i)];
     if (unit._adReloadRoutine) AdManager::Main->StopReloading(unit._adReloadRoutine);
     unit._adReloadRoutine = AdManager::Main->ReloadAd(kRefreshSeconds, self->Call([i](AppOpenedAd& o) { o.UnitReload(i); }),
-                                                      self->Call([i](AppOpenedAd& o) { o.UnitReset(i); }),
-                                                      AdManager::ReloadClock::RealTime);
+                                                      self->Call([i](AppOpenedAd& o) { o.UnitReset(i); }));
   });
 }
 

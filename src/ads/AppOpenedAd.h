@@ -19,7 +19,7 @@ class AppOpenedAd : public engine::Component {
  public:
   static constexpr const char* TEST_AD_ID = "ca-app-pub-3940256099942544/3419835294";
   static constexpr const char* kSessionKey = "SESSION_COUNT";
-  static constexpr float kRefreshSeconds = 14400.f;  // real seconds from a load to its replacement
+  static constexpr float kRefreshSeconds = 14400.f;
 
   struct AppOpenAdUnit {
     std::string AdUnitID;
