@@ -12,8 +12,6 @@ namespace {
 constexpr uint8_t kUnlit = 4, kFogless = 8;
 constexpr float kWholeScreen = 1e12f;
 
-bool LayerVisible(int layer, int mask) { return layer < 0 || layer > 31 || (mask & (1 << layer)) != 0; }
-
 auto GroupKey(const auto& e) { return std::make_tuple(e.mesh, e.own, e.style); }
 
 // Length of one of the matrix's axes: the scale along it.

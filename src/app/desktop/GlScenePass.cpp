@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/desktop/GlShaders.h"
+#include "app/desktop/ViewVolume.h"
 
 namespace app {
 namespace {
@@ -17,8 +18,6 @@ constexpr int kSkyColumns = 4, kSkyRows = 16;
 void SetMatrix(GlProgram& p, const char* name, const engine::Matrix4x4& m) {
   glUniformMatrix4fv(p.Uniform(name), 1, GL_FALSE, m.m);
 }
-
-bool LayerVisible(int layer, int mask) { return layer < 0 || layer > 31 || (mask & (1 << layer)) != 0; }
 
 // The sky darkens a little below the horizon and is one colour from this
 // far down (the sky's vertex shader says the same).

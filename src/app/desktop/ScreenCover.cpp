@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/desktop/ViewVolume.h"
+
 namespace app {
 namespace {
-
-bool LayerVisible(int layer, int mask) { return layer < 0 || layer > 31 || (mask & (1 << layer)) != 0; }
 
 // Twice the signed area of the triangle o, a, b: positive when anticlockwise.
 float Cross(float ox, float oy, float ax, float ay, float bx, float by) {

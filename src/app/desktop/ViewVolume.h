@@ -25,4 +25,8 @@ class ViewVolume {
   float planes_[6][4];
 };
 
+// Whether a camera with culling mask `mask` draws what is on `layer`; an
+// object on no layer the mask can name is always drawn.
+inline bool LayerVisible(int layer, int mask) { return layer < 0 || layer > 31 || (mask & (1 << layer)) != 0; }
+
 }  // namespace app
