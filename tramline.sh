@@ -61,7 +61,7 @@ timed() {
   echo "== $what: $((SECONDS - start)) s"
 }
 
-configure() { cmake --preset "$1" >/dev/null; }
+configure() { cmake --preset "$@" >/dev/null; }
 
 build() {
   local preset=$1; shift
@@ -100,7 +100,7 @@ run_tests() {
   # of the same preset: a file that leans on a neighbour's includes fails
   # here as it would in the play build.
   build tsan --target tests_threaded
-  timed "configure clang check" cmake --preset tsan -B build/tsan-files -DCMAKE_UNITY_BUILD=OFF >/dev/null
+  timed "configure clang check" configure tsan -B build/tsan-files -DCMAKE_UNITY_BUILD=OFF
   timed "clang check" clang_check_rest build/tsan-files build/tsan tests_threaded
   timed "ctest tsan" in_dir build/tsan ctest --output-on-failure -j "$(jobs)" -L threaded
   run_fuzz 8
