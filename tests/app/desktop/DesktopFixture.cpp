@@ -10,6 +10,20 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libLLVM\nleak:libX11.so\n";
 }
 
+::testing::AssertionResult DrawOffScreenKeepingTheDriver() {
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  static auto* lingering = new app::DesktopWindow;
+  if (lingering->isOpen()) return ::testing::AssertionSuccess();
+  app::WindowOptions small;
+  small.width = small.height = 64;
+  small.hidden = true;
+  std::string error;
+  if (!lingering->Open(small, error)) return ::testing::AssertionFailure() << error;
+  return ::testing::AssertionSuccess();
+}
+
 void DesktopTest::SetUpTestSuite() {
   skipReason.clear();
   if (!app::VirtualDisplay::Available()) {

@@ -71,5 +71,11 @@ class DesktopTest : public WorldTest {
   static inline app::VirtualDisplay* lingeringDisplay = nullptr;
 };
 
+// For the tests that run a whole front end with no display: SDL draws off
+// screen, and a small hidden window of the test's own keeps the GL driver
+// loaded until the process ends (unloading it leaves the driver's
+// allocations to the leak checker).
+::testing::AssertionResult DrawOffScreenKeepingTheDriver();
+
 // Channels within `tolerance` (0..1) of each other.
 bool Near(engine::Color a, engine::Color b, float tolerance = 0.06f);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "DesktopFixture.h"
 #include "app/AppOptions.h"
 #include "app/desktop/DesktopApp.h"
 #include "app/desktop/DesktopWindow.h"
@@ -96,17 +97,7 @@ TEST(ErrorScreen, TheDesktopShowsItForADamagedSceneAndQuitsWithAFailure) {
   fs::create_directories(dir);
   fs::copy(TRAMLINE_SOURCE_DIR "/content", dir / "content", fs::copy_options::recursive);
   std::ofstream(dir / "content" / "Scenes" / "Loading.json", std::ios::trunc) << R"({"objects": [{"name": )";
-  ::unsetenv("DISPLAY");
-  ::unsetenv("WAYLAND_DISPLAY");
-  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  // A window of the test's own keeps the GL driver loaded until the process
-  // ends: unloading it leaves the driver's allocations to the leak checker.
-  static auto* lingering = new app::DesktopWindow;
-  app::WindowOptions small;
-  small.width = small.height = 64;
-  small.hidden = true;
-  std::string openError;
-  ASSERT_TRUE(lingering->Open(small, openError)) << openError;
+  ASSERT_TRUE(DrawOffScreenKeepingTheDriver());
 
   engine::Debug::SetEcho(false);
   app::AppOptions o;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "DesktopFixture.h"
 #include "app/AppOptions.h"
 #include "app/desktop/DesktopWindow.h"
 #include "app/desktop/LevelPreviews.h"
@@ -19,17 +20,7 @@ namespace {
 TEST(LevelPreviews, DrawsEveryTemplateAndTheContactSheetWithNoDisplay) {
   const fs::path dir = fs::temp_directory_path() / ("tramline-previews-" + std::to_string(::getpid()));
   fs::remove_all(dir);
-  ::unsetenv("DISPLAY");
-  ::unsetenv("WAYLAND_DISPLAY");
-  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  // A window of the test's own keeps the GL driver loaded until the process
-  // ends: unloading it leaves the driver's allocations to the leak checker.
-  static auto* lingering = new app::DesktopWindow;
-  app::WindowOptions small;
-  small.width = small.height = 64;
-  small.hidden = true;
-  std::string openError;
-  ASSERT_TRUE(lingering->Open(small, openError)) << openError;
+  ASSERT_TRUE(DrawOffScreenKeepingTheDriver());
   engine::Debug::SetEcho(false);
   app::AppOptions o;
   o.previewDir = dir.string();
