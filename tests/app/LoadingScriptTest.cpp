@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "HeadlessReport.h"
 #include "app/HeadlessRunner.h"
 #include "platform/engine/core/Debug.h"
 #include "support/ScratchFolder.h"
@@ -55,13 +56,7 @@ class LoadingScriptTest : public ScratchFolderTest {
     o.quiet = true;
     o.dataDir = (root / "data").string();
     o.report = (root / "report.json").string();
-    ::testing::internal::CaptureStdout();
-    status = app::RunHeadless(o);
-    ::testing::internal::GetCapturedStdout();
-    std::ifstream in(o.report);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str().empty() ? nlohmann::json() : nlohmann::json::parse(text.str());
+    return RunHeadlessReport(o, status);
   }
   static double TimeOf(const nlohmann::json& list, const std::string& name) {
     for (auto& e : list)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "HeadlessReport.h"
 #include "app/HeadlessRunner.h"
 #include "platform/ads_sdk/HouseAdScript.h"
 #include "platform/engine/core/Application.h"
@@ -66,13 +67,7 @@ class LocalAdsRunTest : public ScratchFolderTest {
     o.report = (root / "report.json").string();
     dataDir_ = o.dataDir;
     std::filesystem::remove(o.report);
-    ::testing::internal::CaptureStdout();
-    status = app::RunHeadless(o);
-    ::testing::internal::GetCapturedStdout();
-    std::ifstream in(o.report);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str().empty() ? nlohmann::json() : nlohmann::json::parse(text.str());
+    return RunHeadlessReport(o, status);
   }
 
   // The analytics events the last run left in its outbox, oldest first.
