@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace engine {
 
@@ -35,18 +36,22 @@ int HashGrid::FindOrAdd(uint64_t key) {
 }
 
 void HashGrid::Grow() {
-  std::vector<uint64_t> oldKeys(keys_.size() * 2, kEmpty);
-  std::vector<int> oldSlots(slots_.size() * 2, -1);
-  oldKeys.swap(keys_);
-  oldSlots.swap(slots_);
-  --shift_;
-  size_t mask = keys_.size() - 1;
-  for (size_t j = 0; j < oldKeys.size(); ++j) {
-    if (oldKeys[j] == kEmpty) continue;
-    size_t i = Slot(oldKeys[j]);
+  const std::vector<uint64_t> oldKeys = std::move(keys_);
+  const std::vector<int> oldSlots = std::move(slots_);
+  Rehash(oldKeys.size() * 2, shift_ - 1, oldKeys, oldSlots);
+}
+
+void HashGrid::Rehash(size_t size, int shift, const std::vector<uint64_t>& keys, const std::vector<int>& cells) {
+  keys_.assign(size, kEmpty);
+  slots_.assign(size, -1);
+  shift_ = shift;
+  size_t mask = size - 1;
+  for (size_t j = 0; j < keys.size(); ++j) {
+    if (keys[j] == kEmpty) continue;
+    size_t i = Slot(keys[j]);
     while (keys_[i] != kEmpty) i = (i + 1) & mask;
-    keys_[i] = oldKeys[j];
-    slots_[i] = oldSlots[j];
+    keys_[i] = keys[j];
+    slots_[i] = cells[j];
   }
 }
 
@@ -73,16 +78,9 @@ void HashGrid::DropEmptyCells() {
   size_t size = 64;
   int shift = 64 - 6;
   while ((kept.size() * 3 / 2 + 1) * 2 > size) size *= 2, --shift;
-  std::vector<uint64_t>(size, kEmpty).swap(keys_);
-  std::vector<int>(size, -1).swap(slots_);
-  shift_ = shift;
-  size_t mask = size - 1;
-  for (size_t k = 0; k < keys.size(); ++k) {
-    size_t i = Slot(keys[k]);
-    while (keys_[i] != kEmpty) i = (i + 1) & mask;
-    keys_[i] = keys[k];
-    slots_[i] = int(k);
-  }
+  std::vector<int> at(kept.size());
+  std::iota(at.begin(), at.end(), 0);
+  Rehash(size, shift, keys, at);
   cells_ = std::move(kept);
   usedCells_ = cells_.size();
 }

@@ -52,6 +52,10 @@ class HashGrid {
   int Find(uint64_t key) const;
   int FindOrAdd(uint64_t key);
   void Grow();
+  // Makes the tables `size` slots (2 to the power 64 - `shift`) and puts
+  // each key of `keys` in them, pointing at the cell of the same place in
+  // `cells`; kEmpty keys are skipped.
+  void Rehash(size_t size, int shift, const std::vector<uint64_t>& keys, const std::vector<int>& cells);
   void DropEmptyCells();
   // Below this many cells, empty ones are never dropped.
   static constexpr size_t kKeptCells = 4096;
