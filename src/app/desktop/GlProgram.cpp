@@ -7,6 +7,9 @@
 namespace app {
 namespace {
 
+// Whether a compile has run since the compiler was last released.
+bool compilerInUse = false;
+
 GLuint Compile(const std::string& label, GLenum kind, const char* source) {
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &source, nullptr);
@@ -31,6 +34,7 @@ GlProgram::~GlProgram() {
 }
 
 bool GlProgram::Build(const std::string& label, const char* vertexSource, const char* fragmentSource) {
+  compilerInUse = true;
   GLuint vs = Compile(label, GL_VERTEX_SHADER, vertexSource);
   GLuint fs = Compile(label, GL_FRAGMENT_SHADER, fragmentSource);
   if (!vs || !fs) {
@@ -56,6 +60,13 @@ bool GlProgram::Build(const std::string& label, const char* vertexSource, const 
   program_ = p;
   uniforms_.clear();
   return true;
+}
+
+void GlProgram::ReleaseCompiler() {
+  if (!compilerInUse) return;
+  compilerInUse = false;
+  // Core since 4.1; older contexts have it from the ES 2 compatibility extension.
+  if (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) glReleaseShaderCompiler();
 }
 
 GLint GlProgram::Uniform(const char* name) {

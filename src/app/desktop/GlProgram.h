@@ -17,6 +17,11 @@ class GlProgram {
   ~GlProgram();
 
   bool Build(const std::string& label, const char* vertexSource, const char* fragmentSource);
+  // The driver keeps the shader compiler's built-in functions (several MB)
+  // from the first compile on. Once the programs a frame needed are built,
+  // this lets them go; a later build brings them back for as long as it
+  // takes. Does nothing when no program was built since the last call.
+  static void ReleaseCompiler();
   bool valid() const { return program_ != 0; }
   void Use() const { glUseProgram(program_); }
   // -1 for a uniform the driver optimised away; GL ignores writes to it.

@@ -43,6 +43,7 @@ void GlRenderer::EndFrame() {
       if (auto* g = s->targetGraphic.get()) rounded_.insert(g->gameObject()->GetInstanceID());
     }
   ui_->Draw(engine::BuildUiDrawList(width_, height_), rounded_, width_, height_);
+  GlProgram::ReleaseCompiler();
   // The rasterisers start on this frame now, not when it is shown.
   glFlush();
   pending_ = true;
