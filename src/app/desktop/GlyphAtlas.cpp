@@ -59,7 +59,7 @@ GlyphAtlas::GlyphAtlas() {
 }
 
 GlyphAtlas::~GlyphAtlas() {
-  for (auto& [_, f] : faces_)
+  for (auto& [_, f] : fonts_)
     if (f.font) TTF_CloseFont(f.font);
   glDeleteTextures(1, &texture_);
 }
@@ -75,6 +75,7 @@ void GlyphAtlas::Reset() {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size_, size_, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
   glyphs_.clear();
+  kerning_.clear();
   penX_ = 4 + kPad;
   penY_ = 0;
   rowHeight_ = 4;
@@ -104,14 +105,32 @@ bool GlyphAtlas::Grow() {
   return true;
 }
 
-TTF_Font* GlyphAtlas::Open(const std::string& file, int size) {
+TTF_Font* GlyphAtlas::Open(const std::string& file, int size, int ttfStyle) {
+  // A font file is opened once per style: every size of it shares the face,
+  // which the atlas sets to the size it needs (see Select).
+  const auto key = std::make_pair(file, ttfStyle);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.font;
   TTF_Font* f = TTF_OpenFont(file.c_str(), size);
-  if (!f && !reported_[file]) {
-    reported_[file] = true;
-    engine::Debug::LogWarning("Font \"" + file + "\" cannot be opened (" + TTF_GetError() +
-                              "); texts using it fall back to the default font");
+  if (!f) {
+    if (!reported_[file]) {
+      reported_[file] = true;
+      engine::Debug::LogWarning("Font \"" + file + "\" cannot be opened (" + TTF_GetError() +
+                                "); texts using it fall back to the default font");
+    }
+    return nullptr;
   }
+  TTF_SetFontStyle(f, ttfStyle);
+  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  fonts_[key] = {f, size};
   return f;
+}
+
+void GlyphAtlas::Select(const Face& face) {
+  for (auto& [_, f] : fonts_)
+    if (f.font == face.font) {
+      if (f.size != face.size && TTF_SetFontSize(f.font, face.size) == 0) f.size = face.size;
+      return;
+    }
 }
 
 const GlyphAtlas::Face* GlyphAtlas::FaceFor(const std::string& contentFile, engine::FontStyle style, int size) {
@@ -121,29 +140,24 @@ const GlyphAtlas::Face* GlyphAtlas::FaceFor(const std::string& contentFile, engi
   if (int(faces_.size()) >= kMaxFaces) {
     // Sizes come and go with animated texts; start over rather than grow for ever.
     Reset();
-    for (auto& [_, f] : faces_)
-      if (f.font) TTF_CloseFont(f.font);
     faces_.clear();
   }
   const bool bold = style == engine::FontStyle::Bold || style == engine::FontStyle::BoldAndItalic;
-  const bool italic = style == engine::FontStyle::Italic || style == engine::FontStyle::BoldAndItalic;
+  const int italic = (style == engine::FontStyle::Italic || style == engine::FontStyle::BoldAndItalic)
+                         ? TTF_STYLE_ITALIC
+                         : 0;
   TTF_Font* font = nullptr;
-  bool synthBold = false;
-  if (!contentFile.empty()) {
-    font = Open((engine::Application::contentPath() / contentFile).string(), size);
-    synthBold = bold;
-  }
-  if (!font) font = Open(bold ? kBold : kRegular, size);
-  if (!font && bold) {
-    font = Open(kRegular, size);
-    synthBold = true;
-  }
+  if (!contentFile.empty())
+    font = Open((engine::Application::contentPath() / contentFile).string(), size,
+                (bold ? TTF_STYLE_BOLD : 0) | italic);
+  if (!font) font = Open(bold ? kBold : kRegular, size, italic);
+  if (!font && bold) font = Open(kRegular, size, TTF_STYLE_BOLD | italic);
   Face& face = faces_[key];
   if (!font) return nullptr;
-  TTF_SetFontStyle(font, (synthBold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
-  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   face.font = font;
   face.id = nextFaceId_++;
+  face.size = size;
+  Select(face);
   face.height = TTF_FontHeight(font);
   face.ascent = TTF_FontAscent(font);
   face.lineSkip = TTF_FontLineSkip(font);
@@ -153,6 +167,7 @@ const GlyphAtlas::Face* GlyphAtlas::FaceFor(const std::string& contentFile, engi
 const GlyphAtlas::Glyph* GlyphAtlas::GlyphFor(const Face& face, char32_t ch) {
   const uint64_t key = (uint64_t(face.id) << 32) | uint64_t(ch);
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
+  Select(face);
   if (!TTF_GlyphIsProvided32(face.font, ch)) ch = U'?';
   int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
   if (TTF_GlyphMetrics32(face.font, ch, &minx, &maxx, &miny, &maxy, &advance) != 0) return nullptr;
@@ -201,8 +216,13 @@ const GlyphAtlas::Glyph* GlyphAtlas::GlyphFor(const Face& face, char32_t ch) {
   return &(glyphs_[key] = g);
 }
 
-int GlyphAtlas::Kerning(const Face& face, char32_t a, char32_t b) const {
-  return TTF_GetFontKerningSizeGlyphs32(face.font, a, b);
+int GlyphAtlas::Kerning(const Face& face, char32_t a, char32_t b) {
+  // Remembered per face, so laying out a text does not set the shared font's
+  // size back and forth every frame.
+  const uint64_t key = (uint64_t(face.id) << 42) | (uint64_t(a & 0x1FFFFF) << 21) | uint64_t(b & 0x1FFFFF);
+  if (auto it = kerning_.find(key); it != kerning_.end()) return it->second;
+  Select(face);
+  return kerning_[key] = TTF_GetFontKerningSizeGlyphs32(face.font, a, b);
 }
 
 }  // namespace app

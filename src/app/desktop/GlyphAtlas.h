@@ -28,9 +28,12 @@ class GlyphAtlas {
     int width = 0, height = 0;             // pixels of the rasterised box
     int advance = 0;
   };
+  // One typeface at one pixel size. Faces of the same file and style share
+  // one open font, set to their size while the atlas works on them.
   struct Face {
     TTF_Font* font = nullptr;
     int id = 0;
+    int size = 0;
     int height = 0, ascent = 0, lineSkip = 0;
   };
 
@@ -52,7 +55,7 @@ class GlyphAtlas {
   const Face* FaceFor(const std::string& contentFile, engine::FontStyle style, int pixelSize);
   // Null for a character the atlas cannot hold.
   const Glyph* GlyphFor(const Face& face, char32_t ch);
-  int Kerning(const Face& face, char32_t a, char32_t b) const;
+  int Kerning(const Face& face, char32_t a, char32_t b);
 
   // Runs before the atlas is emptied or grown, so queued text (whose
   // texture coordinates are about to change) can be drawn first.
@@ -62,13 +65,22 @@ class GlyphAtlas {
   void Reset();
   // Doubles the texture keeping what it holds; false at the largest size.
   bool Grow();
-  TTF_Font* Open(const std::string& file, int size);
+  // The open font for a file in a synthesised style, opened on first use.
+  TTF_Font* Open(const std::string& file, int size, int ttfStyle);
+  // Sets the face's shared font to the face's size.
+  void Select(const Face& face);
 
   GLuint texture_ = 0;
   int size_ = kStartSize;
   int penX_ = 0, penY_ = 0, rowHeight_ = 0;
   std::map<std::tuple<std::string, int, int>, Face> faces_;
+  struct OpenFont {
+    TTF_Font* font = nullptr;
+    int size = 0;  // the size it is set to now
+  };
+  std::map<std::pair<std::string, int>, OpenFont> fonts_;
   std::unordered_map<uint64_t, Glyph> glyphs_;
+  std::unordered_map<uint64_t, int> kerning_;
   std::map<std::string, bool> reported_;
   int nextFaceId_ = 1;
 };
