@@ -63,14 +63,14 @@ std::string BuildRequest(const std::string& method, const Url& url, const Header
                          {"Accept-Encoding", "gzip, deflate"}};
   if (withBody) defaults.emplace_back("Content-Type", "application/x-www-form-urlencoded");
   HeaderList extra;
-  for (const auto& [name, value] : headers) {
-    if (IsFramingHeader(name)) continue;
+  for (const auto& header : headers) {
+    if (IsFramingHeader(header.first)) continue;
     auto same = std::find_if(defaults.begin(), defaults.end(),
-                             [&](const auto& d) { return SameName(d.first, name); });
+                             [&](const auto& d) { return SameName(d.first, header.first); });
     if (same != defaults.end()) {
-      same->second = value;
+      same->second = header.second;
     } else {
-      extra.emplace_back(name, value);
+      extra.push_back(header);
     }
   }
   std::string out = method + " " + url.target + " HTTP/1.1\r\n";

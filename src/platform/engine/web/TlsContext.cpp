@@ -58,7 +58,11 @@ SSL_CTX* MakeContext(const std::string& extraTrust) {
 }  // namespace
 
 bool StartTls() {
-  static const bool ok = OPENSSL_init_ssl(0, nullptr) == 1;
+  // The library's error texts are never shown, so their tables (a few
+  // hundred kilobytes) are not loaded.
+  static const bool ok =
+      OPENSSL_init_ssl(OPENSSL_INIT_NO_LOAD_SSL_STRINGS | OPENSSL_INIT_NO_LOAD_CRYPTO_STRINGS,
+                       nullptr) == 1;
   return ok;
 }
 

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -126,7 +127,7 @@ class LoopbackTlsServer {
       int n;
       while (in.find("\r\n\r\n") == std::string::npos && (n = SSL_read(ssl, buf, sizeof buf)) > 0)
         in.append(buf, static_cast<std::size_t>(n));
-      std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(strlen(kBody)) +
+      std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(std::strlen(kBody)) +
                            "\r\nConnection: close\r\n\r\n" + kBody;
       if (SSL_write(ssl, answer.data(), static_cast<int>(answer.size())) > 0) ++served_;
       SSL_shutdown(ssl);
