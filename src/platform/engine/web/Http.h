@@ -40,7 +40,7 @@ struct HttpResponse {
   bool ok() const { return failure == HttpFailure::None; }
 };
 
-// Sets up the HTTP library once for the process (safe to call again).
+// Starts the TLS library once for the process (safe to call again).
 bool InitializeHttp();
 
 // Performs one request on the calling thread. Only http and https URLs are

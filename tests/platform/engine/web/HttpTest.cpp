@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Deflate.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/web/Http.h"
 #include "support/LoopbackHttpServer.h"
@@ -38,11 +39,65 @@ TEST_F(HttpTest, GetReturnsBodyAndSendsHeaders) {
   EXPECT_EQ(got[0].method, "GET");
   EXPECT_EQ(got[0].target, "/probe?x=1");
   EXPECT_EQ(got[0].Header("X-Line"), "7");
+  EXPECT_EQ(got[0].Header("Host"), "127.0.0.1:" + std::to_string(server.port()));
+  EXPECT_EQ(got[0].Header("Connection"), "close");
+  EXPECT_EQ(got[0].Header("User-Agent").rfind("Tramline/", 0), 0u);
+}
+
+TEST_F(HttpTest, PackedAnswerIsUnpackedAndTheLimitCountsUnpackedBytes) {
+  std::string text(3000, 'g');
+  auto packed = CannedResponse::Ok(tltest::Pack(text));
+  packed.headers = {{"Content-Encoding", "gzip"}};
+  server.Respond(packed);
+  HttpRequest req;
+  req.url = server.Url();
+  auto res = PerformBlocking(req);
+  EXPECT_TRUE(res.ok()) << res.error;
+  EXPECT_EQ(res.body, text);
+  EXPECT_EQ(server.Requests().at(0).Header("Accept-Encoding"), "gzip, deflate");
+
+  req.maxResponseBytes = 2999;  // the packed body is far smaller than this
+  res = PerformBlocking(req);
+  EXPECT_EQ(res.failure, HttpFailure::DataProcessing);
+  EXPECT_EQ(res.error, "Response larger than 2999 bytes");
+  EXPECT_TRUE(res.body.empty());
+}
+
+TEST_F(HttpTest, SeeOtherAfterPostFetchesTheNewAddressWithoutTheBody) {
+  server.SetHandler([](const tltest::ReceivedRequest& r) {
+    if (r.target == "/submit") return CannedResponse::Redirect(303, "done?id=9");
+    return CannedResponse::Ok("thanks");
+  });
+  HttpRequest req;
+  req.method = "POST";
+  req.url = server.Url("/submit");
+  req.body = "score=12";
+  req.headers = {{"Content-Type", "text/plain"}};
+  auto res = PerformBlocking(req);
+  EXPECT_TRUE(res.ok()) << res.error;
+  EXPECT_EQ(res.body, "thanks");
+  auto got = server.Requests();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1].method, "GET");
+  EXPECT_EQ(got[1].target, "/done?id=9");
+  EXPECT_EQ(got[1].body, "");
+  EXPECT_EQ(got[1].Header("Content-Length"), "");
+}
+
+TEST_F(HttpTest, AbortEndsAWaitForAnAnswer) {
+  server.Respond(CannedResponse::Never());
+  HttpRequest req;
+  req.url = server.Url();
+  req.timeoutSeconds = 30;
+  req.shouldAbort = [this] { return !server.Requests().empty(); };
+  auto res = PerformBlocking(req);
+  EXPECT_EQ(res.failure, HttpFailure::Other);
+  EXPECT_EQ(res.error, "Request aborted");
 }
 
 TEST_F(HttpTest, PostDeliversBodyAndContentType) {
   std::string payload = R"({"event":"level_1_start"})";
-  payload += std::string(3000, 'x');  // larger than curl's Expect: 100-continue threshold
+  payload += std::string(3000, 'x');  // a few kilobytes, as an analytics batch is
   HttpRequest req;
   req.method = "POST";
   req.url = server.Url("/collect");
