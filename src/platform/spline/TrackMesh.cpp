@@ -40,6 +40,16 @@ void TrackMesh::Build() {
                             "; no track is built");
     return;
   }
+  // The pieces are counted first, so the mesh is built in arrays of its own
+  // size: grown piece by piece they would end up to twice as large as needed.
+  auto count = [length](double step) {
+    return length > step * 0.5 ? size_t(std::ceil((length - step * 0.5) / step)) + 1 : size_t(0);
+  };
+  const size_t pieces = count(sleeperSpacing) + 3 * count(railStep);
+  mesh->vertices.reserve(pieces * unit->vertices.size());
+  mesh->normals.reserve(pieces * unit->vertices.size());
+  mesh->colors.reserve(pieces * unit->vertices.size());
+  mesh->triangles.reserve(pieces * unit->triangles.size());
   // Points come back in world space; the mesh lives in the track's space.
   auto local = [t](Vector3 w) { return t->InverseTransformPoint(w); };
   auto localRot = [t](Quaternion w) { return Quaternion::Inverse(t->rotation()) * w; };
