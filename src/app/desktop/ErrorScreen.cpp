@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "app/desktop/GlyphAtlas.h"
+
 namespace app {
 namespace {
 
@@ -22,21 +24,27 @@ constexpr SDL_Color kBody{226, 231, 238, 255};
 constexpr SDL_Color kFile{255, 214, 102, 255};
 constexpr SDL_Color kMuted{150, 162, 178, 255};
 
-struct FontCloser {
-  void operator()(TTF_Font* f) const {
-    if (f) TTF_CloseFont(f);
-  }
-};
-using Font = std::unique_ptr<TTF_Font, FontCloser>;
 struct SurfaceFreer {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
 using Surface = std::unique_ptr<SDL_Surface, SurfaceFreer>;
 
-int WidthOf(TTF_Font* font, const std::string& text) {
-  int w = 0, h = 0;
-  if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
-  return w;
+int WidthOf(OutlineFont& font, const std::string& text) { return font.WidthOf(DecodeUtf8(text)); }
+
+// A line of text in one colour, its coverage as the alpha of each pixel.
+Surface Rendered(OutlineFont& font, const std::string& line, SDL_Color color) {
+  OutlineFont::Picture picture;
+  if (!font.Draw(DecodeUtf8(line), picture) || picture.width == 0) return nullptr;
+  Surface s(SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!s) return nullptr;
+  SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_BLEND);
+  const Uint32 rgb = (Uint32(color.r) << 16) | (Uint32(color.g) << 8) | Uint32(color.b);
+  for (int y = 0; y < picture.height; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch));
+    for (int x = 0; x < picture.width; ++x)
+      row[x] = rgb | (Uint32(picture.coverage[size_t(y) * size_t(picture.width) + size_t(x)]) << 24);
+  }
+  return s;
 }
 
 // Bytes of the UTF-8 sequence that starts at `i`.
@@ -62,7 +70,7 @@ ErrorPage PageFor(const engine::PlayerError& error) {
   return page;
 }
 
-std::vector<std::string> WrapLines(TTF_Font* font, const std::string& text, int width) {
+std::vector<std::string> WrapLines(OutlineFont& font, const std::string& text, int width) {
   std::vector<std::string> lines;
   std::string line;
   size_t i = 0;
@@ -119,16 +127,13 @@ bool ErrorScreen::Paint(int width, int height, PngImage& out, std::string& error
     error = "the window has no size";
     return false;
   }
-  if (!TTF_WasInit() && TTF_Init() != 0) {
-    error = std::string("SDL_ttf does not start: ") + TTF_GetError();
-    return false;
-  }
   const int body = std::max(12, std::min(width, height * 9 / 16) / 24);
-  Font regular(TTF_OpenFont(kRegular, body));
-  Font bold(TTF_OpenFont(kBold, body * 7 / 5));
-  Font mono(TTF_OpenFont(kMono, body * 9 / 10));
-  if (!regular || !bold || !mono) {
-    error = std::string("the system font cannot be opened: ") + TTF_GetError();
+  std::string why;
+  std::unique_ptr<OutlineFont> regular = OutlineFont::Open(kRegular, body, false, false, why);
+  std::unique_ptr<OutlineFont> bold = regular ? OutlineFont::Open(kBold, body * 7 / 5, false, false, why) : nullptr;
+  std::unique_ptr<OutlineFont> mono = bold ? OutlineFont::Open(kMono, body * 9 / 10, false, false, why) : nullptr;
+  if (!mono) {
+    error = "the system font cannot be opened: " + why;
     return false;
   }
   Surface canvas(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888));
@@ -144,28 +149,28 @@ bool ErrorScreen::Paint(int width, int height, PngImage& out, std::string& error
   SDL_FillRect(canvas.get(), &accent, mapped(kAccent));
 
   int y = height / 7;
-  auto write = [&](TTF_Font* font, const std::string& text, SDL_Color color, int indent = 0) {
+  auto write = [&](OutlineFont& font, const std::string& text, SDL_Color color, int indent = 0) {
     for (const std::string& line : WrapLines(font, text, textWidth - indent)) {
-      Surface rendered(TTF_RenderUTF8_Blended(font, line.c_str(), color));
+      Surface rendered = Rendered(font, line, color);
       if (rendered) {
         SDL_Rect at{margin + indent, y, rendered->w, rendered->h};
         SDL_BlitSurface(rendered.get(), nullptr, canvas.get(), &at);
       }
-      y += TTF_FontLineSkip(font);
+      y += font.lineSkip();
     }
   };
   const int titleTop = y;
-  write(bold.get(), page_.title, kTitle, body);  // beside the mark
+  write(*bold, page_.title, kTitle, body);  // beside the mark
   SDL_Rect mark{margin, titleTop, body / 2, y - titleTop};
   SDL_FillRect(canvas.get(), &mark, mapped(kAccent));
   y += body * 2;
-  write(regular.get(), "This file is missing or damaged:", kMuted);
+  write(*regular, "This file is missing or damaged:", kMuted);
   y += body / 3;
-  write(mono.get(), page_.file, kFile);
+  write(*mono, page_.file, kFile);
   y += body;
-  write(regular.get(), page_.what, kBody);
+  write(*regular, page_.what, kBody);
   y = std::max(y + body * 2, height - height / 5);
-  write(regular.get(), page_.hint, kMuted);
+  write(*regular, page_.hint, kMuted);
 
   out.width = width;
   out.height = height;

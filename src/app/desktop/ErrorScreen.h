@@ -1,10 +1,11 @@
 #pragma once
-#include <SDL_ttf.h>
+#include <SDL.h>
 
 #include <string>
 #include <vector>
 
 #include "app/desktop/DesktopWindow.h"
+#include "app/desktop/OutlineFont.h"
 #include "app/desktop/PngFile.h"
 #include "platform/engine/core/PlayerErrors.h"
 
@@ -23,7 +24,7 @@ ErrorPage PageFor(const engine::PlayerError& error);
 // where it can, after a '/' in a long path, anywhere in a word longer than
 // the line. Joined again the lines give the text back, less the spaces the
 // breaks fell on.
-std::vector<std::string> WrapLines(TTF_Font* font, const std::string& text, int width);
+std::vector<std::string> WrapLines(OutlineFont& font, const std::string& text, int width);
 
 // What the player sees when the game cannot go on: a plain screen that names
 // the file and what is wrong with it, drawn with the system's font and

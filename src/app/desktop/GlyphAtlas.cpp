@@ -29,8 +29,10 @@ std::u32string DecodeUtf8(const std::string& s) {
     bool ok = extra > 0;
     char32_t cp = ok ? char32_t(c & (0x3F >> extra)) : 0;
     for (int k = 1; ok && k <= extra; ++k) {
-      if (i + size_t(k) >= s.size() || (byte(i + size_t(k)) & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (byte(i + size_t(k)) & 0x3F);
+      if (i + size_t(k) >= s.size() || (byte(i + size_t(k)) & 0xC0) != 0x80)
+        ok = false;
+      else
+        cp = (cp << 6) | (byte(i + size_t(k)) & 0x3F);
     }
     if (!ok) {
       out.push_back(U'\uFFFD');
@@ -44,8 +46,6 @@ std::u32string DecodeUtf8(const std::string& s) {
 }
 
 GlyphAtlas::GlyphAtlas() {
-  if (!TTF_WasInit() && TTF_Init() != 0)
-    engine::Debug::LogWarning(std::string("Texts are not drawn: SDL_ttf does not start: ") + TTF_GetError());
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   // One byte of coverage per texel, seen by the shaders as (1, 1, 1, coverage).
@@ -58,11 +58,7 @@ GlyphAtlas::GlyphAtlas() {
   Reset();
 }
 
-GlyphAtlas::~GlyphAtlas() {
-  for (auto& [_, f] : fonts_)
-    if (f.font) TTF_CloseFont(f.font);
-  glDeleteTextures(1, &texture_);
-}
+GlyphAtlas::~GlyphAtlas() { glDeleteTextures(1, &texture_); }
 
 void GlyphAtlas::Reset() {
   if (beforeReset) beforeReset();
@@ -105,33 +101,25 @@ bool GlyphAtlas::Grow() {
   return true;
 }
 
-TTF_Font* GlyphAtlas::Open(const std::string& file, int size, int ttfStyle) {
+OutlineFont* GlyphAtlas::Open(const std::string& file, int size, bool bold, bool italic) {
   // A font file is opened once per style: every size of it shares the face,
   // which the atlas sets to the size it needs (see Select).
-  const auto key = std::make_pair(file, ttfStyle);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.font;
-  TTF_Font* f = TTF_OpenFont(file.c_str(), size);
+  const auto key = std::make_tuple(file, bold, italic);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
+  std::string error;
+  std::unique_ptr<OutlineFont> f = OutlineFont::Open(file, size, bold, italic, error);
   if (!f) {
     if (!reported_[file]) {
       reported_[file] = true;
-      engine::Debug::LogWarning("Font \"" + file + "\" cannot be opened (" + TTF_GetError() +
+      engine::Debug::LogWarning("Font \"" + file + "\" cannot be opened (" + error +
                                 "); texts using it fall back to the default font");
     }
     return nullptr;
   }
-  TTF_SetFontStyle(f, ttfStyle);
-  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-  fonts_[key] = {f, size};
-  return f;
+  return (fonts_[key] = std::move(f)).get();
 }
 
-void GlyphAtlas::Select(const Face& face) {
-  for (auto& [_, f] : fonts_)
-    if (f.font == face.font) {
-      if (f.size != face.size && TTF_SetFontSize(f.font, face.size) == 0) f.size = face.size;
-      return;
-    }
-}
+void GlyphAtlas::Select(const Face& face) { face.font->SetSize(face.size); }
 
 const GlyphAtlas::Face* GlyphAtlas::FaceFor(const std::string& contentFile, engine::FontStyle style, int size) {
   size = std::clamp(size, 4, 256);
@@ -143,24 +131,21 @@ const GlyphAtlas::Face* GlyphAtlas::FaceFor(const std::string& contentFile, engi
     faces_.clear();
   }
   const bool bold = style == engine::FontStyle::Bold || style == engine::FontStyle::BoldAndItalic;
-  const int italic = (style == engine::FontStyle::Italic || style == engine::FontStyle::BoldAndItalic)
-                         ? TTF_STYLE_ITALIC
-                         : 0;
-  TTF_Font* font = nullptr;
+  const bool italic = style == engine::FontStyle::Italic || style == engine::FontStyle::BoldAndItalic;
+  OutlineFont* font = nullptr;
   if (!contentFile.empty())
-    font = Open((engine::Application::contentPath() / contentFile).string(), size,
-                (bold ? TTF_STYLE_BOLD : 0) | italic);
-  if (!font) font = Open(bold ? kBold : kRegular, size, italic);
-  if (!font && bold) font = Open(kRegular, size, TTF_STYLE_BOLD | italic);
+    font = Open((engine::Application::contentPath() / contentFile).string(), size, bold, italic);
+  if (!font) font = Open(bold ? kBold : kRegular, size, false, italic);
+  if (!font && bold) font = Open(kRegular, size, true, italic);
   Face& face = faces_[key];
   if (!font) return nullptr;
   face.font = font;
   face.id = nextFaceId_++;
   face.size = size;
   Select(face);
-  face.height = TTF_FontHeight(font);
-  face.ascent = TTF_FontAscent(font);
-  face.lineSkip = TTF_FontLineSkip(font);
+  face.height = font->height();
+  face.ascent = font->ascent();
+  face.lineSkip = font->lineSkip();
   return &face;
 }
 
@@ -168,50 +153,42 @@ const GlyphAtlas::Glyph* GlyphAtlas::GlyphFor(const Face& face, char32_t ch) {
   const uint64_t key = (uint64_t(face.id) << 32) | uint64_t(ch);
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
   Select(face);
-  if (!TTF_GlyphIsProvided32(face.font, ch)) ch = U'?';
-  int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-  if (TTF_GlyphMetrics32(face.font, ch, &minx, &maxx, &miny, &maxy, &advance) != 0) return nullptr;
+  if (!face.font->Provides(ch)) ch = U'?';
   Glyph g;
-  g.advance = advance;
-  if (ch != U' ') {
-    SDL_Surface* raw = TTF_RenderGlyph32_Blended(face.font, ch, SDL_Color{255, 255, 255, 255});
-    SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
-    if (raw) SDL_FreeSurface(raw);
-    if (s && s->w > 0 && s->h > 0 && s->w < kMaxSize / 2 && s->h < kMaxSize / 2) {
-      if (penX_ + s->w + kPad > size_) {
-        penX_ = kPad;
-        penY_ += rowHeight_ + kPad;
-        rowHeight_ = 0;
-      }
-      // Full: twice the size keeps every glyph where it is; at the largest
-      // size the atlas starts over.
-      while (penX_ + s->w + kPad > size_ || penY_ + s->h + kPad > size_)
-        if (!Grow()) {
-          SDL_FreeSurface(s);
-          Reset();
-          return GlyphFor(face, ch);
-        }
-      // Rows go in bottom-up so that v grows upwards like the screen.
-      std::vector<uint8_t> px(size_t(s->w) * size_t(s->h));
-      for (int y = 0; y < s->h; ++y) {
-        const uint8_t* src = static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
-        uint8_t* dst = px.data() + size_t(s->h - 1 - y) * size_t(s->w);
-        for (int x = 0; x < s->w; ++x) dst[x] = src[x * 4 + 3];
-      }
-      glBindTexture(GL_TEXTURE_2D, texture_);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, penX_, penY_, s->w, s->h, GL_RED, GL_UNSIGNED_BYTE, px.data());
-      const float size = float(size_);
-      g.width = s->w;
-      g.height = s->h;
-      g.u0 = float(penX_) / size;
-      g.v0 = float(penY_) / size;
-      g.u1 = float(penX_ + s->w) / size;
-      g.v1 = float(penY_ + s->h) / size;
-      penX_ += s->w + kPad;
-      rowHeight_ = std::max(rowHeight_, s->h);
+  g.advance = face.font->Advance(ch);
+  if (g.advance < 0) return nullptr;
+  OutlineFont::Picture picture;
+  if (ch != U' ' && face.font->Draw(std::u32string(1, ch), picture) && picture.width > 0 && picture.height > 0 &&
+      picture.width < kMaxSize / 2 && picture.height < kMaxSize / 2) {
+    const int w = picture.width, h = picture.height;
+    if (penX_ + w + kPad > size_) {
+      penX_ = kPad;
+      penY_ += rowHeight_ + kPad;
+      rowHeight_ = 0;
     }
-    if (s) SDL_FreeSurface(s);
+    // Full: twice the size keeps every glyph where it is; at the largest
+    // size the atlas starts over.
+    while (penX_ + w + kPad > size_ || penY_ + h + kPad > size_)
+      if (!Grow()) {
+        Reset();
+        return GlyphFor(face, ch);
+      }
+    // Rows go in bottom-up so that v grows upwards like the screen.
+    std::vector<uint8_t> px(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+      std::copy_n(picture.coverage.data() + size_t(y) * size_t(w), w, px.data() + size_t(h - 1 - y) * size_t(w));
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, penX_, penY_, w, h, GL_RED, GL_UNSIGNED_BYTE, px.data());
+    const float size = float(size_);
+    g.width = w;
+    g.height = h;
+    g.u0 = float(penX_) / size;
+    g.v0 = float(penY_) / size;
+    g.u1 = float(penX_ + w) / size;
+    g.v1 = float(penY_ + h) / size;
+    penX_ += w + kPad;
+    rowHeight_ = std::max(rowHeight_, h);
   }
   return &(glyphs_[key] = g);
 }
@@ -222,7 +199,7 @@ int GlyphAtlas::Kerning(const Face& face, char32_t a, char32_t b) {
   const uint64_t key = (uint64_t(face.id) << 42) | (uint64_t(a & 0x1FFFFF) << 21) | uint64_t(b & 0x1FFFFF);
   if (auto it = kerning_.find(key); it != kerning_.end()) return it->second;
   Select(face);
-  return kerning_[key] = TTF_GetFontKerningSizeGlyphs32(face.font, a, b);
+  return kerning_[key] = face.font->Kerning(a, b);
 }
 
 }  // namespace app

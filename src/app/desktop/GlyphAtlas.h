@@ -1,20 +1,21 @@
 #pragma once
-#include <SDL_ttf.h>
 #include <epoxy/gl.h>
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
 
+#include "app/desktop/OutlineFont.h"
 #include "platform/engine/ui/Text.h"
 
 namespace app {
 
-// Glyphs rasterised by SDL2_ttf into one single-channel texture of their
+// Glyphs rasterised by FreeType into one single-channel texture of their
 // coverage, read by the shaders as white with the coverage in alpha. It
 // starts small and doubles when the glyphs in use outgrow it; a white block
 // sits at its corner.
@@ -31,7 +32,7 @@ class GlyphAtlas {
   // One typeface at one pixel size. Faces of the same file and style share
   // one open font, set to their size while the atlas works on them.
   struct Face {
-    TTF_Font* font = nullptr;
+    OutlineFont* font = nullptr;
     int id = 0;
     int size = 0;
     int height = 0, ascent = 0, lineSkip = 0;
@@ -65,8 +66,9 @@ class GlyphAtlas {
   void Reset();
   // Doubles the texture keeping what it holds; false at the largest size.
   bool Grow();
-  // The open font for a file in a synthesised style, opened on first use.
-  TTF_Font* Open(const std::string& file, int size, int ttfStyle);
+  // The open font for a file in a style (synthesised where the file lacks
+  // it), opened on first use.
+  OutlineFont* Open(const std::string& file, int size, bool bold, bool italic);
   // Sets the face's shared font to the face's size.
   void Select(const Face& face);
 
@@ -74,11 +76,7 @@ class GlyphAtlas {
   int size_ = kStartSize;
   int penX_ = 0, penY_ = 0, rowHeight_ = 0;
   std::map<std::tuple<std::string, int, int>, Face> faces_;
-  struct OpenFont {
-    TTF_Font* font = nullptr;
-    int size = 0;  // the size it is set to now
-  };
-  std::map<std::pair<std::string, int>, OpenFont> fonts_;
+  std::map<std::tuple<std::string, bool, bool>, std::unique_ptr<OutlineFont>> fonts_;
   std::unordered_map<uint64_t, Glyph> glyphs_;
   std::unordered_map<uint64_t, int> kerning_;
   std::map<std::string, bool> reported_;

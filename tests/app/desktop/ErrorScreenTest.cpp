@@ -5,6 +5,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "DesktopFixture.h"
@@ -12,6 +13,7 @@
 #include "app/desktop/DesktopApp.h"
 #include "app/desktop/DesktopWindow.h"
 #include "app/desktop/ErrorScreen.h"
+#include "app/desktop/GlyphAtlas.h"
 #include "app/desktop/PngFile.h"
 #include "platform/engine/core/Debug.h"
 
@@ -22,11 +24,9 @@ namespace {
 constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 TEST(ErrorScreen, LongTextsAndPathsWrapWithinTheLineAndLoseNothing) {
-  if (!TTF_WasInit()) {
-    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-  }
-  TTF_Font* font = TTF_OpenFont(kFont, 18);
-  ASSERT_TRUE(font) << TTF_GetError();
+  std::string why;
+  std::unique_ptr<app::OutlineFont> font = app::OutlineFont::Open(kFont, 18, false, false, why);
+  ASSERT_TRUE(font) << why;
   const int width = 180;
   const std::string texts[] = {
       "The scene cannot be loaded: (byte 32): malformed JSON: parse error at line 2, column 1",
@@ -41,13 +41,13 @@ TEST(ErrorScreen, LongTextsAndPathsWrapWithinTheLineAndLoseNothing) {
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
-    const auto lines = app::WrapLines(font, text, width);
+    const auto lines = app::WrapLines(*font, text, width);
     ASSERT_FALSE(lines.empty());
     std::string joined;
     for (const std::string& line : lines) {
-      int w = 0, h = 0;
-      ASSERT_EQ(TTF_SizeUTF8(font, line.c_str(), &w, &h), 0) << "a character was cut in two: " << line;
-      EXPECT_LE(w, width) << line;
+      const std::u32string chars = app::DecodeUtf8(line);
+      EXPECT_EQ(chars.find(U'\uFFFD'), std::u32string::npos) << "a character was cut in two: " << line;
+      EXPECT_LE(font->WidthOf(chars), width) << line;
       EXPECT_FALSE(line.empty() || line.front() == ' ' || line.back() == ' ') << "[" << line << "]";
       joined += line;
     }
@@ -56,7 +56,6 @@ TEST(ErrorScreen, LongTextsAndPathsWrapWithinTheLineAndLoseNothing) {
       EXPECT_EQ(lines[0].back(), '/') << "a path breaks after a folder";
     }
   }
-  TTF_CloseFont(font);
 }
 
 TEST(ErrorScreen, KeysButtonsAndClosingTheWindowAnswerIt) {
