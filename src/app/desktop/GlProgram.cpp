@@ -9,6 +9,7 @@ namespace {
 
 // Whether a compile has run since the compiler was last released.
 bool compilerInUse = false;
+int buildCount = 0;
 
 GLuint Compile(const std::string& label, GLenum kind, const char* source) {
   GLuint s = glCreateShader(kind);
@@ -35,6 +36,7 @@ GlProgram::~GlProgram() {
 
 bool GlProgram::Build(const std::string& label, const char* vertexSource, const char* fragmentSource) {
   compilerInUse = true;
+  ++buildCount;
   GLuint vs = Compile(label, GL_VERTEX_SHADER, vertexSource);
   GLuint fs = Compile(label, GL_FRAGMENT_SHADER, fragmentSource);
   if (!vs || !fs) {
@@ -61,6 +63,8 @@ bool GlProgram::Build(const std::string& label, const char* vertexSource, const 
   uniforms_.clear();
   return true;
 }
+
+int GlProgram::builds() { return buildCount; }
 
 void GlProgram::ReleaseCompiler() {
   if (!compilerInUse) return;

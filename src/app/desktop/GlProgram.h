@@ -22,6 +22,8 @@ class GlProgram {
   // this lets them go; a later build brings them back for as long as it
   // takes. Does nothing when no program was built since the last call.
   static void ReleaseCompiler();
+  // Programs compiled so far in this process.
+  static int builds();
   bool valid() const { return program_ != 0; }
   void Use() const { glUseProgram(program_); }
   // -1 for a uniform the driver optimised away; GL ignores writes to it.

@@ -78,10 +78,10 @@ GlProgram* GlUiPass::Program(int variant) {
 }
 
 GlUiPass::GlUiPass() {
-  // Text's variant is built now, so a driver that cannot build the UI's
-  // shaders is found at start; one that fails a later variant loses only
-  // what that variant draws, with a warning.
+  // A driver that cannot build text's program is found at start; one that
+  // fails another loses only what that program draws, with a warning.
   ready_ = Program(kTextured) != nullptr;
+  for (int v : {0, kRounded | kFilled, kTextured | kRounded | kFilled}) Program(v);
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -109,6 +109,7 @@ GlUiPass::~GlUiPass() {
 }
 
 void GlUiPass::Use(int variant, GLuint texture) {
+  variant = Shared(variant);
   // Untextured variants draw with whatever texture is bound.
   if (!(variant & kTextured)) texture = current_;
   if (texture == current_ && variant == variant_) return;

@@ -49,9 +49,13 @@ class GlUiPass {
   // Shader variants: bits of what the fragment shader does.
   static constexpr int kTextured = 1, kRounded = 2, kFilled = 4, kVariants = 8;
 
-  // The program of a variant, built the first time it is drawn with: each
-  // built program costs the software GL about a megabyte, and most screens
-  // use two or three of the eight. Null when it does not build.
+  // Rounding and filling share one program per texturing: a radius of 0
+  // rounds nothing and a fill of method 0 cuts nothing. The four programs
+  // left are built at start, so no screen compiles one mid-game (compiling
+  // brings the compiler's built-ins back, several megabytes, and every
+  // program costs the software GL about a megabyte).
+  static int Shared(int variant) { return (variant & (kRounded | kFilled)) ? variant | kRounded | kFilled : variant; }
+  // Null when the variant's program does not build.
   GlProgram* Program(int variant);
   void Use(int variant, GLuint texture);
   void Flush();

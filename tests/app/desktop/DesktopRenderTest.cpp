@@ -251,6 +251,35 @@ TEST_F(DesktopTest, TextsKeepTheirGlyphsWhenTheAtlasGrows) {
   EXPECT_NEAR(whiteIn(Capture(), first->worldRect()), before, before / 20) << "the first text looks as it did";
 }
 
+// Every kind of UI drawing has its program from the start: a screen that
+// first shows a rounded button, a fill or a sliced picture compiles nothing.
+TEST_F(DesktopTest, NoScreenCompilesAProgramOnceTheGameRuns) {
+  MakeCamera(Color::black());
+  Canvas* canvas = MakeCanvas("Hud");
+  int clicks = 0;
+  Button* button = MakeButton(canvas, "Rounded", {100, 100, 400, 160}, Color::white(), &clicks);
+  const FillMethod methods[] = {FillMethod::Horizontal, FillMethod::Radial360};
+  for (int i = 0; i < 2; ++i) {
+    Image* img = MakeImage(canvas, "Fill", {100, 400 + 400 * float(i), 300, 300}, Color::white());
+    img->type = ImageType::Filled;
+    img->fillMethod = methods[i];
+    img->SetFillAmount(0.6f);
+  }
+  auto* rt = RectTransform::Create("Label", canvas->transform());
+  rt->SetLayout({0, 0}, {0, 0}, {0, 0}, {100, 1500}, {800, 120});
+  rt->gameObject()->AddComponent<Text>()->text = "Level 2";
+  Run(1);
+
+  // A pass of its own, so what the suite drew before does not count.
+  app::GlUiPass pass;
+  ASSERT_TRUE(pass.ready());
+  const int before = app::GlProgram::builds();
+  const std::unordered_set<uint64_t> rounded{button->gameObject()->GetInstanceID()};
+  pass.Draw(engine::BuildUiDrawList(kWidth, kHeight), rounded, kWidth, kHeight);
+  EXPECT_GE(pass.drawCalls(), 2) << "the shapes and the text were drawn";
+  EXPECT_EQ(app::GlProgram::builds(), before);
+}
+
 // Filled images show only their filled part; probes in 0..1 of the rect.
 TEST_F(DesktopTest, FilledImagesShowTheirFilledPart) {
   MakeCamera(Color::black());
