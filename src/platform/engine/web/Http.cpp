@@ -76,14 +76,7 @@ bool FollowsTo(const ResponseParser& parser) {
 }
 
 void DropHeader(HeaderList& headers, std::string_view name) {
-  std::erase_if(headers, [name](const auto& h) {
-    if (h.first.size() != name.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(h.first[i])) !=
-          std::tolower(static_cast<unsigned char>(name[i])))
-        return false;
-    return true;
-  });
+  std::erase_if(headers, [name](const auto& h) { return SameHeaderName(h.first, name); });
 }
 
 // Sends one request on a connection of its own and reads the answer, up to

@@ -12,8 +12,6 @@ std::string AsciiLower(std::string_view s) {
   return out;
 }
 
-bool SameName(std::string_view a, std::string_view b) { return AsciiLower(a) == AsciiLower(b); }
-
 std::string_view TrimSpace(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -50,6 +48,12 @@ bool IsFramingHeader(std::string_view name) {
 
 }  // namespace
 
+bool SameHeaderName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
 bool IsSendableHeader(const std::string& name, const std::string& value) {
   return IsToken(name) && value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
 }
@@ -66,7 +70,7 @@ std::string BuildRequest(const std::string& method, const Url& url, const Header
   for (const auto& header : headers) {
     if (IsFramingHeader(header.first)) continue;
     auto same = std::find_if(defaults.begin(), defaults.end(),
-                             [&](const auto& d) { return SameName(d.first, header.first); });
+                             [&](const auto& d) { return SameHeaderName(d.first, header.first); });
     if (same != defaults.end()) {
       same->second = header.second;
     } else {
@@ -140,7 +144,7 @@ ResponseParser::State ResponseParser::Finish() {
 
 std::string ResponseParser::Header(std::string_view name) const {
   for (const auto& [n, v] : headers_)
-    if (SameName(n, name)) return v;
+    if (SameHeaderName(n, name)) return v;
   return {};
 }
 
@@ -252,7 +256,7 @@ bool ResponseParser::StartBody() {
   auto joined = [this](std::string_view name) {
     std::string all;
     for (const auto& [n, v] : headers_)
-      if (SameName(n, name)) all += (all.empty() ? "" : ",") + v;
+      if (SameHeaderName(n, name)) all += (all.empty() ? "" : ",") + v;
     return all;
   };
   if (headRequest_ || status_ == 204 || status_ == 304) {

@@ -13,6 +13,9 @@ namespace engine::web {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
+// Header names compare without regard to case.
+bool SameHeaderName(std::string_view a, std::string_view b);
+
 // A header the game may send: a token name and a value on one line.
 bool IsSendableHeader(const std::string& name, const std::string& value);
 

@@ -9,6 +9,7 @@
 
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/web/Http.h"
+#include "platform/engine/web/HttpMessage.h"
 
 namespace engine {
 namespace web_detail {
@@ -136,15 +137,6 @@ bool IsWebScheme(const std::string& url) {
   return scheme == "http" || scheme == "https";
 }
 
-bool IsCleanHeader(const std::string& name, const std::string& value) {
-  if (name.empty()) return false;
-  for (unsigned char c : name)
-    if (c <= 0x20 || c >= 0x7f || c == ':') return false;
-  for (unsigned char c : value)
-    if (c == '\r' || c == '\n' || c == '\0') return false;
-  return true;
-}
-
 }  // namespace
 
 const std::string& DownloadHandler::text() const {
@@ -201,16 +193,13 @@ void WebRequest::SetRequestHeader(const std::string& name, const std::string& va
     Debug::LogWarning("Web request header \"" + name + "\" ignored: the request is already sent");
     return;
   }
-  if (!IsCleanHeader(name, value)) {
+  if (!web::IsSendableHeader(name, value)) {
     Debug::LogWarning("Web request header ignored: the name or value is not a valid header");
     return;
   }
   auto& headers = state_->request.headers;
   for (auto& [n, v] : headers) {
-    if (n.size() == name.size() &&
-        std::equal(n.begin(), n.end(), name.begin(), [](unsigned char a, unsigned char b) {
-          return std::tolower(a) == std::tolower(b);
-        })) {
+    if (web::SameHeaderName(n, name)) {
       v = value;
       return;
     }
