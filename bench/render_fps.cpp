@@ -20,11 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop/DesktopEvents.h"
-#include "app/desktop/DesktopWindow.h"
-#include "app/desktop/GlProgram.h"
-#include "app/desktop/GlRenderer.h"
-#include "app/desktop/VirtualDisplay.h"
+#include "app/desktop/GameKeys.h"
+#include "platform/desktop/window/DesktopEvents.h"
+#include "platform/desktop/window/DesktopWindow.h"
+#include "platform/desktop/gl/GlProgram.h"
+#include "platform/desktop/gl/GlRenderer.h"
+#include "platform/desktop/window/VirtualDisplay.h"
 #include "platform/PlatformTypes.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/GameObject.h"
@@ -167,10 +168,10 @@ double ProcessCpuMs() {
 // A GL window with one shader and nothing else, drawn for a second: the
 // floor under the game's resident memory.
 int BareWindow() {
-  app::DesktopWindow window;
+  platform::desktop::DesktopWindow window;
   std::string error;
   if (!window.Open({}, error)) return 1;
-  app::GlProgram program;
+  platform::desktop::GlProgram program;
   const char* vs = "#version 330 core\nvoid main() { gl_Position = vec4(0.0, 0.0, 0.0, 1.0); }\n";
   const char* fs = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
   if (!program.Build("bare", vs, fs)) return 1;
@@ -229,9 +230,9 @@ int main(int argc, char** argv) {
   setenv("LP_NUM_THREADS", "2", 1);
   if (argc > 1 && std::string(argv[1]) == "--bare-window") return BareWindow();
   Debug::SetEcho(false);
-  std::unique_ptr<app::VirtualDisplay> display;
-  if (app::VirtualDisplay::Available()) {
-    display = std::make_unique<app::VirtualDisplay>();
+  std::unique_ptr<platform::desktop::VirtualDisplay> display;
+  if (platform::desktop::VirtualDisplay::Available()) {
+    display = std::make_unique<platform::desktop::VirtualDisplay>();
     std::string error;
     if (!display->Start(error)) {
       std::fprintf(stderr, "render bench skipped: Xvfb: %s\n", error.c_str());
@@ -241,7 +242,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "render bench skipped: needs Xvfb (apt-get install xvfb) or a DISPLAY\n");
     return 0;
   }
-  app::DesktopWindow window;
+  platform::desktop::DesktopWindow window;
   std::string error;
   if (!window.Open({}, error)) {
     std::fprintf(stderr, "render bench skipped: %s\n", error.c_str());
@@ -256,7 +257,7 @@ int main(int argc, char** argv) {
   int64_t triangles = 0;
   double shaded = 0;
   {
-    app::GlRenderer renderer;
+    platform::desktop::GlRenderer renderer;
     double swapMs = 0;
     int swaps = 0;
     renderer.SetPresent([&window, &swapMs, &swaps] {
@@ -265,7 +266,7 @@ int main(int argc, char** argv) {
       swapMs += std::chrono::duration<double, std::milli>(SteadyClock::now() - t0).count();
       ++swaps;
     });
-    app::DesktopEvents events(window);
+    platform::desktop::DesktopEvents events(window, app::GameEventHooks());
     platform::RegisterPlatformTypes();
     auto world = std::make_unique<World>(std::make_unique<VirtualClock>());
     events.UpdateScreenSize();

@@ -47,8 +47,8 @@ set(TL_UNITY_ALONE
   src/app/SoakRun.cpp
   src/app/TrafficSensor.cpp
   # desktop: LayerVisible(), kRegular
-  src/app/desktop/GlScenePass.cpp
-  src/app/desktop/GlyphAtlas.cpp
+  src/platform/desktop/gl/GlScenePass.cpp
+  src/platform/desktop/text/GlyphAtlas.cpp
   # tests: Settle(), Sorted()
   tests/platform/ads_sdk/FullScreenAdTest.cpp
   tests/platform/engine/physics/TriggerRobustnessTest.cpp

@@ -9,12 +9,13 @@
 
 #include "app/Boot.h"
 #include "app/PlaySession.h"
-#include "app/desktop/DesktopEvents.h"
-#include "app/desktop/ErrorScreen.h"
-#include "app/desktop/GlRenderer.h"
-#include "app/desktop/PngFile.h"
-#include "app/desktop/RenderWindow.h"
-#include "app/desktop/SdlAudioBackend.h"
+#include "app/desktop/GameKeys.h"
+#include "platform/desktop/window/DesktopEvents.h"
+#include "platform/desktop/gl/ErrorScreen.h"
+#include "platform/desktop/gl/GlRenderer.h"
+#include "platform/desktop/gl/PngFile.h"
+#include "platform/desktop/gl/RenderWindow.h"
+#include "platform/desktop/audio/SdlAudioBackend.h"
 #include "platform/device/ShareSheet.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/device/Vibration.h"
@@ -26,6 +27,9 @@
 #include "platform/engine/render/RenderSystem.h"
 
 namespace app {
+// The desktop program drives the desktop's device backends.
+using namespace platform::desktop;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -95,7 +99,7 @@ int RunDesktop(const AppOptions& options) {
   int status = 0;
   {
     GlRenderer& renderer = *rw.renderer;
-    DesktopEvents events(window);
+    DesktopEvents events(window, GameEventHooks());
     events.UpdateScreenSize();
     Bridges bridges(events, renderer);
     renderer.SetPresent([&window] { window.Swap(); });

@@ -11,8 +11,8 @@
 
 #include "app/Boot.h"
 #include "app/GameTypes.h"
-#include "app/desktop/PngFile.h"
-#include "app/desktop/RenderWindow.h"
+#include "platform/desktop/gl/PngFile.h"
+#include "platform/desktop/gl/RenderWindow.h"
 #include "flow/LevelRefrence.h"
 #include "platform/engine/time/Clock.h"
 #include "platform/engine/content/Content.h"
@@ -32,6 +32,9 @@
 #include "platform/spline/TrackSpline.h"
 
 namespace app {
+// The desktop program drives the desktop's device backends.
+using namespace platform::desktop;
+
 namespace {
 
 namespace fs = std::filesystem;

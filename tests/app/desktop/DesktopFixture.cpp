@@ -14,9 +14,9 @@ extern "C" const char* __lsan_default_suppressions() {
   ::unsetenv("DISPLAY");
   ::unsetenv("WAYLAND_DISPLAY");
   ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  static auto* lingering = new app::DesktopWindow;
+  static auto* lingering = new platform::desktop::DesktopWindow;
   if (lingering->isOpen()) return ::testing::AssertionSuccess();
-  app::WindowOptions small;
+  platform::desktop::WindowOptions small;
   small.width = small.height = 64;
   small.hidden = true;
   std::string error;
@@ -26,19 +26,19 @@ extern "C" const char* __lsan_default_suppressions() {
 
 void DesktopTest::SetUpTestSuite() {
   skipReason.clear();
-  if (!app::VirtualDisplay::Available()) {
+  if (!platform::desktop::VirtualDisplay::Available()) {
     skipReason = "Xvfb is not installed (apt-get install xvfb): the desktop front end needs a display to test";
     return;
   }
   std::string error;
-  display = std::make_unique<app::VirtualDisplay>();
+  display = std::make_unique<platform::desktop::VirtualDisplay>();
   if (!display->Start(error)) {
     skipReason = "Xvfb did not start: " + error;
     display.reset();
     return;
   }
-  window = std::make_unique<app::DesktopWindow>();
-  app::WindowOptions o;
+  window = std::make_unique<platform::desktop::DesktopWindow>();
+  platform::desktop::WindowOptions o;
   o.width = kWidth;
   o.height = kHeight;
   if (!window->Open(o, error)) {
@@ -46,8 +46,8 @@ void DesktopTest::SetUpTestSuite() {
     window.reset();
     return;
   }
-  renderer = std::make_unique<app::GlRenderer>();
-  events = std::make_unique<app::DesktopEvents>(*window);
+  renderer = std::make_unique<platform::desktop::GlRenderer>();
+  events = std::make_unique<platform::desktop::DesktopEvents>(*window, app::GameEventHooks());
 }
 
 void DesktopTest::TearDownTestSuite() {

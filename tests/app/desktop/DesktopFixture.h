@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop/DesktopEvents.h"
-#include "app/desktop/DesktopWindow.h"
-#include "app/desktop/GlRenderer.h"
-#include "app/desktop/VirtualDisplay.h"
+#include "app/desktop/GameKeys.h"
+#include "platform/desktop/window/DesktopEvents.h"
+#include "platform/desktop/window/DesktopWindow.h"
+#include "platform/desktop/gl/GlRenderer.h"
+#include "platform/desktop/window/VirtualDisplay.h"
 #include "platform/engine/core/Screen.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Light.h"
@@ -61,14 +62,14 @@ class DesktopTest : public WorldTest {
   engine::Button* MakeButton(engine::Component* parent, const std::string& name, engine::Rect r, engine::Color c,
                              int* clicks);
 
-  static inline std::unique_ptr<app::VirtualDisplay> display;
-  static inline std::unique_ptr<app::DesktopWindow> window;
-  static inline std::unique_ptr<app::GlRenderer> renderer;
-  static inline std::unique_ptr<app::DesktopEvents> events;
+  static inline std::unique_ptr<platform::desktop::VirtualDisplay> display;
+  static inline std::unique_ptr<platform::desktop::DesktopWindow> window;
+  static inline std::unique_ptr<platform::desktop::GlRenderer> renderer;
+  static inline std::unique_ptr<platform::desktop::DesktopEvents> events;
   static inline std::string skipReason;
   // Kept, never freed, once the suite is over (see TearDownTestSuite).
-  static inline app::DesktopWindow* lingeringWindow = nullptr;
-  static inline app::VirtualDisplay* lingeringDisplay = nullptr;
+  static inline platform::desktop::DesktopWindow* lingeringWindow = nullptr;
+  static inline platform::desktop::VirtualDisplay* lingeringDisplay = nullptr;
 };
 
 // For the tests that run a whole front end with no display: SDL draws off

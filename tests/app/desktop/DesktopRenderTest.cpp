@@ -2,9 +2,9 @@
 #include <set>
 
 #include "DesktopFixture.h"
-#include "app/desktop/DrawBatcher.h"
-#include "app/desktop/GpuMeshCache.h"
-#include "app/desktop/ScreenCover.h"
+#include "platform/desktop/gl/DrawBatcher.h"
+#include "platform/desktop/gl/GpuMeshCache.h"
+#include "platform/desktop/gl/ScreenCover.h"
 #include "platform/ads_sdk/AppStateEventNotifier.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/render/RenderSettings.h"
@@ -149,12 +149,12 @@ TEST_F(DesktopTest, OpaqueDrawsGoNearToFarAndBlendedOnesFarToNear) {
   Run(1);
   const RenderScene scene = RenderScene::Collect();
   ASSERT_FALSE(scene.cameras.empty());
-  app::GpuMeshCache cache;
-  app::DrawBatcher batcher;
+  platform::desktop::GpuMeshCache cache;
+  platform::desktop::DrawBatcher batcher;
   batcher.Build(scene, scene.cameras.front(), kHeight, cache, 1);
   const std::vector<float>& data = batcher.instanceData();
-  auto zOf = [&](size_t instance) { return data[instance * app::DrawBatcher::kInstanceFloats + 14]; };
-  auto zs = [&](const app::DrawBatcher::Call& c) {
+  auto zOf = [&](size_t instance) { return data[instance * platform::desktop::DrawBatcher::kInstanceFloats + 14]; };
+  auto zs = [&](const platform::desktop::DrawBatcher::Call& c) {
     std::vector<float> out;
     for (size_t i = 0; i < c.instances; ++i) out.push_back(zOf(c.firstInstance + i));
     return out;
@@ -165,7 +165,7 @@ TEST_F(DesktopTest, OpaqueDrawsGoNearToFarAndBlendedOnesFarToNear) {
   EXPECT_EQ(zs(batcher.opaque()[1]), (std::vector<float>{5})) << "the wide ground after them";
   ASSERT_EQ(batcher.blended().size(), 1u);
   EXPECT_EQ(zs(batcher.blended()[0]), (std::vector<float>{25, 12}));
-  EXPECT_EQ(batcher.blended()[0].blend, app::DrawBatcher::Blend::Alpha);
+  EXPECT_EQ(batcher.blended()[0].blend, platform::desktop::DrawBatcher::Blend::Alpha);
 }
 
 // The scene pass hands the rasterisers a part of the frame once its draws
@@ -179,8 +179,8 @@ TEST_F(DesktopTest, ACallSaysHowMuchOfTheScreenItMayFill) {
   Run(1);
   auto pixels = [&] {
     const RenderScene scene = RenderScene::Collect();
-    app::GpuMeshCache cache;
-    app::DrawBatcher batcher;
+    platform::desktop::GpuMeshCache cache;
+    platform::desktop::DrawBatcher batcher;
     batcher.Build(scene, scene.cameras.front(), kHeight, cache, 1);
     return batcher.opaque().empty() ? -1.f : batcher.opaque().front().pixels;
   };
@@ -203,7 +203,7 @@ TEST_F(DesktopTest, ACallSaysHowMuchOfTheScreenItMayFill) {
 // whole thing, or by how wide their round part is (a tall thin post far
 // off is a line on screen, however tall).
 TEST(GpuMeshCacheTest, RoundThingsSeenSmallGetFewerSides) {
-  app::GpuMeshCache cache;
+  platform::desktop::GpuMeshCache cache;
   const Mesh* cylinder = Mesh::GetPrimitive("Cylinder").get();
   auto sides = [&](float radiusPixels, float acrossPixels) -> size_t {
     const auto* stand = cache.DistantVersion(cylinder, radiusPixels, acrossPixels);
@@ -271,13 +271,13 @@ TEST_F(DesktopTest, NoScreenCompilesAProgramOnceTheGameRuns) {
   Run(1);
 
   // A pass of its own, so what the suite drew before does not count.
-  app::GlUiPass pass;
+  platform::desktop::GlUiPass pass;
   ASSERT_TRUE(pass.ready());
-  const int before = app::GlProgram::builds();
+  const int before = platform::desktop::GlProgram::builds();
   const std::unordered_set<uint64_t> rounded{button->gameObject()->GetInstanceID()};
   pass.Draw(engine::BuildUiDrawList(kWidth, kHeight), rounded, kWidth, kHeight);
   EXPECT_GE(pass.drawCalls(), 2) << "the shapes and the text were drawn";
-  EXPECT_EQ(app::GlProgram::builds(), before);
+  EXPECT_EQ(platform::desktop::GlProgram::builds(), before);
 }
 
 // Filled images show only their filled part; probes in 0..1 of the rect.
@@ -424,7 +424,7 @@ TEST_F(DesktopTest, TheScreenCoverIsWhatOpaqueBoxesAndGroundsHide) {
   cam->transform()->LookAt({0, 0, 1});
   auto hidden = [&](int x0, int y0, int x1, int y1) {
     const RenderScene scene = RenderScene::Collect();
-    app::ScreenCover cover;
+    platform::desktop::ScreenCover cover;
     cover.Build(scene, scene.cameras.front(), kWidth, kHeight);
     return cover.Hides(x0, y0, x1, y1);
   };

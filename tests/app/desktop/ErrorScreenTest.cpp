@@ -11,10 +11,10 @@
 #include "DesktopFixture.h"
 #include "app/AppOptions.h"
 #include "app/desktop/DesktopApp.h"
-#include "app/desktop/DesktopWindow.h"
-#include "app/desktop/ErrorScreen.h"
-#include "app/desktop/GlyphAtlas.h"
-#include "app/desktop/PngFile.h"
+#include "platform/desktop/window/DesktopWindow.h"
+#include "platform/desktop/gl/ErrorScreen.h"
+#include "platform/desktop/text/GlyphAtlas.h"
+#include "platform/desktop/gl/PngFile.h"
 #include "platform/engine/core/Debug.h"
 
 namespace fs = std::filesystem;
@@ -25,7 +25,7 @@ constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 TEST(ErrorScreen, LongTextsAndPathsWrapWithinTheLineAndLoseNothing) {
   std::string why;
-  std::unique_ptr<app::OutlineFont> font = app::OutlineFont::Open(kFont, 18, false, false, why);
+  std::unique_ptr<platform::desktop::OutlineFont> font = platform::desktop::OutlineFont::Open(kFont, 18, false, false, why);
   ASSERT_TRUE(font) << why;
   const int width = 180;
   const std::string texts[] = {
@@ -41,11 +41,11 @@ TEST(ErrorScreen, LongTextsAndPathsWrapWithinTheLineAndLoseNothing) {
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
-    const auto lines = app::WrapLines(*font, text, width);
+    const auto lines = platform::desktop::WrapLines(*font, text, width);
     ASSERT_FALSE(lines.empty());
     std::string joined;
     for (const std::string& line : lines) {
-      const std::u32string chars = app::DecodeUtf8(line);
+      const std::u32string chars = platform::desktop::DecodeUtf8(line);
       EXPECT_EQ(chars.find(U'\uFFFD'), std::u32string::npos) << "a character was cut in two: " << line;
       EXPECT_LE(font->WidthOf(chars), width) << line;
       EXPECT_FALSE(line.empty() || line.front() == ' ' || line.back() == ' ') << "[" << line << "]";
@@ -84,7 +84,7 @@ TEST(ErrorScreen, KeysButtonsAndClosingTheWindowAnswerIt) {
        false},
       {"the system quitting", make(SDL_QUIT, none), true},
   };
-  for (const Case& c : cases) EXPECT_EQ(app::ErrorScreen::Dismisses(c.event), c.dismisses) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(platform::desktop::ErrorScreen::Dismisses(c.event), c.dismisses) << c.name;
 }
 
 // The whole desktop front end on a damaged copy of the content, with no
@@ -115,9 +115,9 @@ TEST(ErrorScreen, TheDesktopShowsItForADamagedSceneAndQuitsWithAFailure) {
                      ": the scene cannot be loaded: (byte "),
             std::string::npos)
       << err;
-  app::PngImage shot;
+  platform::desktop::PngImage shot;
   std::string error;
-  ASSERT_TRUE(app::ReadPng(o.screenshot, shot, error)) << error;
+  ASSERT_TRUE(platform::desktop::ReadPng(o.screenshot, shot, error)) << error;
   ASSERT_EQ(shot.width, 270);
   ASSERT_EQ(shot.height, 480);
   auto at = [&](int x, int yFromTop) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/desktop/DesktopFixture.h"
-#include "app/desktop/GlyphAtlas.h"
+#include "platform/desktop/text/GlyphAtlas.h"
 #include "platform/engine/core/Application.h"
 
 namespace {
@@ -126,7 +126,7 @@ uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
 }
 
 // The coverage a glyph holds in the atlas texture, rows top-down.
-std::vector<uint8_t> InkOf(const app::GlyphAtlas& atlas, const app::GlyphAtlas::Glyph& g) {
+std::vector<uint8_t> InkOf(const platform::desktop::GlyphAtlas& atlas, const platform::desktop::GlyphAtlas::Glyph& g) {
   const int side = atlas.size();
   std::vector<uint8_t> texels(size_t(side) * size_t(side));
   glBindTexture(GL_TEXTURE_2D, atlas.texture());
@@ -140,18 +140,18 @@ std::vector<uint8_t> InkOf(const app::GlyphAtlas& atlas, const app::GlyphAtlas::
 }
 
 TEST_F(DesktopTest, GlyphsKeepTheMetricsBoxesAndInkTheyWereRecordedWith) {
-  app::GlyphAtlas atlas;
+  platform::desktop::GlyphAtlas atlas;
   for (const FaceWant& want : kRecorded) {
     SCOPED_TRACE(std::string(*want.file ? want.file : "default") + " style " + std::to_string(int(want.style)) +
                  " size " + std::to_string(want.size));
-    const app::GlyphAtlas::Face* face = atlas.FaceFor(want.file, want.style, want.size);
+    const platform::desktop::GlyphAtlas::Face* face = atlas.FaceFor(want.file, want.style, want.size);
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->height, want.height);
     EXPECT_EQ(face->ascent, want.ascent);
     EXPECT_EQ(face->lineSkip, want.lineSkip);
     for (const GlyphWant& gw : want.glyphs) {
       SCOPED_TRACE("U+" + std::to_string(uint32_t(gw.ch)));
-      const app::GlyphAtlas::Glyph* g = atlas.GlyphFor(*face, gw.ch);
+      const platform::desktop::GlyphAtlas::Glyph* g = atlas.GlyphFor(*face, gw.ch);
       ASSERT_NE(g, nullptr);
       EXPECT_EQ(g->width, gw.width);
       EXPECT_EQ(g->height, gw.height);
@@ -167,7 +167,7 @@ TEST_F(DesktopTest, GlyphsKeepTheMetricsBoxesAndInkTheyWereRecordedWith) {
 // Faces of one file at several sizes share one open font; used in turns,
 // each still measures, draws and kerns at its own size.
 TEST_F(DesktopTest, FacesSharingAFontKeepTheirOwnSizes) {
-  app::GlyphAtlas atlas;
+  platform::desktop::GlyphAtlas atlas;
   // Recorded with the faces' fonts opened each on its own at one size.
   struct Case {
     int size;
@@ -182,18 +182,18 @@ TEST_F(DesktopTest, FacesSharingAFontKeepTheirOwnSizes) {
                         {18, engine::FontStyle::Italic, 21, 17, 21, 22, 21, 18, -1}};
   // Every face is asked for before any glyph, so the shared font ends on
   // the last size set and each glyph below needs its own size put back.
-  std::vector<const app::GlyphAtlas::Face*> faces;
+  std::vector<const platform::desktop::GlyphAtlas::Face*> faces;
   for (const Case& c : cases) faces.push_back(atlas.FaceFor("", c.style, c.size));
   for (int round = 0; round < 2; ++round)
     for (size_t i = 0; i < std::size(cases); ++i) {
       const Case& want = cases[i];
       SCOPED_TRACE("size " + std::to_string(want.size) + " style " + std::to_string(int(want.style)));
-      const app::GlyphAtlas::Face* face = faces[i];
+      const platform::desktop::GlyphAtlas::Face* face = faces[i];
       ASSERT_NE(face, nullptr);
       EXPECT_EQ(face->height, want.height);
       EXPECT_EQ(face->ascent, want.ascent);
       EXPECT_EQ(face->lineSkip, want.lineSkip);
-      const app::GlyphAtlas::Glyph* g = atlas.GlyphFor(*face, U'W');
+      const platform::desktop::GlyphAtlas::Glyph* g = atlas.GlyphFor(*face, U'W');
       ASSERT_NE(g, nullptr);
       EXPECT_EQ(g->width, want.glyphW);
       EXPECT_EQ(g->height, want.glyphH);
@@ -215,17 +215,17 @@ TEST_F(DesktopTest, AFontThatCannotBeOpenedFallsBackToTheDefaultOnce) {
     const char* reason;
   };
   const Case cases[] = {{"fonts/Missing.ttf", "the file cannot be read"}, {notAFont.string(), "not a font file"}};
-  app::GlyphAtlas atlas;
-  const app::GlyphAtlas::Face* plain = atlas.FaceFor("", engine::FontStyle::Normal, 30);
+  platform::desktop::GlyphAtlas atlas;
+  const platform::desktop::GlyphAtlas::Face* plain = atlas.FaceFor("", engine::FontStyle::Normal, 30);
   ASSERT_NE(plain, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     for (int size : {30, 31}) {
-      const app::GlyphAtlas::Face* face = atlas.FaceFor(c.file, engine::FontStyle::Normal, size);
+      const platform::desktop::GlyphAtlas::Face* face = atlas.FaceFor(c.file, engine::FontStyle::Normal, size);
       ASSERT_NE(face, nullptr);
       EXPECT_EQ(face->font, plain->font) << "the default font at size " << size;
     }
-    const app::GlyphAtlas::Glyph* g = atlas.GlyphFor(*atlas.FaceFor(c.file, engine::FontStyle::Normal, 30), U'W');
+    const platform::desktop::GlyphAtlas::Glyph* g = atlas.GlyphFor(*atlas.FaceFor(c.file, engine::FontStyle::Normal, 30), U'W');
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->width, 29);
     const std::string path = (engine::Application::contentPath() / c.file).string();

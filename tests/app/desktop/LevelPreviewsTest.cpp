@@ -6,9 +6,9 @@
 
 #include "DesktopFixture.h"
 #include "app/AppOptions.h"
-#include "app/desktop/DesktopWindow.h"
+#include "platform/desktop/window/DesktopWindow.h"
 #include "app/desktop/LevelPreviews.h"
-#include "app/desktop/PngFile.h"
+#include "platform/desktop/gl/PngFile.h"
 #include "platform/engine/core/Debug.h"
 
 namespace fs = std::filesystem;
@@ -33,10 +33,10 @@ TEST(LevelPreviews, DrawsEveryTemplateAndTheContactSheetWithNoDisplay) {
   EXPECT_NE(out.find("36 of 36 templates"), std::string::npos) << out;
 
   std::string error;
-  app::PngImage first, bonus, sheet;
-  ASSERT_TRUE(app::ReadPng((dir / "Level 1.png").string(), first, error)) << error;
-  ASSERT_TRUE(app::ReadPng((dir / "BLevel 6.png").string(), bonus, error)) << error;
-  ASSERT_TRUE(app::ReadPng((dir / "levels.png").string(), sheet, error)) << error;
+  platform::desktop::PngImage first, bonus, sheet;
+  ASSERT_TRUE(platform::desktop::ReadPng((dir / "Level 1.png").string(), first, error)) << error;
+  ASSERT_TRUE(platform::desktop::ReadPng((dir / "BLevel 6.png").string(), bonus, error)) << error;
+  ASSERT_TRUE(platform::desktop::ReadPng((dir / "levels.png").string(), sheet, error)) << error;
   for (int i = 1; i <= 30; ++i) EXPECT_TRUE(fs::exists(dir / ("Level " + std::to_string(i) + ".png"))) << i;
   EXPECT_EQ(sheet.width, 6 * first.width);
   EXPECT_EQ(sheet.height, 6 * first.height);

@@ -1,0 +1,205 @@
+#include "platform/desktop/text/GlyphAtlas.h"
+
+#include <filesystem>
+
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/Debug.h"
+
+namespace platform::desktop {
+namespace {
+
+constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr int kPad = 1;
+constexpr int kMaxFaces = 48;
+
+}  // namespace
+
+std::u32string DecodeUtf8(const std::string& s) {
+  std::u32string out;
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = byte(i);
+    if (c < 0x80) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    int extra = (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    bool ok = extra > 0;
+    char32_t cp = ok ? char32_t(c & (0x3F >> extra)) : 0;
+    for (int k = 1; ok && k <= extra; ++k) {
+      if (i + size_t(k) >= s.size() || (byte(i + size_t(k)) & 0xC0) != 0x80)
+        ok = false;
+      else
+        cp = (cp << 6) | (byte(i + size_t(k)) & 0x3F);
+    }
+    if (!ok) {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += size_t(extra) + 1;
+  }
+  return out;
+}
+
+GlyphAtlas::GlyphAtlas() {
+  glGenTextures(1, &texture_);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  // One byte of coverage per texel, seen by the shaders as (1, 1, 1, coverage).
+  const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  Reset();
+}
+
+GlyphAtlas::~GlyphAtlas() { glDeleteTextures(1, &texture_); }
+
+void GlyphAtlas::Reset() {
+  if (beforeReset) beforeReset();
+  // Back to the starting size: the texts on screen now fit again.
+  size_ = kStartSize;
+  std::vector<uint8_t> texels(size_t(size_) * size_t(size_), 0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) texels[size_t(y) * size_t(size_) + size_t(x)] = 255;
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size_, size_, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+  glyphs_.clear();
+  kerning_.clear();
+  penX_ = 4 + kPad;
+  penY_ = 0;
+  rowHeight_ = 4;
+}
+
+bool GlyphAtlas::Grow() {
+  if (size_ >= kMaxSize) return false;
+  if (beforeReset) beforeReset();
+  const int old = size_;
+  std::vector<uint8_t> was(size_t(old) * size_t(old));
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, was.data());
+  size_ = old * 2;
+  std::vector<uint8_t> texels(size_t(size_) * size_t(size_), 0);
+  for (int y = 0; y < old; ++y)
+    std::copy_n(was.data() + size_t(y) * size_t(old), old, texels.data() + size_t(y) * size_t(size_));
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size_, size_, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+  // Glyphs keep their texels; their coordinates halve.
+  for (auto& [_, g] : glyphs_) {
+    g.u0 *= 0.5f;
+    g.v0 *= 0.5f;
+    g.u1 *= 0.5f;
+    g.v1 *= 0.5f;
+  }
+  return true;
+}
+
+OutlineFont* GlyphAtlas::Open(const std::string& file, int size, bool bold, bool italic) {
+  // A font file is opened once per style: every size of it shares the face,
+  // which the atlas sets to the size it needs (see Select).
+  const auto key = std::make_tuple(file, bold, italic);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
+  std::string error;
+  std::unique_ptr<OutlineFont> f = OutlineFont::Open(file, size, bold, italic, error);
+  if (!f) {
+    if (!reported_[file]) {
+      reported_[file] = true;
+      engine::Debug::LogWarning("Font \"" + file + "\" cannot be opened (" + error +
+                                "); texts using it fall back to the default font");
+    }
+    return nullptr;
+  }
+  return (fonts_[key] = std::move(f)).get();
+}
+
+void GlyphAtlas::Select(const Face& face) { face.font->SetSize(face.size); }
+
+const GlyphAtlas::Face* GlyphAtlas::FaceFor(const std::string& contentFile, engine::FontStyle style, int size) {
+  size = std::clamp(size, 4, 256);
+  auto key = std::make_tuple(contentFile, int(style), size);
+  if (auto it = faces_.find(key); it != faces_.end()) return it->second.font ? &it->second : nullptr;
+  if (int(faces_.size()) >= kMaxFaces) {
+    // Sizes come and go with animated texts; start over rather than grow for ever.
+    Reset();
+    faces_.clear();
+  }
+  const bool bold = style == engine::FontStyle::Bold || style == engine::FontStyle::BoldAndItalic;
+  const bool italic = style == engine::FontStyle::Italic || style == engine::FontStyle::BoldAndItalic;
+  OutlineFont* font = nullptr;
+  if (!contentFile.empty())
+    font = Open((engine::Application::contentPath() / contentFile).string(), size, bold, italic);
+  if (!font) font = Open(bold ? kBold : kRegular, size, false, italic);
+  if (!font && bold) font = Open(kRegular, size, true, italic);
+  Face& face = faces_[key];
+  if (!font) return nullptr;
+  face.font = font;
+  face.id = nextFaceId_++;
+  face.size = size;
+  Select(face);
+  face.height = font->height();
+  face.ascent = font->ascent();
+  face.lineSkip = font->lineSkip();
+  return &face;
+}
+
+const GlyphAtlas::Glyph* GlyphAtlas::GlyphFor(const Face& face, char32_t ch) {
+  const uint64_t key = (uint64_t(face.id) << 32) | uint64_t(ch);
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
+  Select(face);
+  if (!face.font->Provides(ch)) ch = U'?';
+  Glyph g;
+  g.advance = face.font->Advance(ch);
+  if (g.advance < 0) return nullptr;
+  OutlineFont::Picture picture;
+  if (ch != U' ' && face.font->Draw(std::u32string(1, ch), picture) && picture.width > 0 && picture.height > 0 &&
+      picture.width < kMaxSize / 2 && picture.height < kMaxSize / 2) {
+    const int w = picture.width, h = picture.height;
+    if (penX_ + w + kPad > size_) {
+      penX_ = kPad;
+      penY_ += rowHeight_ + kPad;
+      rowHeight_ = 0;
+    }
+    // Full: twice the size keeps every glyph where it is; at the largest
+    // size the atlas starts over.
+    while (penX_ + w + kPad > size_ || penY_ + h + kPad > size_)
+      if (!Grow()) {
+        Reset();
+        return GlyphFor(face, ch);
+      }
+    // Rows go in bottom-up so that v grows upwards like the screen.
+    std::vector<uint8_t> px(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+      std::copy_n(picture.coverage.data() + size_t(y) * size_t(w), w, px.data() + size_t(h - 1 - y) * size_t(w));
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, penX_, penY_, w, h, GL_RED, GL_UNSIGNED_BYTE, px.data());
+    const float size = float(size_);
+    g.width = w;
+    g.height = h;
+    g.u0 = float(penX_) / size;
+    g.v0 = float(penY_) / size;
+    g.u1 = float(penX_ + w) / size;
+    g.v1 = float(penY_ + h) / size;
+    penX_ += w + kPad;
+    rowHeight_ = std::max(rowHeight_, h);
+  }
+  return &(glyphs_[key] = g);
+}
+
+int GlyphAtlas::Kerning(const Face& face, char32_t a, char32_t b) {
+  // Remembered per face, so laying out a text does not set the shared font's
+  // size back and forth every frame.
+  const uint64_t key = (uint64_t(face.id) << 42) | (uint64_t(a & 0x1FFFFF) << 21) | uint64_t(b & 0x1FFFFF);
+  if (auto it = kerning_.find(key); it != kerning_.end()) return it->second;
+  Select(face);
+  return kerning_[key] = face.font->Kerning(a, b);
+}
+
+}  // namespace platform::desktop
