@@ -44,7 +44,7 @@ function(tl_tests)
   file(GLOB support CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/support/*.cpp")
   add_library(test_support STATIC ${support})
   target_include_directories(test_support PUBLIC "${CMAKE_SOURCE_DIR}/tests")
-  target_link_libraries(test_support PUBLIC Threads::Threads)
+  target_link_libraries(test_support PUBLIC app_core Threads::Threads OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
   foreach(d IN LISTS dirs)
     file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}/tests" "${d}")
     # Fuzz targets are built by their own preset (tests/fuzz/CMakeLists.txt).

@@ -1,19 +1,18 @@
 #pragma once
 #include <array>
 #include <atomic>
-#include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
+
+#include "app/LoopbackServer.h"
 
 namespace app {
 
-// The network a soak run plays against: a small HTTP server on 127.0.0.1
-// that stands in for the connectivity probe's page and the analytics
-// collector, so that a run never reaches the internet. How each of the two
-// answers is switched while the game runs, from the fault plan. One thread
-// serves every connection (poll), so a held answer costs no thread, and
-// nothing is kept per request once it has been answered.
+// The network a soak run plays against: the local server standing in for
+// the connectivity probe's page and the analytics collector, so that a run
+// never reaches the internet. How each of the two answers is switched while
+// the game runs, from the fault plan. Nothing is kept per request once it
+// has been answered.
 class LocalServer {
  public:
   enum class Route { Probe, Collector };
@@ -26,11 +25,10 @@ class LocalServer {
 
   // Starts listening at once; ok() tells whether that worked.
   LocalServer();
-  ~LocalServer();
   LocalServer(const LocalServer&) = delete;
   LocalServer& operator=(const LocalServer&) = delete;
 
-  bool ok() const { return listenFd_ >= 0; }
+  bool ok() const { return server_.ok(); }
   // "http://127.0.0.1:<port>/probe" or ".../collect".
   std::string Url(Route route) const;
 
@@ -42,17 +40,14 @@ class LocalServer {
   long requests(Route route) const { return requests_[size_t(route)].load(); }
 
  private:
-  void Serve();
+  CannedResponse Answer(const ReceivedRequest& request);
 
-  int listenFd_ = -1;
-  int wakeRead_ = -1;
-  int wakeWrite_ = -1;
-  std::uint16_t port_ = 0;
   mutable std::mutex mutex_;
   std::array<Behaviour, 2> behaviour_{Behaviour::Answer, Behaviour::Answer};
   std::array<int, 2> slowMs_{0, 0};
   std::array<std::atomic<long>, 2> requests_{};
-  std::thread thread_;
+  // Last, so that it stops serving before the rest goes away.
+  LoopbackServer server_;
 };
 
 const char* ToString(LocalServer::Behaviour behaviour);

@@ -27,7 +27,8 @@ struct HttpRequest {
   // A remote server must not be able to fill the game's memory.
   std::size_t maxResponseBytes = 16u << 20;
   // Polled during the transfer; returning true abandons it (HttpFailure::Other,
-  // "Request aborted"). Called on the thread that performs the request.
+  // "Request aborted"). Called on the web layer's transfer thread, never the
+  // caller's, so it only reads flags.
   std::function<bool()> shouldAbort;
 };
 
@@ -40,11 +41,22 @@ struct HttpResponse {
   bool ok() const { return failure == HttpFailure::None; }
 };
 
-// Starts the TLS library once for the process (safe to call again).
+// Each platform has its own implementation of these (libcurl on the desktop,
+// the browser's fetch on the web); all of them keep the failure kinds and
+// texts above.
+
+// Starts the network library once for the process (safe to call again).
 bool InitializeHttp();
 
-// Performs one request on the calling thread. Only http and https URLs are
-// sent; anything else comes back as HttpFailure::Refused. Never throws.
+// Starts one request and returns at once. `done` gets the outcome exactly
+// once, on the thread that carries every transfer, so it must be quick and
+// must not wait for another request. A refused request (see below) is
+// answered before this returns. Never throws.
+void StartRequest(HttpRequest request, std::function<void(HttpResponse)> done);
+
+// Performs one request and waits for its outcome on the calling thread. Only
+// http and https URLs are sent; anything else comes back as
+// HttpFailure::Refused. Never throws.
 HttpResponse PerformBlocking(const HttpRequest& request);
 
 }  // namespace engine::web

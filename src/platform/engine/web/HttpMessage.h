@@ -1,17 +1,11 @@
 #pragma once
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
-#include "platform/engine/web/ContentDecoder.h"
-#include "platform/engine/web/Url.h"
+#include "platform/engine/web/Http.h"
 
 namespace engine::web {
-
-using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
 // Header names compare without regard to case.
 bool SameHeaderName(std::string_view a, std::string_view b);
@@ -19,81 +13,53 @@ bool SameHeaderName(std::string_view a, std::string_view b);
 // A header the game may send: a token name and a value on one line.
 bool IsSendableHeader(const std::string& name, const std::string& value);
 
-// The request head and body as they go on the wire. The caller's headers
-// replace the defaults of the same name (an empty value leaves the header
-// out); the framing headers are always the client's own.
-std::string BuildRequest(const std::string& method, const Url& url, const HeaderList& headers,
-                         const std::string& body);
+// Headers the network library writes itself (how the message is framed and
+// how the connection is kept); a caller's own are left out.
+bool IsFramingHeader(std::string_view name);
+
+// GET, POST, PUT, DELETE and HEAD.
+bool IsSendableMethod(const std::string& method);
 
 // The usual reason phrase of a status, "" for one without.
 const char* StandardReason(long status);
 
-// Reads one answer as its bytes arrive: interim 1xx answers, the status line
-// and headers, then a body framed by Content-Length, chunks or the end of
-// the connection (none after HEAD, 204 and 304), unpacked when gzip or
-// deflate.
-class ResponseParser {
+// Takes an answer in as the network library hands it over: the header lines
+// of every answer on the way (interim 1xx and followed redirects too), then
+// the final body, unpacked, in pieces. It keeps the last status line's reason
+// phrase, holds the head and the body to their limits, and makes the
+// HttpResponse the game sees.
+class AnswerCollector {
  public:
   static constexpr std::size_t kMaxHeaderBytes = 64u << 10;
+  // Longer reason phrases are cut; they end up in logs.
+  static constexpr std::size_t kMaxReasonBytes = 128;
 
-  enum class State { Head, Body, Complete, Failed };
-  enum class Error {
-    None,
-    Malformed,       // not an HTTP/1.x answer, or broken framing
-    HeaderTooLarge,  // the status line and headers passed kMaxHeaderBytes
-    BodyTooLarge,    // the unpacked body passed maxBodyBytes
-    BadEncoding,     // the body does not unpack
-    Truncated,       // the connection ended before the answer did
-  };
+  explicit AnswerCollector(std::size_t maxBodyBytes) : maxBodyBytes_(maxBodyBytes) {}
 
-  ResponseParser(bool headRequest, std::size_t maxBodyBytes);
-  ~ResponseParser();
-  ResponseParser(const ResponseParser&) = delete;
-  ResponseParser& operator=(const ResponseParser&) = delete;
+  // One header line as received, line end included. False once one answer's
+  // head passes kMaxHeaderBytes: the transfer must stop.
+  bool TakeHeaderLine(std::string_view line);
+  // False once the body passes its limit: the transfer must stop, and what
+  // came so far is dropped.
+  bool TakeBody(std::string_view data);
 
-  // Takes the next bytes off the connection.
-  State Feed(std::string_view data);
-  // The connection has ended: completes a body that runs to the end, and
-  // fails anything else not yet complete.
-  State Finish();
-
-  State state() const { return state_; }
-  Error error() const { return error_; }
-  const std::string& detail() const { return detail_; }
-  bool headersDone() const { return state_ == State::Body || state_ == State::Complete; }
-  long status() const { return status_; }
+  // Whether a limit was passed; Result() then reports which.
+  bool overLimit() const { return headTooLarge_ || bodyTooLarge_; }
   const std::string& reason() const { return reason_; }
-  // The first value of a header (case-insensitive name), "" when absent.
-  std::string Header(std::string_view name) const;
-  std::string& body() { return body_; }
+  const std::string& body() const { return body_; }
+
+  // What the game sees of an answer with `status` that arrived whole, or of
+  // the limit that stopped it: success for 2xx, otherwise the familiar
+  // "HTTP/1.1 404 Not Found" form (the usual reason when the server gave
+  // none).
+  HttpResponse Result(long status);
 
  private:
-  enum class Framing { None, Length, Chunked, UntilClose };
-  enum class ChunkStep { Size, Data, DataEnd, Trailers };
-
-  void Run();
-  bool ParseHead(std::string_view head);
-  bool StartBody();
-  void RunBody();
-  bool TakeLine(std::size_t& pos, std::string* line);
-  void Deliver(std::string_view data);
-  void Complete();
-  void Fail(Error error, std::string detail);
-
-  bool headRequest_;
   std::size_t maxBodyBytes_;
-  State state_ = State::Head;
-  Error error_ = Error::None;
-  std::string detail_;
-  std::string pending_;
   std::size_t headBytes_ = 0;
-  long status_ = 0;
+  bool headTooLarge_ = false;
+  bool bodyTooLarge_ = false;
   std::string reason_;
-  HeaderList headers_;
-  Framing framing_ = Framing::None;
-  ChunkStep chunkStep_ = ChunkStep::Size;
-  unsigned long long remaining_ = 0;
-  std::unique_ptr<ContentDecoder> decoder_;
   std::string body_;
 };
 

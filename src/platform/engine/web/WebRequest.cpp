@@ -5,7 +5,6 @@
 #include <cctype>
 #include <functional>
 #include <mutex>
-#include <thread>
 
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/web/Http.h"
@@ -52,64 +51,6 @@ const std::string& Empty() {
   static const std::string empty;
   return empty;
 }
-
-// Set when the process tears down, so that transfers still running end at
-// their next progress check instead of holding the exit up.
-std::atomic<bool> g_shuttingDown{false};
-
-// One thread per transfer keeps a hanging request from delaying any other.
-// Finished threads are joined when the next one starts and all are joined at
-// exit.
-class Workers {
- public:
-  static Workers& Instance() {
-    // The TLS library's own exit cleanup is registered when HTTP is set up;
-    // setting it up first means the transfer threads are joined before it
-    // runs, never after.
-    static const bool httpReady = web::InitializeHttp();
-    (void)httpReady;
-    static Workers workers;
-    return workers;
-  }
-
-  void Run(std::function<void()> job) {
-    std::lock_guard lock(mutex_);
-    Reap();
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    threads_.push_back({std::thread([job = std::move(job), finished] {
-                          job();
-                          finished->store(true, std::memory_order_release);
-                        }),
-                        finished});
-  }
-
-  ~Workers() {
-    g_shuttingDown = true;
-    std::lock_guard lock(mutex_);
-    for (auto& w : threads_)
-      if (w.thread.joinable()) w.thread.join();
-  }
-
- private:
-  struct Worker {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> finished;
-  };
-
-  void Reap() {
-    for (auto it = threads_.begin(); it != threads_.end();) {
-      if (it->finished->load(std::memory_order_acquire)) {
-        it->thread.join();
-        it = threads_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
-
-  std::mutex mutex_;
-  std::vector<Worker> threads_;
-};
 
 WebRequest::Result ResultOf(web::HttpFailure failure) {
   switch (failure) {
@@ -227,11 +168,12 @@ WebRequestAsyncOperation WebRequest::SendWebRequest() {
     return WebRequestAsyncOperation(state_);
   }
   state_->request.timeoutSeconds = timeout > 0 ? timeout : kDefaultTimeoutSeconds;
+  // The completion holds the state until the transfer ends, so the abort
+  // check's pointer stays good for as long as it is asked.
   state_->request.shouldAbort = [raw = state_.get()] {
-    return raw->aborted.load(std::memory_order_relaxed) || g_shuttingDown.load();
+    return raw->aborted.load(std::memory_order_relaxed);
   };
-  Workers::Instance().Run([state = state_] {
-    web::HttpResponse response = web::PerformBlocking(state->request);
+  web::StartRequest(state_->request, [state = state_](web::HttpResponse response) {
     if (state->aborted) return;
     state->Finish(ResultOf(response.failure), response.ok() ? std::string() : response.error,
                   response.status, std::move(response.body));

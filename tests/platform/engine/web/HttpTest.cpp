@@ -40,7 +40,6 @@ TEST_F(HttpTest, GetReturnsBodyAndSendsHeaders) {
   EXPECT_EQ(got[0].target, "/probe?x=1");
   EXPECT_EQ(got[0].Header("X-Line"), "7");
   EXPECT_EQ(got[0].Header("Host"), "127.0.0.1:" + std::to_string(server.port()));
-  EXPECT_EQ(got[0].Header("Connection"), "close");
   EXPECT_EQ(got[0].Header("User-Agent").rfind("Tramline/", 0), 0u);
 }
 
@@ -190,7 +189,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FileScheme", CannedResponse::Ok(), "", "file:///etc/passwd", 5,
                     HttpFailure::Refused, "Unsupported protocol", 0},
         FailureCase{"NoScheme", CannedResponse::Ok(), "", "127.0.0.1/probe", 5,
-                    HttpFailure::Refused, "Malformed URL", 0}),
+                    HttpFailure::Refused, "Malformed URL", 0},
+        FailureCase{"CredentialsInTheAddress", CannedResponse::Ok(), "",
+                    "http://user:pw@127.0.0.1/probe", 5, HttpFailure::Refused, "Malformed URL", 0},
+        FailureCase{"SpaceInTheAddress", CannedResponse::Ok(), "", "http://127.0.0.1/a b", 5,
+                    HttpFailure::Refused, "Malformed URL", 0},
+        FailureCase{"UnknownName", CannedResponse::Ok(), "", "http://no-such-host.invalid/", 5,
+                    HttpFailure::NameResolution, "Cannot resolve destination host", 0}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(HttpTest, RedirectWithinServerIsFollowed) {
@@ -204,6 +209,37 @@ TEST_F(HttpTest, RedirectWithinServerIsFollowed) {
   EXPECT_TRUE(res.ok()) << res.error;
   EXPECT_EQ(res.body, "moved here");
   EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+// Authorization and Cookie headers go to the server they were meant for and
+// to no other, however a redirect leads on.
+TEST_F(HttpTest, CredentialsStayWithTheServerTheyWereMeantFor) {
+  LoopbackHttpServer other;
+  ASSERT_TRUE(other.ok());
+  other.Respond(CannedResponse::Ok("there"));
+  const std::string elsewhere = other.Url("/there");
+  server.SetHandler([elsewhere](const tltest::ReceivedRequest& r) {
+    if (r.target == "/same") return CannedResponse::Redirect(302, "/here");
+    if (r.target == "/away") return CannedResponse::Redirect(302, elsewhere);
+    return CannedResponse::Ok("here");
+  });
+  HttpRequest req;
+  req.headers = {{"Authorization", "Bearer k1"}, {"Cookie", "s=1"}, {"X-Line", "7"}};
+  for (const char* path : {"/same", "/away"}) {
+    req.url = server.Url(path);
+    auto res = PerformBlocking(req);
+    EXPECT_TRUE(res.ok()) << res.error;
+  }
+  auto here = server.Requests();
+  ASSERT_EQ(here.size(), 3u);
+  EXPECT_EQ(here[1].target, "/here");
+  EXPECT_EQ(here[1].Header("Authorization"), "Bearer k1");
+  EXPECT_EQ(here[1].Header("Cookie"), "s=1");
+  auto there = other.Requests();
+  ASSERT_EQ(there.size(), 1u);
+  EXPECT_EQ(there[0].Header("X-Line"), "7");
+  EXPECT_EQ(there[0].Header("Authorization"), "");
+  EXPECT_EQ(there[0].Header("Cookie"), "");
 }
 
 TEST_F(HttpTest, OversizedAnswerIsRefusedNotStored) {

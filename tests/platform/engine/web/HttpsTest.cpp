@@ -1,106 +1,97 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/ssl.h>
-#include <openssl/x509v3.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Deflate.h"
+#include "platform/desktop/http/TrustStore.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/web/Http.h"
-#include "platform/engine/web/TlsContext.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/TestCertificate.h"
 
 namespace {
 
 using engine::web::HttpFailure;
 using engine::web::HttpRequest;
 using engine::web::PerformBlocking;
-using engine::web::SetExtraTrustFile;
+using platform::desktop::SetExtraTrustFile;
+using tltest::CannedResponse;
+using tltest::LoopbackHttpServer;
+using tltest::TestCertificate;
 
-// A self-signed certificate for the DNS name "localhost" only (no IP entry),
-// with its key, and the certificate as a PEM file to trust.
-struct TestCertificate {
-  EVP_PKEY* key = nullptr;
-  X509* cert = nullptr;
-  std::filesystem::path pem;
+constexpr const char* kBody = "secure tram";
 
-  TestCertificate() {
-    key = EVP_EC_gen("P-256");
-    cert = X509_new();
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 86400);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    X509V3_CTX ctx;
-    X509V3_set_ctx_nodb(&ctx);
-    X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-    X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "DNS:localhost");
-    X509_add_ext(cert, san, -1);
-    X509_EXTENSION_free(san);
-    X509_sign(cert, key, EVP_sha256());
-    pem = std::filesystem::temp_directory_path() /
-          ("tramline-test-cert-" + std::to_string(::getpid()) + ".pem");
-    FILE* f = std::fopen(pem.c_str(), "w");
-    PEM_write_X509(f, cert);
-    std::fclose(f);
+LoopbackHttpServer::Options Tls(const TestCertificate& c) {
+  LoopbackHttpServer::Options o;
+  o.certificateFile = c.certificate().string();
+  o.keyFile = c.key().string();
+  return o;
+}
+
+std::string LocalhostUrl(const LoopbackHttpServer& s, const std::string& path = "/secure") {
+  return "https://localhost:" + std::to_string(s.port()) + path;
+}
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    Set(value);
   }
-  ~TestCertificate() {
-    std::filesystem::remove(pem);
-    X509_free(cert);
-    EVP_PKEY_free(key);
+  ~ScopedEnv() { Set(old_); }
+
+ private:
+  void Set(const std::optional<std::string>& value) {
+    if (value) {
+      ::setenv(name_, value->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
   }
+  const char* name_;
+  std::optional<std::string> old_;
 };
 
-// A TLS server on 127.0.0.1 answering every request with `kBody`; each
-// connection is served on its own thread. In CloseAtOnce mode it closes every
-// connection as soon as it is accepted, before any TLS.
-class LoopbackTlsServer {
+// A proxy for https: takes "CONNECT host:port", notes the target, and joins
+// the client to 127.0.0.1 at that port, whatever the host.
+class TunnelProxy {
  public:
-  enum class Mode { Answer, CloseAtOnce, CloseAfterHandshake };
-  static constexpr const char* kBody = "secure tram";
-
-  LoopbackTlsServer(const TestCertificate& c, Mode mode = Mode::Answer) : mode_(mode) {
-    ctx_ = SSL_CTX_new(TLS_server_method());
-    SSL_CTX_use_certificate(ctx_, c.cert);
-    SSL_CTX_use_PrivateKey(ctx_, c.key);
+  TunnelProxy() {
     listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof a;
     ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(listen_, 64);
+    ::listen(listen_, 16);
     ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
     port_ = ntohs(a.sin_port);
     acceptor_ = std::thread([this] { Accept(); });
   }
-  ~LoopbackTlsServer() {
+  ~TunnelProxy() {
     stop_ = true;
     acceptor_.join();
-    for (auto& t : connections_) t.join();
+    for (auto& t : tunnels_) t.join();
     ::close(listen_);
-    SSL_CTX_free(ctx_);
   }
-  int port() const { return port_; }
-  int served() const { return served_; }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::vector<std::string> Targets() const {
+    std::lock_guard lock(mutex_);
+    return targets_;
+  }
 
  private:
   void Accept() {
@@ -108,47 +99,68 @@ class LoopbackTlsServer {
       pollfd p{listen_, POLLIN, 0};
       if (::poll(&p, 1, 20) <= 0) continue;
       int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) continue;
-      if (mode_ == Mode::CloseAtOnce) {
-        ::close(fd);
-        continue;
-      }
-      connections_.emplace_back([this, fd] { Serve(fd); });
+      if (fd >= 0) tunnels_.emplace_back([this, fd] { Tunnel(fd); });
     }
   }
-  void Serve(int fd) {
-    timeval limit{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    SSL* ssl = SSL_new(ctx_);
-    SSL_set_fd(ssl, fd);
-    if (SSL_accept(ssl) == 1 && mode_ == Mode::Answer) {
-      std::string in;
-      char buf[4096];
-      int n;
-      while (in.find("\r\n\r\n") == std::string::npos && (n = SSL_read(ssl, buf, sizeof buf)) > 0)
-        in.append(buf, static_cast<std::size_t>(n));
-      std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(std::strlen(kBody)) +
-                           "\r\nConnection: close\r\n\r\n" + kBody;
-      if (SSL_write(ssl, answer.data(), static_cast<int>(answer.size())) > 0) ++served_;
-      SSL_shutdown(ssl);
+  void Tunnel(int client) {
+    std::string head;
+    char buf[16384];
+    while (head.find("\r\n\r\n") == std::string::npos && head.size() < 8192) {
+      pollfd p{client, POLLIN, 0};
+      if (stop_ || ::poll(&p, 1, 5000) <= 0) break;
+      ssize_t n = ::recv(client, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      head.append(buf, static_cast<std::size_t>(n));
     }
-    SSL_free(ssl);
-    ::close(fd);
+    int server = -1;
+    if (head.rfind("CONNECT ", 0) == 0) {
+      std::string target = head.substr(8, head.find(' ', 8) - 8);
+      {
+        std::lock_guard lock(mutex_);
+        targets_.push_back(target);
+      }
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      a.sin_port = htons(static_cast<std::uint16_t>(std::stoi(target.substr(target.rfind(':') + 1))));
+      server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      if (::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+        std::string ok = "HTTP/1.1 200 Connection established\r\n\r\n";
+        ::send(client, ok.data(), ok.size(), MSG_NOSIGNAL);
+        Pump(client, server, buf, sizeof buf);
+      }
+    }
+    if (server >= 0) ::close(server);
+    ::close(client);
+  }
+  void Pump(int a, int b, char* buf, std::size_t size) {
+    while (!stop_) {
+      pollfd p[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
+      if (::poll(p, 2, 20) < 0) return;
+      for (int i = 0; i < 2; ++i) {
+        if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        ssize_t n = ::recv(p[i].fd, buf, size, 0);
+        if (n <= 0 || ::send(p[1 - i].fd, buf, static_cast<std::size_t>(n), MSG_NOSIGNAL) != n)
+          return;
+      }
+    }
   }
 
-  Mode mode_;
-  SSL_CTX* ctx_ = nullptr;
   int listen_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
-  std::atomic<int> served_{0};
   std::thread acceptor_;
-  std::vector<std::thread> connections_;
+  std::vector<std::thread> tunnels_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> targets_;
 };
 
 class HttpsTest : public ::testing::Test {
  protected:
-  void SetUp() override { engine::Debug::SetEcho(false); }
+  void SetUp() override {
+    engine::Debug::SetEcho(false);
+    ASSERT_TRUE(cert.ok());
+  }
   void TearDown() override { SetExtraTrustFile(""); }
   static HttpRequest Get(const std::string& url) {
     HttpRequest req;
@@ -156,44 +168,117 @@ class HttpsTest : public ::testing::Test {
     req.timeoutSeconds = 10;
     return req;
   }
-  TestCertificate cert;
+  TestCertificate cert{"localhost"};
 };
 
-TEST_F(HttpsTest, ServerIsTrustedOnlyThroughTheHookAndOnlyForItsName) {
-  LoopbackTlsServer server(cert);
-  std::string byName = "https://localhost:" + std::to_string(server.port()) + "/secure";
+// What the client trusts, the name the server's certificate carries and the
+// name the client asks for: only a trusted certificate for the very name
+// asked is taken, and a refusal says why.
+TEST_F(HttpsTest, OnlyATrustedCertificateForTheNameAskedIsTaken) {
+  TestCertificate elsewhere("elsewhere.test");
+  ASSERT_TRUE(elsewhere.ok());
+  struct Case {
+    const char* what;
+    const TestCertificate* served;
+    const TestCertificate* trusted;
+    std::string host;
+    std::string cause;  // empty: the answer comes
+  };
+  const Case cases[] = {
+      {"trusted, asked by its name", &cert, &cert, "localhost", ""},
+      {"not trusted", &cert, nullptr, "localhost", "self-signed certificate"},
+      {"trusted, for another name", &elsewhere, &elsewhere, "localhost",
+       "target host name 'localhost'"},
+      {"trusted, asked by address", &cert, &cert, "127.0.0.1", "target host name '127.0.0.1'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(SetExtraTrustFile(c.trusted ? c.trusted->certificate().string() : ""));
+    LoopbackHttpServer server(Tls(*c.served));
+    ASSERT_TRUE(server.ok());
+    server.Respond(CannedResponse::Ok(kBody));
+    auto res = PerformBlocking(Get("https://" + c.host + ":" + std::to_string(server.port()) + "/s"));
+    if (c.cause.empty()) {
+      EXPECT_TRUE(res.ok()) << res.error;
+      EXPECT_EQ(res.body, kBody);
+      EXPECT_EQ(server.requestCount(), 1u);
+      continue;
+    }
+    EXPECT_EQ(res.failure, HttpFailure::Connection);
+    EXPECT_EQ(res.error.rfind("Unable to complete SSL connection (", 0), 0u) << res.error;
+    EXPECT_NE(res.error.find(c.cause), std::string::npos) << res.error;
+    EXPECT_EQ(server.requestCount(), 0u);
+  }
 
-  auto untrusted = PerformBlocking(Get(byName));
-  EXPECT_EQ(untrusted.failure, HttpFailure::Connection);
-  EXPECT_EQ(untrusted.error, "Unable to complete SSL connection");
-
-  ASSERT_TRUE(SetExtraTrustFile(cert.pem.string()));
-  auto trusted = PerformBlocking(Get(byName));
-  EXPECT_TRUE(trusted.ok()) << trusted.error;
-  EXPECT_EQ(trusted.status, 200);
-  EXPECT_EQ(trusted.body, LoopbackTlsServer::kBody);
-
-  // The same trusted certificate, reached by an address it does not name.
-  auto byAddress =
-      PerformBlocking(Get("https://127.0.0.1:" + std::to_string(server.port()) + "/secure"));
-  EXPECT_EQ(byAddress.failure, HttpFailure::Connection);
-  EXPECT_EQ(byAddress.error, "Unable to complete SSL connection");
-  EXPECT_EQ(server.served(), 1);
-
+  // A trust file that cannot be read leaves the system's trust alone.
+  LoopbackHttpServer server(Tls(cert));
   EXPECT_FALSE(SetExtraTrustFile("/nonexistent/trust.pem"));
-  auto again = PerformBlocking(Get(byName));
-  EXPECT_EQ(again.error, "Unable to complete SSL connection");
+  auto res = PerformBlocking(Get(LocalhostUrl(server)));
+  EXPECT_EQ(res.failure, HttpFailure::Connection) << res.error;
+}
+
+// A machine whose authorities sit in a bundle that SSL_CERT_FILE names is
+// trusted through it, even when SSL_CERT_DIR names a folder without the
+// hashed links a lookup by issuer needs.
+TEST_F(HttpsTest, TheBundleTheEnvironmentNamesIsTrusted) {
+  const auto unhashed = std::filesystem::temp_directory_path() /
+                        ("tramline-unhashed-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(unhashed);
+  std::filesystem::copy_file(cert.certificate(), unhashed / "authority.pem",
+                             std::filesystem::copy_options::overwrite_existing);
+  LoopbackHttpServer server(Tls(cert));
+  ASSERT_TRUE(server.ok());
+  server.Respond(CannedResponse::Ok(kBody));
+  {
+    ScopedEnv dir("SSL_CERT_DIR", unhashed.string());
+    auto res = PerformBlocking(Get(LocalhostUrl(server)));
+    EXPECT_EQ(res.failure, HttpFailure::Connection) << res.error;
+    ScopedEnv file("SSL_CERT_FILE", cert.certificate().string());
+    res = PerformBlocking(Get(LocalhostUrl(server)));
+    EXPECT_TRUE(res.ok()) << res.error;
+    EXPECT_EQ(res.body, kBody);
+  }
+  auto res = PerformBlocking(Get(LocalhostUrl(server)));
+  EXPECT_EQ(res.failure, HttpFailure::Connection) << "trusted after the variables went: " << res.error;
+  std::filesystem::remove_all(unhashed);
+}
+
+TEST_F(HttpsTest, HttpsGoesThroughTheProxyTheEnvironmentNamesUnlessExempted) {
+  ASSERT_TRUE(SetExtraTrustFile(cert.certificate().string()));
+  LoopbackHttpServer server(Tls(cert));
+  ASSERT_TRUE(server.ok());
+  server.Respond(CannedResponse::Ok(kBody));
+  TunnelProxy proxy;
+  const std::string target = "localhost:" + std::to_string(server.port());
+  ScopedEnv noProxyUpper("NO_PROXY", std::nullopt);
+  ScopedEnv proxyVar("https_proxy", proxy.Url());
+  {
+    ScopedEnv noProxy("no_proxy", std::nullopt);
+    auto res = PerformBlocking(Get(LocalhostUrl(server)));
+    EXPECT_TRUE(res.ok()) << res.error;
+    EXPECT_EQ(res.body, kBody);
+    EXPECT_EQ(proxy.Targets(), std::vector<std::string>{target});
+  }
+  {
+    ScopedEnv noProxy("no_proxy", "example.invalid, localhost");
+    auto res = PerformBlocking(Get(LocalhostUrl(server)));
+    EXPECT_TRUE(res.ok()) << res.error;
+    EXPECT_EQ(proxy.Targets().size(), 1u) << "an exempted host went through the proxy";
+  }
+  EXPECT_EQ(server.requestCount(), 2u);
 }
 
 // A server that hangs up while a large body is still going out: the write
-// fails and the request reports the lost connection; the game is not killed
-// by SIGPIPE.
+// fails and the request reports the lost connection.
 TEST_F(HttpsTest, PeerClosingDuringALargeUploadIsALostConnection) {
-  ASSERT_TRUE(SetExtraTrustFile(cert.pem.string()));
-  LoopbackTlsServer plain(cert, LoopbackTlsServer::Mode::CloseAtOnce);
-  LoopbackTlsServer secure(cert, LoopbackTlsServer::Mode::CloseAfterHandshake);
-  for (std::string url : {"http://127.0.0.1:" + std::to_string(plain.port()) + "/up",
-                          "https://localhost:" + std::to_string(secure.port()) + "/up"}) {
+  ASSERT_TRUE(SetExtraTrustFile(cert.certificate().string()));
+  LoopbackHttpServer plain;
+  LoopbackHttpServer secure(Tls(cert));
+  for (auto* s : {&plain, &secure}) {
+    ASSERT_TRUE(s->ok());
+    s->HangUpOnArrival(true);
+  }
+  for (std::string url : {plain.Url("/up"), LocalhostUrl(secure, "/up")}) {
     SCOPED_TRACE(url);
     HttpRequest req = Get(url);
     req.method = "POST";
@@ -207,12 +292,14 @@ TEST_F(HttpsTest, PeerClosingDuringALargeUploadIsALostConnection) {
 // Run under ThreadSanitizer by the threaded test pass: requests on several
 // threads at once, plain and TLS, while the trust is being replaced.
 TEST_F(HttpsTest, ConcurrentRequestsFromSeveralThreads) {
-  ASSERT_TRUE(SetExtraTrustFile(cert.pem.string()));
-  LoopbackTlsServer secure(cert);
-  tltest::LoopbackHttpServer plain;
+  ASSERT_TRUE(SetExtraTrustFile(cert.certificate().string()));
+  LoopbackHttpServer secure(Tls(cert));
+  LoopbackHttpServer plain;
+  ASSERT_TRUE(secure.ok());
   ASSERT_TRUE(plain.ok());
+  secure.Respond(CannedResponse::Ok(kBody));
   std::string packed(2000, 'p');
-  auto gz = tltest::CannedResponse::Ok(tltest::Pack(packed));
+  auto gz = CannedResponse::Ok(tltest::Pack(packed));
   gz.headers = {{"Content-Encoding", "gzip"}};
   plain.Respond(gz);
 
@@ -220,7 +307,7 @@ TEST_F(HttpsTest, ConcurrentRequestsFromSeveralThreads) {
   std::atomic<bool> running{true};
   std::thread trustChanger([&] {
     while (running) {
-      SetExtraTrustFile(cert.pem.string());
+      SetExtraTrustFile(cert.certificate().string());
       std::this_thread::yield();
     }
   });
@@ -229,10 +316,8 @@ TEST_F(HttpsTest, ConcurrentRequestsFromSeveralThreads) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 4; ++i) {
         bool tls = (t + i) % 2 == 0;
-        auto res = PerformBlocking(
-            Get(tls ? "https://localhost:" + std::to_string(secure.port()) + "/c"
-                    : plain.Url("/c")));
-        if (res.ok() && res.body == (tls ? std::string(LoopbackTlsServer::kBody) : packed)) ++good;
+        auto res = PerformBlocking(Get(tls ? LocalhostUrl(secure, "/c") : plain.Url("/c")));
+        if (res.ok() && res.body == (tls ? std::string(kBody) : packed)) ++good;
       }
     });
   }

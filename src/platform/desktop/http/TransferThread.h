@@ -1,0 +1,54 @@
+#pragma once
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/desktop/http/CurlTransfer.h"
+
+namespace platform::desktop {
+
+// Every web request of the process runs on one thread through one libcurl
+// multi handle: transfers share connections, name lookups and the loaded
+// authorities, and a hanging server holds up no other request. Completions
+// are called on this thread.
+class TransferThread {
+ public:
+  // The process's one transfer thread, started on first use. It lives until
+  // the process exits; at exit it ends the transfers still running as
+  // aborted and stops before the TLS library cleans itself up.
+  static TransferThread& Instance();
+
+  // Hands a transfer over; its completion runs on the transfer thread (at
+  // once, as aborted, once the process is shutting down).
+  void Submit(std::unique_ptr<CurlTransfer> transfer);
+  // False when libcurl could not start; every request is then answered as aborted.
+  bool ok() const { return multi_ != nullptr; }
+
+  // Ends the transfers still running as aborted and stops the thread; later
+  // requests are answered as aborted at once. Called at exit.
+  void Shutdown();
+
+  TransferThread(const TransferThread&) = delete;
+  TransferThread& operator=(const TransferThread&) = delete;
+
+ private:
+  TransferThread();
+  void Run();
+  void TakeNew();
+  void Reap();
+  void DropAborted();
+
+  CURLM* multi_ = nullptr;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<CurlTransfer>> incoming_;
+  bool closing_ = false;
+  bool closed_ = false;
+  // Only the transfer thread touches these.
+  std::vector<std::unique_ptr<CurlTransfer>> running_;
+  std::thread thread_;
+};
+
+}  // namespace platform::desktop
