@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/desktop/http/HostAddresses.h"
 #include "platform/desktop/http/TrustStore.h"
 #include "platform/engine/core/Debug.h"
 
@@ -87,6 +88,7 @@ CurlTransfer::CurlTransfer(HttpRequest request, Done done)
 CurlTransfer::~CurlTransfer() {
   if (handle_) curl_easy_cleanup(handle_);
   curl_slist_free_all(headers_);
+  curl_slist_free_all(addresses_);
 }
 
 bool CurlTransfer::Configure(HttpResponse* refused) {
@@ -160,6 +162,8 @@ bool CurlTransfer::Configure(HttpResponse* refused) {
   curl_easy_setopt(h, CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
   ApplyTrust(h);
+  addresses_ = HostAddressList();
+  if (addresses_) curl_easy_setopt(h, CURLOPT_RESOLVE, addresses_);
 
   const std::string& method = request_.method;
   if (method == "POST" || method == "PUT") {

@@ -48,6 +48,7 @@ class CurlTransfer {
   Done done_;
   CURL* handle_ = nullptr;
   curl_slist* headers_ = nullptr;
+  curl_slist* addresses_ = nullptr;
   engine::web::AnswerCollector answer_;
   char errorBuffer_[CURL_ERROR_SIZE] = {0};
 };

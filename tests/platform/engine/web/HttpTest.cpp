@@ -1,6 +1,19 @@
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "Deflate.h"
+#include "platform/desktop/http/HostAddresses.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/web/Http.h"
 #include "support/LoopbackHttpServer.h"
@@ -266,6 +279,112 @@ TEST_F(HttpTest, HeaderWithLineBreakIsDroppedNotInjected) {
   EXPECT_EQ(got[0].Header("X-Injected"), "");
   EXPECT_EQ(got[0].Header("X-Bad"), "");
   EXPECT_TRUE(log.Contains(engine::LogType::Warning, "header dropped"));
+}
+
+// A listening socket on [::1] whose queue of connections is full: the
+// kernel drops every further connection attempt, so a client connecting
+// there waits as it would for a dead address.
+class HangingIpv6Port {
+ public:
+  HangingIpv6Port() {
+    listen_ = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in6 a = Address(0);
+    socklen_t length = sizeof a;
+    if (::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_, 0) != 0 ||
+        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &length) != 0) {
+      problem_ = std::string("cannot listen on [::1]: ") + std::strerror(errno);
+      return;
+    }
+    port_ = ntohs(a.sin6_port);
+    // Fill the queue until an attempt is left waiting.
+    for (int i = 0; i < 16; ++i) {
+      int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+      fillers_.push_back(fd);
+      if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) continue;
+      pollfd p{fd, POLLOUT, 0};
+      if (::poll(&p, 1, 500) == 0) {
+        hanging_ = true;
+        return;
+      }
+    }
+  }
+  ~HangingIpv6Port() {
+    for (int fd : fillers_) ::close(fd);
+    if (listen_ >= 0) ::close(listen_);
+  }
+  bool hanging() const { return hanging_; }
+  std::uint16_t port() const { return port_; }
+  const std::string& problem() const { return problem_; }
+
+  static sockaddr_in6 Address(std::uint16_t port) {
+    sockaddr_in6 a{};
+    a.sin6_family = AF_INET6;
+    a.sin6_addr = in6addr_loopback;
+    a.sin6_port = htons(port);
+    return a;
+  }
+
+ private:
+  int listen_ = -1;
+  std::uint16_t port_ = 0;
+  bool hanging_ = false;
+  std::string problem_ = "every connection attempt was taken";
+  std::vector<int> fillers_;
+};
+
+// A name whose addresses are [::1], then 127.0.0.1. When [::1] hangs, the
+// request is answered over 127.0.0.1 long before its time-out (a name with a
+// dead first address must not look like no network).
+TEST(HttpHappyEyeballs, ANameWhoseIpv6AddressHangsIsAnsweredOverIpv4) {
+  engine::Debug::SetEcho(false);
+  constexpr const char* kName = "dual-stack.test";
+  auto url = [&](std::uint16_t port) {
+    return "http://" + std::string(kName) + ":" + std::to_string(port) + "/probe";
+  };
+  LoopbackHttpServer::Options six;
+  six.host = "::1";
+  LoopbackHttpServer::Options four;
+
+  // With both addresses answering, [::1] answers: it is tried first.
+  {
+    LoopbackHttpServer first(six);
+    if (!first.ok()) GTEST_SKIP() << "no IPv6 loopback on this machine";
+    four.port = first.port();
+    LoopbackHttpServer second(four);
+    ASSERT_TRUE(second.ok()) << "127.0.0.1:" << four.port << " is taken";
+    first.Respond(CannedResponse::Ok("six"));
+    second.Respond(CannedResponse::Ok("four"));
+    platform::desktop::SetHostAddresses(kName, first.port(), {"::1", "127.0.0.1"});
+    HttpRequest req;
+    req.url = url(first.port());
+    req.timeoutSeconds = 10;
+    auto res = PerformBlocking(req);
+    platform::desktop::SetHostAddresses(kName, first.port(), {});
+    ASSERT_TRUE(res.ok()) << res.error;
+    ASSERT_EQ(res.body, "six") << "IPv6 was not tried first, so what follows shows nothing";
+  }
+
+  HangingIpv6Port hanging;
+  ASSERT_TRUE(hanging.hanging()) << hanging.problem();
+  four.port = hanging.port();
+  LoopbackHttpServer second(four);
+  ASSERT_TRUE(second.ok()) << "127.0.0.1:" << four.port << " is taken";
+  second.Respond(CannedResponse::Ok("four"));
+  platform::desktop::SetHostAddresses(kName, hanging.port(), {"::1", "127.0.0.1"});
+  HttpRequest req;
+  req.url = url(hanging.port());
+  req.timeoutSeconds = 10;
+  const auto start = std::chrono::steady_clock::now();
+  auto res = PerformBlocking(req);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  platform::desktop::SetHostAddresses(kName, hanging.port(), {});
+  EXPECT_TRUE(res.ok()) << res.error;
+  EXPECT_EQ(res.body, "four");
+  // Without a second try the answer would be "Request timeout" after 10 s;
+  // the bound leaves room for a loaded machine.
+  EXPECT_LT(seconds, 3.0);
+  std::printf("answered over IPv4 after %.3f s\n", seconds);
 }
 
 }  // namespace
