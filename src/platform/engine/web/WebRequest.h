@@ -38,9 +38,10 @@ class WebRequestAsyncOperation {
 };
 
 // An asynchronous web request in the shape game code expects: built with
-// Get or Post, configured, then sent; the transfer runs on a worker thread
-// and its outcome is read on the main thread once isDone(). Destroying a
-// request that is still in flight abandons the transfer.
+// Get or Post, configured, then sent; the transfer runs on the web layer's
+// one transfer thread beside every other request, and its outcome is read on
+// the main thread once isDone(). Destroying a request that is still in
+// flight abandons the transfer.
 class WebRequest {
  public:
   enum class Result { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
