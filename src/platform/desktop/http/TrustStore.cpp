@@ -1,9 +1,11 @@
 #include "platform/desktop/http/TrustStore.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 
@@ -43,6 +45,27 @@ std::string Environment(const char* name) {
   return value ? value : "";
 }
 
+// Whether `dir` holds the hashed links ("1a2b3c4d.0") a lookup by issuer
+// needs. Remembered per folder: the folder is read once.
+bool IsHashedFolder(const std::string& dir) {
+  static std::mutex mutex;
+  static std::map<std::string, bool> known;
+  std::lock_guard lock(mutex);
+  if (auto it = known.find(dir); it != known.end()) return it->second;
+  bool hashed = false;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    std::string name = entry.path().filename().string();
+    if (name.size() == 10 && name[8] == '.' && std::isdigit(static_cast<unsigned char>(name[9])) &&
+        name.find_first_not_of("0123456789abcdef") == 8) {
+      hashed = true;
+      break;
+    }
+  }
+  known[dir] = hashed;
+  return hashed;
+}
+
 }  // namespace
 
 bool SetExtraTrustFile(const std::string& path) {
@@ -65,6 +88,16 @@ void ApplyTrust(CURL* handle) {
   std::string dir = Environment("SSL_CERT_DIR");
   if (!file.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, file.c_str());
   if (!dir.empty()) curl_easy_setopt(handle, CURLOPT_CAPATH, dir.c_str());
+  // A hashed folder finds the few authorities a server's chain names when
+  // they are needed; the bundle would parse every authority into memory
+  // (about 2 MB) up front. Without the links, only the bundle trusts.
+  if (file.empty()) {
+    char* path = nullptr;
+    if (dir.empty() && curl_easy_getinfo(handle, CURLINFO_CAPATH, &path) == CURLE_OK && path)
+      dir = path;
+    if (!dir.empty() && IsHashedFolder(dir))
+      curl_easy_setopt(handle, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+  }
   auto& extra = Extra();
   std::lock_guard lock(extra.mutex);
   if (extra.pem.empty()) return;

@@ -3,9 +3,12 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -217,30 +220,61 @@ TEST_F(HttpsTest, OnlyATrustedCertificateForTheNameAskedIsTaken) {
   EXPECT_EQ(res.failure, HttpFailure::Connection) << res.error;
 }
 
-// A machine whose authorities sit in a bundle that SSL_CERT_FILE names is
-// trusted through it, even when SSL_CERT_DIR names a folder without the
-// hashed links a lookup by issuer needs.
-TEST_F(HttpsTest, TheBundleTheEnvironmentNamesIsTrusted) {
-  const auto unhashed = std::filesystem::temp_directory_path() /
-                        ("tramline-unhashed-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(unhashed);
-  std::filesystem::copy_file(cert.certificate(), unhashed / "authority.pem",
-                             std::filesystem::copy_options::overwrite_existing);
+// The link name OpenSSL looks an issuer up by in a hashed folder.
+std::string HashedName(const std::filesystem::path& pem) {
+  FILE* f = std::fopen(pem.c_str(), "r");
+  X509* x = f ? PEM_read_X509(f, nullptr, nullptr, nullptr) : nullptr;
+  if (f) std::fclose(f);
+  char name[16] = "";
+  if (x) std::snprintf(name, sizeof name, "%08lx.0", X509_subject_name_hash(x));
+  X509_free(x);
+  return name;
+}
+
+// The authorities a machine names through SSL_CERT_FILE (a bundle) and
+// SSL_CERT_DIR (a folder) are trusted; a folder without the hashed links a
+// lookup by issuer needs trusts nothing, and the bundle still does.
+TEST_F(HttpsTest, TheAuthoritiesTheEnvironmentNamesAreTrusted) {
+  const auto root = std::filesystem::temp_directory_path() /
+                    ("tramline-authorities-" + std::to_string(::getpid()));
+  const auto unhashed = root / "unhashed";
+  const auto hashed = root / "hashed";
+  for (const auto& dir : {unhashed, hashed}) {
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(cert.certificate(), dir / "authority.pem",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  const std::string link = HashedName(cert.certificate());
+  ASSERT_FALSE(link.empty());
+  std::filesystem::create_symlink("authority.pem", hashed / link);
+
   LoopbackHttpServer server(Tls(cert));
   ASSERT_TRUE(server.ok());
   server.Respond(CannedResponse::Ok(kBody));
-  {
-    ScopedEnv dir("SSL_CERT_DIR", unhashed.string());
+  struct Case {
+    const char* what;
+    std::optional<std::string> file, dir;
+    bool trusted;
+  };
+  const Case cases[] = {
+      {"an unhashed folder", std::nullopt, unhashed.string(), false},
+      {"an unhashed folder and a bundle", cert.certificate().string(), unhashed.string(), true},
+      {"a hashed folder", std::nullopt, hashed.string(), true},
+      {"neither", std::nullopt, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedEnv file("SSL_CERT_FILE", c.file);
+    ScopedEnv dir("SSL_CERT_DIR", c.dir);
     auto res = PerformBlocking(Get(LocalhostUrl(server)));
-    EXPECT_EQ(res.failure, HttpFailure::Connection) << res.error;
-    ScopedEnv file("SSL_CERT_FILE", cert.certificate().string());
-    res = PerformBlocking(Get(LocalhostUrl(server)));
-    EXPECT_TRUE(res.ok()) << res.error;
-    EXPECT_EQ(res.body, kBody);
+    if (c.trusted) {
+      EXPECT_TRUE(res.ok()) << res.error;
+      EXPECT_EQ(res.body, kBody);
+    } else {
+      EXPECT_EQ(res.failure, HttpFailure::Connection) << res.error;
+    }
   }
-  auto res = PerformBlocking(Get(LocalhostUrl(server)));
-  EXPECT_EQ(res.failure, HttpFailure::Connection) << "trusted after the variables went: " << res.error;
-  std::filesystem::remove_all(unhashed);
+  std::filesystem::remove_all(root);
 }
 
 TEST_F(HttpsTest, HttpsGoesThroughTheProxyTheEnvironmentNamesUnlessExempted) {
