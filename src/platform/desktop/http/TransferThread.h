@@ -45,7 +45,6 @@ class TransferThread {
   std::mutex mutex_;
   std::vector<std::unique_ptr<CurlTransfer>> incoming_;
   bool closing_ = false;
-  bool closed_ = false;
   // Only the transfer thread touches these.
   std::vector<std::unique_ptr<CurlTransfer>> running_;
   std::thread thread_;
