@@ -2,8 +2,10 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace platform::desktop {
 namespace {
@@ -11,6 +13,9 @@ namespace {
 // How often transfers given up by their callers are looked for while the
 // network is quiet; libcurl's own progress checks catch them sooner mid-transfer.
 constexpr int kAbortCheckMs = 50;
+// With nothing to carry the thread sleeps until a request (or the exit)
+// wakes it; this is only the longest sleep between two looks.
+constexpr int kIdleWaitMs = 60000;
 // Idle connections kept for reuse.
 constexpr long kMaxCachedConnections = 4;
 
@@ -32,12 +37,25 @@ TransferThread& TransferThread::Instance() {
     return new TransferThread;
   }();
   static StopAtExit stop{instance};
-  return *instance;
+  // A forked child has the parent's object but not its thread, and must not
+  // share its connections: it gets a thread and a multi handle of its own.
+  // (No lock: the parent may have held it when it forked.)
+  static std::atomic<TransferThread*> current{instance};
+  TransferThread* own = current.load();
+  if (own->pid_ == ::getpid()) return *own;
+  auto* fresh = new TransferThread;
+  if (current.compare_exchange_strong(own, fresh)) {
+    stop.thread = fresh;
+    return *fresh;
+  }
+  // Another of the child's threads made one first.
+  fresh->Shutdown();
+  return *own;
 }
 
 StopAtExit::~StopAtExit() { thread->Shutdown(); }
 
-TransferThread::TransferThread() {
+TransferThread::TransferThread() : pid_(::getpid()) {
   multi_ = curl_multi_init();
   // Without a multi handle every request is answered as aborted.
   if (!multi_) return;
@@ -85,7 +103,7 @@ void TransferThread::Run() {
     curl_multi_perform(multi_, &active);
     Reap();
     DropAborted();
-    curl_multi_poll(multi_, nullptr, 0, kAbortCheckMs, nullptr);
+    curl_multi_poll(multi_, nullptr, 0, running_.empty() ? kIdleWaitMs : kAbortCheckMs, nullptr);
   }
 
   std::vector<std::unique_ptr<CurlTransfer>> left;

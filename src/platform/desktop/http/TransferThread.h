@@ -1,5 +1,6 @@
 #pragma once
 #include <curl/curl.h>
+#include <sys/types.h>
 
 #include <memory>
 #include <mutex>
@@ -41,6 +42,7 @@ class TransferThread {
   void Reap();
   void DropAborted();
 
+  pid_t pid_;
   CURLM* multi_ = nullptr;
   std::mutex mutex_;
   std::vector<std::unique_ptr<CurlTransfer>> incoming_;

@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -222,6 +223,34 @@ TEST_F(HttpTest, RedirectWithinServerIsFollowed) {
   EXPECT_TRUE(res.ok()) << res.error;
   EXPECT_EQ(res.body, "moved here");
   EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+// A child forked after requests were made (a crash reporter, a helper) has
+// none of its parent's threads: its requests still get answered.
+TEST_F(HttpTest, AForkedChildsRequestsAreAnswered) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer cannot follow threads started after a fork";
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+  GTEST_SKIP() << "ThreadSanitizer cannot follow threads started after a fork";
+#endif
+#endif
+  server.Respond(CannedResponse::Ok("hi"));
+  HttpRequest req;
+  req.url = server.Url("/child");
+  req.timeoutSeconds = 10;
+  ASSERT_TRUE(PerformBlocking(req).ok());
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(20);  // a request that is never carried would hang the child
+    auto res = PerformBlocking(req);
+    ::_exit(res.ok() && res.body == "hi" ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  EXPECT_EQ(server.requestCount(), 2u);
 }
 
 // Authorization and Cookie headers go to the server they were meant for and
