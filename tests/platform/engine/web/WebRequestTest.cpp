@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Debug.h"
@@ -77,6 +79,36 @@ TEST_F(WebRequestTest, RoutineWaitEndsWhenTheTransferEnds) {
   release = true;
   ASSERT_TRUE(PollUntilDone(req));
   EXPECT_TRUE(wait.predicate());
+}
+
+std::size_t ThreadsOfThisProcess() {
+  std::size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    (void)entry;
+    ++n;
+  }
+  return n;
+}
+
+// Requests in flight share the one transfer thread: twenty held answers do
+// not add twenty threads.
+TEST_F(WebRequestTest, RequestsInFlightShareOneTransferThread) {
+  server.Respond(CannedResponse::Never());
+  {
+    auto first = WebRequest::Get(server.Url("/first"));
+    first.SendWebRequest();  // the transfer thread is up from here on
+    ASSERT_TRUE(server.WaitForRequests(1, 5s));
+  }
+  const std::size_t before = ThreadsOfThisProcess();
+  std::vector<WebRequest> held;
+  for (int i = 0; i < 20; ++i) {
+    held.push_back(WebRequest::Get(server.Url("/held")));
+    held.back().SendWebRequest();
+  }
+  // The server serves eight at a time; the others wait in its queue.
+  ASSERT_TRUE(server.WaitForRequests(9, 5s));
+  EXPECT_LE(ThreadsOfThisProcess(), before + 1);
+  for (auto& r : held) EXPECT_FALSE(r.isDone());
 }
 
 struct ProbeRoutineHost : engine::Component {
