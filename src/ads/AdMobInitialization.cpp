@@ -5,6 +5,7 @@
 #include "platform/ads_sdk/MobileAds.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/time/Time.h"
+#include "services/TimeScaleOwner.h"
 
 namespace Vantoro::AdMob {
 using engine::Debug;
@@ -100,13 +101,12 @@ void AdMobInitialization::CheckGDPRConsent() {
             return;
           }
           // The game waits behind the form; the time scale it had comes back after.
-          self->pausedFrom_ = engine::Time::timeScale;
           self->paused_ = true;
-          engine::Time::timeScale = 0;
+          TimeScaleOwner::Request(TimeScaleRequester::ConsentForm, 0);
           form->Show([self](std::optional<consent::FormError> dismissError) {
             MainThreadHop([self, dismissError] {
               if (!self) return;
-              if (self->paused_) engine::Time::timeScale = self->pausedFrom_;
+              if (self->paused_) TimeScaleOwner::Release(TimeScaleRequester::ConsentForm);
               self->paused_ = false;
               if (dismissError) Debug::LogWarning(dismissError->Message());
               Debug::Log("Consent flow completed");

@@ -39,7 +39,6 @@ class AdMobInitialization : public engine::Component {
   void OnSdkInitialized();
   bool sdkInitialized_ = false;
   bool paused_ = false;
-  float pausedFrom_ = 1;
 };
 
 }  // namespace Vantoro::AdMob

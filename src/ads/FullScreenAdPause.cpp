@@ -5,6 +5,7 @@
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/time/Time.h"
 #include "platform/engine/audio/AudioListener.h"
+#include "services/TimeScaleOwner.h"
 
 namespace Vantoro::AdMob {
 
@@ -35,9 +36,8 @@ void FullScreenAdPause::OnDestroy() {
 
 void FullScreenAdPause::Opened() {
   if (depth_++ > 0) return;
-  savedScale_ = engine::Time::timeScale;
   savedAudioPause_ = engine::AudioListener::pause();
-  engine::Time::timeScale = 0;
+  TimeScaleOwner::Request(TimeScaleRequester::FullScreenAd, 0);
   engine::AudioListener::SetPause(true);
   lostFor_ = 0;
 }
@@ -51,7 +51,7 @@ void FullScreenAdPause::Ended() {
 
 void FullScreenAdPause::Restore() {
   depth_ = 0;
-  if (engine::Time::timeScale == 0) engine::Time::timeScale = savedScale_;
+  TimeScaleOwner::Release(TimeScaleRequester::FullScreenAd);
   if (engine::AudioListener::pause()) engine::AudioListener::SetPause(savedAudioPause_);
 }
 

@@ -8,8 +8,9 @@ namespace Vantoro::AdMob {
 
 // While a full-screen ad is on screen the game is paused and its sound is
 // off; both come back as they were when the ad closes or fails to show
-// (also after it had opened). If the game changed the time scale or the
-// sound itself in the meantime, its choice stands. Should an ad vanish
+// (also after it had opened). The pause is a request to the time-scale
+// owner, so the game's own pause or slow motion stands beside it; if the game
+// changed the sound itself in the meantime, its choice stands. Should an ad vanish
 // without a close, the game comes back after _lostAdSeconds of real time.
 class FullScreenAdPause : public engine::Component {
  public:
@@ -27,7 +28,6 @@ class FullScreenAdPause : public engine::Component {
   void Ended();
   void Restore();
   int depth_ = 0;
-  float savedScale_ = 1;
   bool savedAudioPause_ = false;
   float lostFor_ = 0;
   std::vector<std::pair<void*, int>> listeners_;

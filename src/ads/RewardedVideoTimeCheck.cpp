@@ -1,6 +1,6 @@
 #include "ads/RewardedVideoTimeCheck.h"
 
-#include "platform/engine/time/Time.h"
+#include "services/TimeScaleOwner.h"
 
-void RewardedVideoTimeCheck::OnEnable() { engine::Time::timeScale = 0; }
-void RewardedVideoTimeCheck::OnDisable() { engine::Time::timeScale = 1; }
+void RewardedVideoTimeCheck::OnEnable() { TimeScaleOwner::Request(TimeScaleRequester::RewardedVideo, 0); }
+void RewardedVideoTimeCheck::OnDisable() { TimeScaleOwner::Release(TimeScaleRequester::RewardedVideo); }

@@ -12,6 +12,7 @@
 #include "platform/engine/input/Input.h"
 #include "services/CustomQualitySettings.h"
 #include "services/FirebaseManager.h"
+#include "services/TimeScaleOwner.h"
 #include "tram/TramPlayerManager.h"
 #include "tram/TramTrackFollower.h"
 #include "world/ObstacleCollision.h"
@@ -66,7 +67,9 @@ void GamePlay::OnDestroy() {
 void GamePlay::Start() {
   engine::Input::SetMultiTouchEnabled(false);
   engine::Screen::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
-  engine::Time::timeScale = 1;
+  // A new level runs at normal speed unless an ad or a form still covers it.
+  TimeScaleOwner::Release(TimeScaleRequester::Pause);
+  TimeScaleOwner::Release(TimeScaleRequester::SlowMotion);
   TramSpawnDelay = false;
   DotweenForward();
 }
@@ -123,7 +126,7 @@ void GamePlay::OnNotShowTryPopup() {
 void GamePlay::Pause() {
   // Slow motion after a pedestrian hit would otherwise write the time scale back.
   if (PassengerSystem::Instance) PassengerSystem::Instance->StopSlowMotion();
-  engine::Time::timeScale = 0;
+  TimeScaleOwner::Request(TimeScaleRequester::Pause, 0);
   TramFollowEnableDisable(false);
   if (phase_ == Phase::Play) SetPhase(Phase::Paused);
 }
@@ -131,7 +134,7 @@ void GamePlay::Pause() {
 void GamePlay::Resume() {
   LogEvent("level_" + N() + "_pause_resume_click");
   if (PassengerSystem::Instance) PassengerSystem::Instance->StopSlowMotion();
-  engine::Time::timeScale = 1;
+  TimeScaleOwner::Release(TimeScaleRequester::Pause);
   TramFollowEnableDisable(true);
   if (phase_ == Phase::Paused) SetPhase(Phase::Play);
 }
@@ -188,12 +191,12 @@ void GamePlay::Restart() {
     LogEvent("level_" + N() + "_pause_restart_click");
   else if (ui && Showing(ui->LevelFailPanel))
     LogEvent("level_" + N() + "_retry_btn_click");
-  engine::Time::timeScale = 1;
+  TimeScaleOwner::Release(TimeScaleRequester::Pause);
   Leave();
 }
 
 void GamePlay::Home() {
-  engine::Time::timeScale = 1;
+  TimeScaleOwner::Release(TimeScaleRequester::Pause);
   if (UiManager* ui = Ui()) SetActive(ui->mainMenu, true);
   Leave();
 }

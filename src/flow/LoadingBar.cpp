@@ -5,6 +5,7 @@
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/SceneManager.h"
 #include "platform/engine/time/Time.h"
+#include "services/TimeScaleOwner.h"
 #include "services/FirebaseManager.h"
 
 using Vantoro::AdMob::AdManager;
@@ -19,7 +20,7 @@ void Log(const std::string& name) {
 bool LoadingBar::PolicyShowing() const { return privacyPolicy && privacyPolicy->activeInHierarchy(); }
 
 void LoadingBar::AcceptPolicy() {
-  engine::Time::timeScale = 1;
+  TimeScaleOwner::Release(TimeScaleRequester::Pause);
   if (privacyPolicy) privacyPolicy->SetActive(false);
   Log("privacy_policy_accepted");
 }

@@ -15,6 +15,7 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/UiTweens.h"
 #include "services/GameEventsManager.h"
+#include "services/TimeScaleOwner.h"
 #include "tram/CameraFollow.h"
 #include "tram/TramColliderRef.h"
 #include "tram/TramPlayerManager.h"
@@ -81,6 +82,8 @@ void PassengerSystem::Start() { StartCoroutine(SpawnPassengers()); }
 
 void PassengerSystem::OnDestroy() {
   if (Instance.get() == this) Instance = nullptr;
+  // Slow motion ends with the level that started it.
+  if (runningSlowMotions_ > 0) TimeScaleOwner::Release(TimeScaleRequester::SlowMotion);
 }
 
 engine::Routine PassengerSystem::SpawnPassengers() {
@@ -328,6 +331,7 @@ void PassengerSystem::StartSlowMotion(float targetScale, float duration) {
 void PassengerSystem::StopSlowMotion() {
   for (auto c : slowMotions_) StopCoroutine(c);
   slowMotions_.clear();
+  TimeScaleOwner::Release(TimeScaleRequester::SlowMotion);
 }
 
 engine::Routine PassengerSystem::SlowMotion(float targetScale, float duration) {
@@ -337,17 +341,22 @@ engine::Routine PassengerSystem::SlowMotion(float targetScale, float duration) {
     ~Count() { --n; }
   } running(runningSlowMotions_);
   co_await SmoothTimeScaleChange(targetScale, duration);
+  // The last one back at normal time withdraws the request.
+  if (runningSlowMotions_ == 1) TimeScaleOwner::Release(TimeScaleRequester::SlowMotion);
 }
 
 engine::Routine PassengerSystem::SmoothTimeScaleChange(float targetScale, float duration) {
-  float start = engine::Time::timeScale;
+  // Slow motion asks the time-scale owner for its scale: a pause or an ad on
+  // screen stays stronger, and game time stands still under it.
+  using R = TimeScaleRequester;
+  float start = TimeScaleOwner::Requested(R::SlowMotion);
   float elapsed = 0;
   while (elapsed < duration) {
-    engine::Time::timeScale = start + engine::Mathf::Clamp01(elapsed / duration) * (targetScale - start);
+    TimeScaleOwner::Request(R::SlowMotion, start + engine::Mathf::Clamp01(elapsed / duration) * (targetScale - start));
     co_await engine::NextFrame{};
     elapsed += engine::Time::deltaTime;
   }
-  engine::Time::timeScale = targetScale;
+  TimeScaleOwner::Request(R::SlowMotion, targetScale);
   if (targetScale != 1.f) co_await SmoothTimeScaleChange(1.f, returnToNormalDuration);
 }
 

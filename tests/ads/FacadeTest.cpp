@@ -167,7 +167,7 @@ TEST_F(FacadeTest, InterstitialOverlayEndsWhileTheGameIsPaused) {
   WaitRemote();
   AdManager::InterstitialTimerAdShouldShow = true;  // the start-up gap is over
   WaitInterstitial();
-  engine::Time::timeScale = 0;
+  TimeScaleOwner::Request(TimeScaleRequester::Pause, 0);  // the player's pause
   int opened = 0, closed = 0;
   Fallback()->ShowInterstitial(0, true, [&] { ++opened; }, {}, [&] { ++closed; }, {});
   Pump(2);
@@ -184,7 +184,8 @@ TEST_F(FacadeTest, InterstitialOverlayEndsWhileTheGameIsPaused) {
   EXPECT_LT(at("interstitial_call"), at("fallback_interstitial"));
   EXPECT_LT(at("fallback_interstitial"), at("fallback_interstitial_showed"));
   EXPECT_LT(at("fallback_interstitial_showed"), at("fallback_interstitial_close"));
-  engine::Time::timeScale = 1;
+  TimeScaleOwner::Release(TimeScaleRequester::Pause);
+  EXPECT_EQ(engine::Time::timeScale, 1.f);
 }
 
 TEST_F(FacadeTest, InterstitialRequestWithNothingReadyDoesNothing) {

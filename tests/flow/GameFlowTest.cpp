@@ -28,6 +28,7 @@
 #include "tram/TramTrackFollower.h"
 #include "world/ObstacleCollision.h"
 #include "world/PassengerSystem.h"
+#include "services/TimeScaleOwner.h"
 #include "world/VfxManager.h"
 
 using namespace engine;
@@ -385,6 +386,31 @@ TEST_F(GameFlowTest, PauseWinsOverTheSlowMotionOfAPedestrianHit) {
   flow->Resume();
   EXPECT_EQ(Time::timeScale, 1.f);
   Seconds(3);
+  EXPECT_EQ(Time::timeScale, 1.f);
+}
+
+TEST_F(GameFlowTest, SlowMotionCannotUndoTheAdsPauseAndGoesOnAfterIt) {
+  if (!PassengerSystem::Instance) GameObject::Create("PassengerSystem")->AddComponent<PassengerSystem>();
+  Drive(0.5);
+  PassengerSystem::Instance->StartSlowMotion(0.5f, 1.f);
+  Seconds(0.4);
+  const float before = Time::timeScale;
+  ASSERT_LT(before, 1.f);
+  TimeScaleOwner::Request(TimeScaleRequester::FullScreenAd, 0);  // a rewarded ad goes up
+  Seconds(3);
+  EXPECT_EQ(Time::timeScale, 0.f) << "the level stays still behind the ad";
+  TimeScaleOwner::Release(TimeScaleRequester::FullScreenAd);
+  EXPECT_FLOAT_EQ(Time::timeScale, before) << "the slow motion goes on where it was";
+  Seconds(3);
+  EXPECT_EQ(Time::timeScale, 1.f);
+  EXPECT_EQ(PassengerSystem::Instance->RunningSlowMotions(), 0);
+  EXPECT_FALSE(TimeScaleOwner::Holds(TimeScaleRequester::SlowMotion));
+  // The player's pause and an ad: closing the ad leaves the pause standing.
+  flow->Pause();
+  TimeScaleOwner::Request(TimeScaleRequester::FullScreenAd, 0);
+  TimeScaleOwner::Release(TimeScaleRequester::FullScreenAd);
+  EXPECT_EQ(Time::timeScale, 0.f);
+  flow->Resume();
   EXPECT_EQ(Time::timeScale, 1.f);
 }
 
