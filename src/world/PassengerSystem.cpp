@@ -277,9 +277,8 @@ engine::Routine PassengerSystem::PassengersDrop() {
   Vantoro::BroadcastSystem::GameEventsManager::Trigger("OnLevelComplete");
   int v = PlayerPrefs::GetInt("LevelCompleteFailNo", 0);
   if (LevelManager::CanShowBonusLevel(v + 1)) {
-    // The review prompt itself belongs to the rate-and-review screens, which
-    // are not in the game yet.
     engine::Debug::Log("Show Review At Level : " + std::to_string(v));
+    world_links::ShowReview();
   }
 }
 

@@ -2,6 +2,7 @@
 #include "flow/LevelManager.h"
 
 #include "economy/StoreManager.h"
+#include "flow/InAppReviewManager.h"
 #include "flow/UiManager.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/audio/AudioSource.h"
@@ -63,6 +64,10 @@ void CountText(engine::Text* text, int from, int to) {
     return;
   }
   store->StartCoroutine(Vantoro::TextCounter::DisplayTextSolo(text, "", from, to, "", 0.25f, 1.f, {}, {}));
+}
+
+void ShowReview() {
+  if (InAppReviewManager* m = InAppReviewManager::Instance.get()) m->ShowReview();
 }
 
 int ShownLevel() { return LevelManager::PlayingLevelNo(); }

@@ -33,6 +33,9 @@ engine::Text* GpCoinsText();
 // Counts `text` up from `from` to `to` (0.25 s delay, over 1 s).
 void CountText(engine::Text* text, int from, int to);
 
+// Asks the store for its review dialog (once shown, never again).
+void ShowReview();
+
 // "LevelCompleteFailNo" + 1: the level number shown and logged.
 int ShownLevel();
 void LogEvent(const std::string& name, const engine::Object* sender);

@@ -5,6 +5,7 @@
 
 #include "economy/StoreManager.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/store/RecordingReviewBackend.h"
 #include "world/WorldGame.h"
 
 using namespace engine;
@@ -102,6 +103,34 @@ TEST_F(StationsTest, ALevelStartsWithNoFaresAndBanksThemWhateverTheCoinTextSays)
   DropOffAll();
   EXPECT_EQ(PlayerPrefs::GetInt("coinsIndex", 0), 10 + sum + reward);
   EXPECT_EQ(coinText->text, std::to_string(sum)) << "counted from 0 up to the fares";
+}
+
+TEST_F(StationsTest, WinningShownLevelsThreeAndEightAsksForTheStoreReview) {
+  auto review = std::make_shared<platform::store::RecordingReviewBackend>();
+  platform::store::ReviewBackend::Use(review);
+  struct Case {
+    int level;
+    bool asks;
+  };
+  for (Case c : {Case{2, false}, Case{3, true}, Case{8, false}}) {
+    SCOPED_TRACE(c.level);
+    const int asked = review->requests;
+    LoadLevel(c.level);
+    PickUpAll();
+    DropOffAll();
+    Seconds(0.5);
+    EXPECT_EQ(review->requests - asked, c.asks ? 1 : 0);
+  }
+  EXPECT_EQ(PlayerPrefs::GetInt("InAppReview", 0), 1);
+  EXPECT_EQ(std::count(analytics.begin(), analytics.end(), "In_App_Review_Showed"), 1);
+  // A review already shown is never asked for again: level 8 asked nothing.
+  PlayerPrefs::SetInt("InAppReview", 0);
+  LoadLevel(8);
+  PickUpAll();
+  DropOffAll();
+  Seconds(0.5);
+  EXPECT_EQ(std::count(analytics.begin(), analytics.end(), "In_App_Review_Showed"), 2) << "shown level 8 asks too";
+  platform::store::ReviewBackend::Use(nullptr);
 }
 
 TEST_F(StationsTest, SlowMotionEasesDownToHalfAndBackToOne) {
