@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "ads/AdManager.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
@@ -16,6 +17,8 @@ using engine::Debug;
 using engine::PlayerPrefs;
 using Vantoro::Firebase::FirebaseManager;
 using Vantoro::Networking::ConnectionDetector;
+using Vantoro::AdMob::AdCallback;
+using Vantoro::AdMob::AdManager;
 
 namespace {
 void LogEvent(const std::string& name, const engine::Object* sender) {
@@ -120,9 +123,9 @@ engine::Routine CustomQualitySettings::GapTimer(float duration) {
 
 void CustomQualitySettings::UniqueEvent(const std::string& name) {
   LogEvent(name, this);
-  // Whether an ad could be shown right now; the ads facade is not part of
-  // this build yet, so the report counts every such moment as offline.
-  bool canShowAd = false;
+  // Split by whether an ad could be shown right now (online, SDK ready).
+  AdManager* ads = AdManager::Main.get();
+  bool canShowAd = ads && ads->CanShowAd();
   LogEvent((canShowAd ? "online_" : "offline_") + name, this);
   uniqueEvent = false;
   if (uniqueWindow_) StopCoroutine(uniqueWindow_);
@@ -134,12 +137,30 @@ engine::Routine CustomQualitySettings::UniqueEventWindow() {
   uniqueEvent = true;
 }
 
+// The three load steps of a preload, each logged as an analytics event.
+struct PreloadEvents {
+  AdCallback requested, loaded, failed;
+};
+
+static PreloadEvents PreloadLogging(engine::Ref<CustomQualitySettings> self, const std::string& format) {
+  auto log = [self](std::string event) -> AdCallback {
+    return [self, event] { LogEvent(event, self.get()); };
+  };
+  return {log(format + "_Requested"), log(format + "_Loaded"), log(format + "_Load_Failed")};
+}
+
 void CustomQualitySettings::LoadRewardedWithDelay() {
-  Debug::LogWarning("No ads facade: the rewarded preload is not requested");
+  AdManager* ads = AdManager::Main.get();
+  if (!ads) return Debug::LogWarning("No ads facade: the rewarded preload is not requested");
+  PreloadEvents e = PreloadLogging(this, "Rewarded");
+  ads->LoadRewardedAd(-1, e.requested, e.loaded, e.failed);
 }
 
 void CustomQualitySettings::LoadAppOpenWithDelay() {
-  Debug::LogWarning("No ads facade: the app-open preload is not requested");
+  AdManager* ads = AdManager::Main.get();
+  if (!ads) return Debug::LogWarning("No ads facade: the app-open preload is not requested");
+  PreloadEvents e = PreloadLogging(this, "AppOpen");
+  ads->LoadAppOpenAd(-1, true, e.requested, e.loaded, e.failed);
 }
 
 void CustomQualitySettings::Reflect(engine::TypeBuilder<CustomQualitySettings>& t) {

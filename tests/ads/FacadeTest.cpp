@@ -5,6 +5,7 @@
 #include "ads/InterstitiallAd.h"
 #include "ads/RewardeddAd.h"
 #include "platform/engine/ui/Text.h"
+#include "services/CustomQualitySettings.h"
 
 using namespace Vantoro::AdMob;
 using platform::ads::AdFormat;
@@ -93,6 +94,39 @@ TEST_F(FacadeTest, OfflineLoadsAreQueuedAndReplayedInOrder) {
   EXPECT_EQ(loads[before].format, AdFormat::Interstitial);
   EXPECT_EQ(loads[before + 1].format, AdFormat::Rewarded);
   EXPECT_EQ(loads[before + 2].format, AdFormat::AppOpen);
+}
+
+// The start-up component's reports for scene data: a report split by whether
+// an ad could be shown now, and preloads that log each step of their load.
+TEST_F(FacadeTest, UniqueEventsSplitByTheFacadeAndPreloadsLogTheirSteps) {
+  StartAds();
+  ForgetStartupAds();
+  auto* quality = CustomQualitySettings::instance.get();
+  ASSERT_TRUE(quality);
+  quality->UniqueEvent("menu_open");
+  Pump(2);
+  Online(false);
+  ASSERT_TRUE(Until([&] { return !Ads()->CanShowAd(); }));
+  quality->UniqueEvent("menu_open");
+  Pump(2);
+  Online(true);
+  ASSERT_TRUE(Until([&] { return Ads()->CanShowAd(); }));
+  EXPECT_EQ(Count("online_menu_open"), 1);
+  EXPECT_EQ(Count("offline_menu_open"), 1);
+  EXPECT_EQ(Count("menu_open"), 2);
+
+  size_t rewardedLoads = LoadsOf(AdFormat::Rewarded).size();
+  quality->LoadRewardedWithDelay();
+  ASSERT_TRUE(Until([&] { return Count("Rewarded_Loaded") == 1; }));
+  EXPECT_EQ(Count("Rewarded_Requested"), 1);
+  EXPECT_EQ(LoadsOf(AdFormat::Rewarded).size(), rewardedLoads + 1);
+  size_t appOpenLoads = LoadsOf(AdFormat::AppOpen).size();
+  HouseAdScript::NextLoadFails("no fill");
+  quality->LoadAppOpenWithDelay();
+  ASSERT_TRUE(Until([&] { return Count("AppOpen_Load_Failed") >= 1; }));
+  EXPECT_EQ(Count("AppOpen_Requested"), 1);
+  EXPECT_EQ(Count("AppOpen_Loaded"), 0);
+  EXPECT_GT(LoadsOf(AdFormat::AppOpen).size(), appOpenLoads);
 }
 
 // No rewarded ad ready: OnAdCalled, then the not-available popup, and no
