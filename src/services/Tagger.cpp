@@ -81,6 +81,7 @@ void Tagger::OnTriggerExit(engine::Collider* o) {
   ReportContact(TagContact::TriggerExit, o ? o->gameObject() : nullptr);
 }
 void Tagger::OnCollisionEnter(const engine::Collision& c) { ReportContact(TagContact::CollisionEnter, c.gameObject); }
+void Tagger::OnCollisionStay(const engine::Collision& c) { ReportContact(TagContact::CollisionStay, c.gameObject); }
 void Tagger::OnCollisionExit(const engine::Collision& c) { ReportContact(TagContact::CollisionExit, c.gameObject); }
 
 void Tagger::Reflect(engine::TypeBuilder<Tagger>& t) {

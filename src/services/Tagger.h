@@ -34,6 +34,7 @@ class Tagger : public engine::Component {
   void OnTriggerStay(engine::Collider* other) override;
   void OnTriggerExit(engine::Collider* other) override;
   void OnCollisionEnter(const engine::Collision& collision) override;
+  void OnCollisionStay(const engine::Collision& collision) override;
   void OnCollisionExit(const engine::Collision& collision) override;
 
   bool Reports(TagContact kind) const;

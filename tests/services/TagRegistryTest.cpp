@@ -282,8 +282,11 @@ TEST_F(TagRegistryTest, SolidContactsAreReportedLikeTriggerContacts) {
   auto car = NewTag("Car");
   TagsManager::OnTaggedCollisionEnter().AddListener(
       [this](Tagger* self, Tagger* other) { journal.push_back(self->name() + " hit " + other->name()); });
+  TagsManager::OnTaggedCollisionStay().AddListener(
+      [this](Tagger* self, Tagger* other) { journal.push_back(self->name() + " keeps touching " + other->name()); });
   Tagger* t = Tagged("Tram 1", tram, true, {-5, 0, 0});
   t->_collisionEnter = true;
+  t->_collisionStay = true;
   t->gameObject()->AddComponent<Rigidbody>()->isKinematic = true;
   t->gameObject()->AddComponent<BoxCollider>();
   Tagger* c = Tagged("Car 1", car);
@@ -295,7 +298,11 @@ TEST_F(TagRegistryTest, SolidContactsAreReportedLikeTriggerContacts) {
   Frames(2);
   Names got = Take();
   std::sort(got.begin(), got.end());
-  EXPECT_EQ(got, (Names{"Car 1 hit Tram 1", "Car 1 inspects collision enter of Tram 1", "Tram 1 hit Car 1"}));
+  EXPECT_EQ(got, (Names{"Car 1 hit Tram 1", "Car 1 inspects collision enter of Tram 1", "Tram 1 hit Car 1",
+                        "Tram 1 keeps touching Car 1"}))
+      << "the tram reports staying in contact once per step after the first; the car does not ask to";
+  Frames(2);
+  EXPECT_EQ(Take(), (Names{"Tram 1 keeps touching Car 1", "Tram 1 keeps touching Car 1"}));
 }
 
 TEST_F(TagRegistryTest, AWalkIsUndisturbedByTaggersChangingDuringItAndALaterWalkSeesThem) {

@@ -97,6 +97,7 @@ class Component : public Object {
   virtual void OnTriggerStay(Collider* /*other*/) {}
   virtual void OnTriggerExit(Collider* /*other*/) {}
   virtual void OnCollisionEnter(const Collision& /*c*/) {}
+  virtual void OnCollisionStay(const Collision& /*c*/) {}
   virtual void OnCollisionExit(const Collision& /*c*/) {}
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}

@@ -309,7 +309,7 @@ void PhysicsWorld::OnPhysicsStep() {
     if (pr.created == step_) {
       events.push_back({EventKind::Enter, pr.trigger, pr.ra, pr.rb, it->first, pr.serial, pr.contact});
     } else if (seen) {
-      if (pr.trigger) events.push_back({EventKind::Stay, true, pr.ra, pr.rb, it->first, pr.serial, pr.contact});
+      events.push_back({EventKind::Stay, pr.trigger, pr.ra, pr.rb, it->first, pr.serial, pr.contact});
     } else {
       if (pr.entered) events.push_back({EventKind::Exit, pr.trigger, pr.ra, pr.rb, it->first, pr.serial, {}});
       --proxies_[size_t(pr.a)].pairCount;
@@ -377,7 +377,9 @@ void PhysicsWorld::Deliver(EventKind kind, bool trigger, Collider* self, Collide
     } else {
       if (kind == EventKind::Enter)
         target->OnCollisionEnter(col);
-      else if (kind == EventKind::Exit)
+      else if (kind == EventKind::Stay)
+        target->OnCollisionStay(col);
+      else
         target->OnCollisionExit(col);
     }
   }
