@@ -32,6 +32,7 @@
 #include "platform/engine/audio/AudioListener.h"
 #include "services/ConnectionDetector.h"
 #include "services/FirebaseManager.h"
+#include "services/TimeScaleOwner.h"
 #include "support/GameFixture.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -99,7 +100,9 @@ class AdsTest : public GameTest {
   // One frame after the SDK's thread has done everything it was given.
   void Pump(int frames = 1, double dt = 1.0 / 60.0) {
     for (int i = 0; i < frames; ++i) {
-      platform::ads::SdkThread::Get().WaitIdle(std::chrono::milliseconds(2000));
+      // A thread still busy after two seconds is a hang, not a slow machine.
+      if (!platform::ads::SdkThread::Get().WaitIdle(std::chrono::milliseconds(2000)))
+        ADD_FAILURE() << "the ads SDK's thread did not become idle";
       Frames(1, dt);
     }
   }

@@ -14,6 +14,7 @@
 #include "ads/InterstitiallAd.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/core/SceneManager.h"
+#include "services/TimeScaleOwner.h"
 
 using namespace Vantoro::AdMob;
 using platform::ads::AdFormat;
@@ -117,16 +118,22 @@ TEST_F(FaultSuiteTest, PauseAndSoundComeBackExactlyAsTheyWere) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     WaitRewarded();
-    engine::Time::timeScale = 0.7f;  // slow motion after a pedestrian
+    TimeScaleOwner::Request(TimeScaleRequester::SlowMotion, 0.7f);  // slow motion after a pedestrian
     panel->SetActive(k.opens);
     engine::AudioListener::SetPause(false);
     k.script();
     Caller c;
     c.Rewarded(Fallback());
     Pump(4);
-    if (k.opens && OnScreen()) {
+    ASSERT_EQ(OnScreen() != nullptr, k.opens && std::string(k.name) == "watched");
+    if (OnScreen()) {
       EXPECT_EQ(engine::Time::timeScale, 0.f);
       EXPECT_TRUE(engine::AudioListener::pause());
+      // The slow motion easing on under the ad does not undo its pause.
+      TimeScaleOwner::Request(TimeScaleRequester::SlowMotion, 0.9f);
+      Pump(2);
+      EXPECT_EQ(engine::Time::timeScale, 0.f);
+      TimeScaleOwner::Request(TimeScaleRequester::SlowMotion, 0.7f);
       WatchAndClose();
     }
     Pump(4);
@@ -135,6 +142,7 @@ TEST_F(FaultSuiteTest, PauseAndSoundComeBackExactlyAsTheyWere) {
     EXPECT_EQ(panel->activeSelf(), k.opens);
     EXPECT_FALSE(Ads()->RewardedAdActive);
     EXPECT_EQ(c.reward, k.opens && std::string(k.name) == "watched" ? 1 : 0);
+    TimeScaleOwner::Release(TimeScaleRequester::SlowMotion);
   }
 }
 
@@ -228,6 +236,11 @@ TEST_F(FaultSuiteTest, RewardIsPaidExactlyOnce) {
   const Case cases[] = {
       {"reward then close", [] {}, 1},
       {"close then reward", [] { HouseAdScript::GrantRewardAfterClose(true); }, 1},
+      {"reward reported twice", [] { HouseAdScript::ReportNextRewardTwice(); }, 1},
+      {"reported twice after the close", [] {
+         HouseAdScript::GrantRewardAfterClose(true);
+         HouseAdScript::ReportNextRewardTwice();
+       }, 1},
       {"closed early", [] { HouseAdScript::CloseNextAdBeforeReward(); }, 0},
       {"fails to show", [] { HouseAdScript::NextShowFails("surface lost"); }, 0},
       {"fails after opening", [] { HouseAdScript::NextShowFailsAfterOpen("surface lost"); }, 0},

@@ -98,7 +98,12 @@ void FullScreenAd::ShowWithReward(std::function<void(Reward)> onReward) {
     EventDelivery::Event([self] { self->OnAdImpressionRecorded.Raise(); });
     EventDelivery::Event([self, value] { self->OnAdPaid.Raise(value); });
   };
-  if (onReward) hooks.reward = [onReward, reward] { EventDelivery::Event([onReward, reward] { onReward(reward); }); };
+  if (onReward) {
+    const int reports = onReward && HouseAdScript::TakeRewardTwice() ? 2 : 1;
+    hooks.reward = [onReward, reward, reports] {
+      for (int i = 0; i < reports; ++i) EventDelivery::Event([onReward, reward] { onReward(reward); });
+    };
+  }
   hooks.clicked = [self] { EventDelivery::Event([self] { self->OnAdClicked.Raise(); }); };
   hooks.closed = [self] { EventDelivery::Event([self] { self->OnAdFullScreenContentClosed.Raise(); }); };
 

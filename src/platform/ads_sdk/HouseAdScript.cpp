@@ -19,6 +19,7 @@ struct State {
   std::deque<std::string> showFailures;
   bool closeBeforeReward = false;
   bool rewardAfterClose = false;
+  bool rewardTwice = false;
   std::chrono::milliseconds delay{0};
   bool workerOnly = false;
   std::chrono::seconds clockOffset{0};
@@ -177,6 +178,14 @@ std::optional<std::string> HouseAdScript::TakeNextShowFailure() { return Take(st
 bool HouseAdScript::TakeCloseBeforeReward() {
   std::lock_guard lock(mutex);
   return std::exchange(state.closeBeforeReward, false);
+}
+void HouseAdScript::ReportNextRewardTwice() {
+  std::lock_guard lock(mutex);
+  state.rewardTwice = true;
+}
+bool HouseAdScript::TakeRewardTwice() {
+  std::lock_guard lock(mutex);
+  return std::exchange(state.rewardTwice, false);
 }
 bool HouseAdScript::RewardAfterClose() {
   std::lock_guard lock(mutex);

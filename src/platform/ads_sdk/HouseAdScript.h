@@ -35,6 +35,9 @@ class HouseAdScript {
   static void CloseNextAdBeforeReward();
   // Rewarded kinds raise the reward after the close rather than before it.
   static void GrantRewardAfterClose(bool on);
+  // The next rewarded kind shown reports its reward twice, as a network that
+  // repeats its reward callback does; the game must pay once.
+  static void ReportNextRewardTwice();
   // Every completion (loads, initialisation, consent) arrives this much later.
   static void DelayCompletions(std::chrono::milliseconds delay);
   // Results stay on the SDK's thread even when main-thread events are asked for.
@@ -94,6 +97,7 @@ class HouseAdScript {
   static bool HoldCompletion(std::function<void()>& complete);
   static bool TakeCloseBeforeReward();
   static bool RewardAfterClose();
+  static bool TakeRewardTwice();
   static std::chrono::milliseconds CompletionDelay();
   static bool WorkerThreadOnly();
   static std::chrono::seconds ClockOffset();
