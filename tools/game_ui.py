@@ -270,6 +270,8 @@ def main_menu():
             caption("Store Caption", at(0, 0, 240, 56), "STORE", 40),
             round_button("Trams Button", 0, -110, P["purple"], "icon_trams", calls=[show("Tram Selection Panel"), show("Main Menu", False)]),
             caption("Trams Caption", at(0, -220, 240, 56), "TRAMS", 40),
+            round_button("More Games Button", 0, -330, P["danger"], "icon_games"),
+            caption("More Games Caption", at(0, -440, 260, 56), "MORE GAMES", 36),
         ]),
         ui("Right Buttons", rect((1, 0.5), None, (-130, 80), (200, 420)), slide("Right Buttons", 360, 0.2),
            children=[
@@ -413,13 +415,14 @@ def save_me_panel():
 
 
 def fail_panel():
-    return panel("Level Fail Panel", 900, 1080, "OH NO!", [
-        label("Level Fail Number", at(0, 330, 700, 100), "LEVEL 1", 80, P["ink"], "display"),
-        label("Fail Line", at(0, 230, 760, 70), "The tram crashed", 46, P["muted"]),
-        ui("Fail Badge", at(0, 40, 260, 260), image(P["danger"], "circle"), children=[
+    return panel("Level Fail Panel", 900, 1240, "OH NO!", [
+        label("Level Fail Number", at(0, 390, 700, 100), "LEVEL 1", 80, P["ink"], "display"),
+        label("Fail Line", at(0, 290, 760, 70), "The tram crashed", 46, P["muted"]),
+        ui("Fail Badge", at(0, 100, 260, 260), image(P["danger"], "circle"), children=[
             ui("Fail Glyph", at(0, 0, 150, 150), image(P["white"], "icon_close"))]),
-        button("Retry Button", at(0, -190, 600, 150), P["primary"], "icon_retry", "RETRY"),
-        button("Skip Level Button", at(0, -360, 600, 140), P["purple"], "icon_ad", "SKIP LEVEL"),
+        button("Retry Button", at(0, -130, 600, 150), P["primary"], "icon_retry", "RETRY"),
+        button("Skip Level Button", at(0, -300, 600, 140), P["purple"], "icon_ad", "SKIP LEVEL"),
+        button("Fail Home Button", at(0, -460, 420, 120), P["muted"], "icon_home", "HOME", caption_size=48),
     ], title_color=P["danger"])
 
 
@@ -498,8 +501,9 @@ def rate_panel():
     return panel("Rate Us Panel", 900, 860, "ENJOYING IT?", stars + [
         label("Rate Line", at(0, 230, 760, 80), "Tell us how we're doing!", 46, P["ink"]),
         button("Rate Button", at(0, -130, 520, 150), P["primary"], "icon_star", "RATE"),
+        # LATER is the pop-up's back control: Esc answers it too.
         button("Rate Later Button", at(0, -290, 420, 110), P["muted"], caption="LATER", caption_size=44,
-               calls=[show("Rate Us Panel", False)]),
+               back=True),
     ])
 
 

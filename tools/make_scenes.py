@@ -220,10 +220,13 @@ def level_ads_and_rating():
     calls = game_ui.CONTROL_CALLS
     calls["Next Button"] = [levels("DiplayNextLevelInterstitialAd")] + calls.get("Next Button", [])
     calls["Retry Button"] = [levels("DiplayLevelFailInterstitialAd")] + calls.get("Retry Button", [])
+    calls["Fail Home Button"] = [levels("DiplayLevelFailInterstitialAd")] + calls.get("Fail Home Button", [])
     calls["Pause Button"] = calls.get("Pause Button", []) + [levels("DiplayLevelPauseInterstitialAd")]
     for k in range(1, 6):
         calls["Rate Star %d" % k] = [rate("stars", k)]
     calls["Rate Button"] = [rate("submit")]
+    calls["Rate Later Button"] = [rate("Close")]
+    calls["Share Button"] = [game_ui.call("ShareAppLink", "shareText", component="ShareAppLink")]
 
 
 def rating_popup(ui_objects):
@@ -245,20 +248,36 @@ def rating_popup(ui_objects):
     card["children"].append(game_ui.label("Rate Thanks", game_ui.at(0, -20, 760, 90), "Thank you!", 60,
                                           P["primary"], "display"))
     game_ui._find(root, "Rate Thanks")["active"] = False
+    card["children"].append(game_ui.label("Rate Pick A Star", game_ui.at(0, -20, 760, 70), "Tap a star first", 46,
+                                          P["danger"]))
+    game_ui._find(root, "Rate Pick A Star")["active"] = False
     panel_node.setdefault("components", []).append({"type": "RateUs", "fields": {
-        "starsBtn": marks, "Thanks": {"ref": "@Rate Thanks", "component": "Text"}, "_thanksSeconds": 0.7}})
+        "starsBtn": marks, "Thanks": {"ref": "@Rate Thanks", "component": "Text"},
+        "_pickAStar": {"ref": "@Rate Pick A Star"}, "_thanksSeconds": 0.7, "_pickAStarSeconds": 1.5}})
     right = game_ui._find(root, "Right Buttons")
     right["children"] += [
         game_ui.round_button("Rate Us Button", 0, -110, P["coin"], "icon_star",
-                             calls=[game_ui.show("Rate Us Panel"), game_ui.show("Main Menu", False)]),
+                             calls=[game_ui.call("@Rate Us Panel", "Open", component="RateUs")]),
         game_ui.caption("Rate Caption", game_ui.at(0, -220, 260, 56), "RATE", 40),
+        game_ui.round_button("Share Button", 0, -330, P["primary"], "icon_share"),
+        game_ui.caption("Share Caption", game_ui.at(0, -440, 260, 56), "SHARE", 40),
     ]
+    # Off the phone the share sheet is the clipboard; this line says so.
+    notice = ui("Share Notice", game_ui.rect((0.5, 0), None, (0, 600), (820, 110)),
+                game_ui.image(P["hudBar"], "pill", sliced=True),
+                children=[game_ui.label("Share Notice Text", game_ui.full(), "Link copied to the clipboard", 44,
+                                        P["white"])], active=False)
+    root["children"].append(notice)
 
 
 def store_services():
-    """The store's review and update clients of the game scene."""
+    """The store's review and update clients of the game scene, and the
+    share control's message."""
     return [obj("InAppReviewManager", [{"type": "InAppReviewManager"}]),
-            obj("InAppUpdateManager", [{"type": "InAppUpdateManager"}])]
+            obj("InAppUpdateManager", [{"type": "InAppUpdateManager"}]),
+            obj("ShareAppLink", [{"type": "ShareAppLink", "fields": {
+                "subject": "Tramline", "body": "Ride the town line with me: Tramline, the tram-driving game.",
+                "_copiedNotice": {"ref": "UI/Share Notice"}, "_noticeSeconds": 2}}])]
 
 
 def loading_scene():
@@ -311,6 +330,8 @@ def flow_controls():
         "Pause Button": [flow("Pause")],
         "Resume Button": [flow("Resume")],
         "Pause Home Button": [flow("Home"), reload],
+        "Fail Home Button": [flow("Home"), reload],
+        "More Games Button": [flow("MoreGames")],
         "Retry Button": [flow("Restart"), reload],
         "Skip Level Button": [ad_click, flow("SkipLevel")],
         "Revive Button": [ad_click, flow("SaveMebtn")],

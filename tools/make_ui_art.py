@@ -299,6 +299,22 @@ def check(d, k):
     d.line(pts([(18, 66), (50, 98), (110, 32)], k), fill=W, width=s(18), joint="curve")
 
 
+def share(d, k):
+    # Three linked dots, the usual sign for passing something on.
+    d.line(pts([(92, 28), (34, 64), (92, 100)], k), fill=W, width=s(10))
+    for cx, cy in ((92, 28), (34, 64), (92, 100)):
+        d.ellipse(pts([(cx - 20, cy - 20), (cx + 20, cy + 20)], k), fill=W)
+
+
+def games(d, k):
+    # A game pad: body, cross on the left, two buttons on the right.
+    d.rounded_rectangle(pts([(8, 34), (120, 98)], k), radius=s(30), fill=W)
+    d.rectangle(pts([(28, 60), (56, 72)], k), fill=CLEAR)
+    d.rectangle(pts([(36, 52), (48, 80)], k), fill=CLEAR)
+    d.ellipse(pts([(76, 50), (92, 66)], k), fill=CLEAR)
+    d.ellipse(pts([(92, 66), (108, 82)], k), fill=CLEAR)
+
+
 def progress_dot(d, k):
     d.ellipse(pts([(14, 14), (114, 114)], k), fill=W)
 
@@ -310,7 +326,7 @@ ICONS = {
     "icon_back": back, "icon_close": close, "icon_home": home, "icon_retry": retry, "icon_next": next_,
     "icon_star": star, "icon_heart": heart, "icon_shield": shield, "icon_magnet": magnet, "icon_ad": video,
     "icon_coin": coin, "icon_tap": tap, "icon_lock": lock, "icon_gift": gift, "icon_check": check,
-    "dot": progress_dot,
+    "icon_share": share, "icon_games": games, "dot": progress_dot,
 }
 
 

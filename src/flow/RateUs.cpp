@@ -16,23 +16,36 @@ void RateUs::ShowStars(int count) {
 void RateUs::Start() { ShowStars(Stars()); }
 
 void RateUs::stars(int starscount) {
+  if (answering_) return;
   engine::PlayerPrefs::SetInt("stars", starscount);
   ShowStars(starscount);
+  if (_pickAStar) _pickAStar->SetActive(false);
 }
 
 void RateUs::submit() {
-  if (Stars() > 3) {
-    // The pop-up stays open behind the store page.
-    if (GamePlay::instance) GamePlay::instance->ReteUs();
+  if (answering_) return;  // one answer per opening
+  if (Stars() <= 0) {
+    // Nothing chosen yet: ask for a star rather than thank for nothing.
+    if (_pickAStar) _pickAStar->SetActive(true);
+    if (pickAStar_) StopCoroutine(pickAStar_);
+    pickAStar_ = StartCoroutine(HidePickAStar());
     return;
   }
+  // Four and five stars go to the store listing; every answer is thanked.
+  if (Stars() > 3 && GamePlay::instance) GamePlay::instance->ReteUs();
   StartCoroutine(ThankAndClose());
 }
 
-engine::Routine RateUs::ThankAndClose() {
-  if (Thanks) Thanks->gameObject()->SetActive(true);
-  co_await engine::WaitForSeconds(_thanksSeconds);
+void RateUs::Open() {
+  UiManager* ui = UiManager::Instance.get();
+  answering_ = false;
   if (Thanks) Thanks->gameObject()->SetActive(false);
+  if (_pickAStar) _pickAStar->SetActive(false);
+  if (ui && ui->rateUs) ui->rateUs->SetActive(true);
+  if (ui && ui->mainMenu) ui->mainMenu->SetActive(false);
+}
+
+void RateUs::Close() {
   UiManager* ui = UiManager::Instance.get();
   if (ui && ui->rateUs) ui->rateUs->SetActive(false);
   if (ui && ui->mainMenu) ui->mainMenu->SetActive(true);
@@ -42,10 +55,30 @@ engine::Routine RateUs::ThankAndClose() {
   if (auto* follower = tram ? tram->GetComponent<TramTrackFollower>() : nullptr) follower->follow = true;
 }
 
+engine::Routine RateUs::ThankAndClose() {
+  answering_ = true;
+  if (Thanks) Thanks->gameObject()->SetActive(true);
+  co_await engine::WaitForSeconds(_thanksSeconds);
+  if (Thanks) Thanks->gameObject()->SetActive(false);
+  answering_ = false;
+  Close();
+}
+
+engine::Routine RateUs::HidePickAStar() {
+  engine::WaitForSecondsRealtime wait(_pickAStarSeconds);
+  co_await wait;
+  if (_pickAStar) _pickAStar->SetActive(false);
+  pickAStar_ = {};
+}
+
 void RateUs::Reflect(engine::TypeBuilder<RateUs>& t) {
   t.field<&RateUs::starsBtn>()
       .field<&RateUs::Thanks>()
+      .field<&RateUs::_pickAStar>()
       .field<&RateUs::_thanksSeconds>()
+      .field<&RateUs::_pickAStarSeconds>()
       .op("stars", &RateUs::stars)
-      .op("submit", &RateUs::submit);
+      .op("submit", &RateUs::submit)
+      .op("Open", &RateUs::Open)
+      .op("Close", &RateUs::Close);
 }

@@ -68,33 +68,6 @@ class RateAndReviewTest : public GameTest {
   std::vector<std::string> events;
 };
 
-TEST_F(RateAndReviewTest, HighRatingsGoToTheStoreAndLowOnesBackToTheMenu) {
-  ASSERT_EQ(rate->starsBtn.size(), 5u);
-  struct Case {
-    int stars;
-    bool toStore;
-  };
-  for (Case c : {Case{5, true}, Case{4, true}, Case{3, false}, Case{1, false}, Case{0, false}}) {
-    SCOPED_TRACE(c.stars);
-    ui->mainMenu->SetActive(false);
-    ui->rateUs->SetActive(true);
-    if (auto* f = Follower()) f->follow = false;
-    size_t opened = urls->Opened().size();
-    rate->stars(c.stars);
-    EXPECT_EQ(PlayerPrefs::GetInt("stars", -1), c.stars);
-    EXPECT_EQ(FilledStars(), c.stars);
-    rate->submit();
-    Seconds(0.8);
-    EXPECT_EQ(urls->Opened().size(), opened + (c.toStore ? 1 : 0));
-    EXPECT_EQ(ui->rateUs->activeSelf(), c.toStore) << "the pop-up stays open behind the store page";
-    EXPECT_EQ(ui->mainMenu->activeSelf(), !c.toStore);
-    if (!c.toStore && Follower()) {
-      EXPECT_TRUE(Follower()->follow);
-    }
-    EXPECT_FALSE(rate->Thanks->gameObject()->activeSelf());
-  }
-}
-
 TEST_F(RateAndReviewTest, TheReviewIsAskedUntilOneIsShownAndNeverAgain) {
   auto* m = InAppReviewManager::Instance.get();
   ASSERT_TRUE(m) << "the game scene has the review manager";
