@@ -343,7 +343,6 @@ def flow_controls():
         "Store Button": [flow("StoreBtn")],
         "Trams Button": [flow("StoreBtn")],
         "Store Back Button": [flow("BackBtn")],
-        "Selection Back Button": [flow("OnTramSelectionBack"), flow("BackBtn")],
         "Instruction Ok Button": [flow("ResumeTUT")],
         "Rate Button": [flow("ReteUs")],
     })
@@ -618,11 +617,11 @@ def add_tram_screens(scene):
     main_menu_path = path("Main Menu")
     stage = "Tram Stage"
     on_click("Trams Button", [flow("DotweenBackward"), flow("DestroyLevelTram"), call(stage, "SetActive", True),
-                              call(main_menu_path, "SetActive", False), sel("InstantiateTramSelection")])
+                              sel("InstantiateTramSelection")])
     on_click("Previous Tram Button", [sel("LeftButton")])
     on_click("Next Tram Button", [sel("RightButton")])
     on_click("Selection Back Button", [custom("SetSelectedMatOnBack"), flow("BackBtn"), flow("OnTramSelectionBack"),
-                                       call(stage, "SetActive", False), call(main_menu_path, "SetActive", True)])
+                                       call(stage, "SetActive", False)])
     on_click("Select Tram Button", [custom("SetSelectedMatOnBack"),
                                     call(path("Select Tram Button"), "Select", component="TramSelection"),
                                     call(panel_path, "SetActive", False), call(stage, "SetActive", False)])

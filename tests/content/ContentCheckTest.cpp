@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <tuple>
 
 #include "app/GameTypes.h"
 #include "flow/LevelManager.h"
@@ -10,6 +12,7 @@
 #include "platform/engine/content/Resources.h"
 #include "platform/engine/core/SceneManager.h"
 #include "platform/spline/TrackSpline.h"
+#include "platform/engine/ui/Button.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;
@@ -102,6 +105,39 @@ TEST_F(ContentCheck, EveryScenesOfTheBuildListLoads) {
     Scene scene;
     ASSERT_TRUE(ContentLoader::LoadScene(doc, SceneManager::ScenePath(i), scene, errors))
         << errors.front().ToString();
+    for (GameObject* g : std::vector<GameObject*>(scene.GetRootGameObjects())) Object::DestroyImmediate(g);
+  }
+}
+
+// A control that runs one operation twice per press asks twice for what it
+// does (two interstitials for one back press, say): every click list of every
+// scene names each operation on each target at most once.
+TEST_F(ContentCheck, NoControlRunsTheSameOperationTwicePerPress) {
+  for (int i = 0; i < SceneManager::sceneCountInBuildSettings(); ++i) {
+    SCOPED_TRACE(SceneManager::ScenePath(i));
+    Json doc;
+    std::vector<ContentError> errors;
+    ASSERT_TRUE(ContentLoader::ParseFile((Application::contentPath() / SceneManager::ScenePath(i)).string(), doc, errors));
+    Scene scene;
+    ASSERT_TRUE(ContentLoader::LoadScene(doc, SceneManager::ScenePath(i), scene, errors));
+    int buttons = 0;
+    for (Button* b : FindObjectsOfType<Button>(true)) {
+      ++buttons;
+      std::set<std::tuple<const Object*, std::string, std::string>> seen;
+      for (const PersistentCall& c : b->onClick.calls) {
+        // Calls with different fixed arguments (SetActive true and false) are different calls.
+        std::string arg;
+        if (c.arg) {
+          if (auto* v = std::get_if<bool>(&*c.arg)) arg = *v ? "true" : "false";
+          else if (auto* n = std::get_if<int>(&*c.arg)) arg = std::to_string(*n);
+          else if (auto* t = std::get_if<std::string>(&*c.arg)) arg = *t;
+          else arg = "other " + std::to_string(c.arg->index());
+        }
+        EXPECT_TRUE(seen.insert({c.target.get(), c.op, arg}).second)
+            << b->gameObject()->name << " runs " << c.op << " twice per press";
+      }
+    }
+    EXPECT_GT(buttons, 0);
     for (GameObject* g : std::vector<GameObject*>(scene.GetRootGameObjects())) Object::DestroyImmediate(g);
   }
 }
