@@ -5,6 +5,7 @@
 #include "flow/LevelLoader.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/ui/Image.h"
+#include "services/FirebaseManager.h"
 #include "tram/TramColliderRef.h"
 #include "world/ObstacleCollision.h"
 #include "world/VfxManager.h"
@@ -20,12 +21,17 @@ using namespace gameplay_parts;
 void GamePlay::SkipLevel() {
   LogEvent("skip_level_" + N() + "_click");
   if (!FallbackAdsManager::Instance) return Debug::LogWarning("No ads in the scene: the level cannot be skipped");
-  // Each callback names the level shown when it runs: after the reward, the next one.
+  // Each callback names the level shown when it runs: after the reward, the
+  // next one. The reward loads that level behind the ad, so the logging
+  // callbacks use only the process-wide analytics and outlive this scene.
   engine::Ref<GamePlay> self = this;
+  auto log = [](const char* suffix) {
+    return ads::AcrossScenes{[suffix] {
+      if (auto* fb = Vantoro::Firebase::FirebaseManager::Main.get()) fb->LogEvent("SkipLevel" + N() + suffix, nullptr);
+    }};
+  };
   FallbackAdsManager::Instance->ShowRewarded(
-      -1, true, [self] { if (self) self->LogEvent("SkipLevel" + N() + "_Showed"); },
-      [self] { if (self) self->LogEvent("SkipLevel" + N() + "_closed"); },
-      [self] { if (self) self->LogEvent("SkipLevel" + N() + "_Failed"); },
+      -1, true, log("_Showed"), log("_closed"), log("_Failed"),
       [self] {
         if (!self) return;
         self->SkipLevelAfterWatchVideo();

@@ -1,5 +1,7 @@
 #include "AdsFixture.h"
 #include "ads/RewardeddAd.h"
+#include "flow/GamePlay.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 
 using platform::ads::AdFormat;
 using platform::ads::HouseAdScript;
@@ -39,6 +41,26 @@ TEST_F(RewardedFlowTest, RewardedAdShowsPaysOnceAndTheNextUnitLoads) {
   EXPECT_LT(pos("fallback_rewarded"), pos("fallback_rewarded_showed"));
   EXPECT_LT(pos("fallback_rewarded_showed"), pos("fallback_rewarded_close"));
   EXPECT_NE(pos("fallback_rewarded_close"), ptrdiff_t(ev.size()));
+}
+
+// The skip's ad pays with the next level, which is loaded behind the ad: its
+// close is still counted, as the level interstitials' are.
+TEST_F(RewardedFlowTest, TheSkipsAdIsCountedClosedAfterTheNextLevelLoadedBehindIt) {
+  engine::PlayerPrefs::SetInt("LevelCompleteFailNo", 4);
+  engine::PlayerPrefs::SetInt("LevelIndex", 5);
+  StartAds();
+  ASSERT_TRUE(Until([&] { return Ads()->IsRewardedAvailable(-1); }));
+  engine::Ref<GamePlay> before = GamePlay::instance.get();
+  ASSERT_TRUE(before);
+  before->SkipLevel();
+  ASSERT_TRUE(Until([&] { return OnScreen() != nullptr; }, 300));
+  ASSERT_TRUE(Until([&] { return GamePlay::instance && GamePlay::instance.get() != before.get(); }, 900))
+      << "the reward loads the next level while the ad is up";
+  WatchAndClose();
+  Pump(4);
+  EXPECT_EQ(Count("SkipLevel5_Showed"), 1);
+  EXPECT_EQ(Count("SkipLevel6_Received"), 1);
+  EXPECT_EQ(Count("SkipLevel6_closed"), 1);
 }
 
 }  // namespace
