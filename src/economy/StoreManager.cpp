@@ -126,9 +126,14 @@ void StoreManager::DoubleRewardADDedAfterWatchVideo() {
   if (ui && ui->DoubleRewardButton && !ui->DoubleRewardButton->interactable) return;
   if (ui && ui->DoubleRewardButton) ui->DoubleRewardButton->SetInteractable(false);
   int from = size_t(kWinPanelBalance) < coinsText.size() ? ShownNumber(coinsText[kWinPanelBalance]) : 0;
-  AddCoins(LevelEarnings(), CoinCause::DoubleReward);
+  const int earned = LevelEarnings();
+  AddCoins(earned, CoinCause::DoubleReward);
   totalCoins = Balance();
   CountBalanceOnWinPanel(from);
+  // "COINS EARNED" counts on to the doubled amount.
+  if (levelCompleteCoinsText)
+    StartCoroutine(Vantoro::TextCounter::DisplayTextSolo(levelCompleteCoinsText, "", earned, 2 * earned, "",
+                                                         kCountDelay, kCountDuration, nullptr, nullptr));
 }
 
 void StoreManager::RewardedAdCoins() {

@@ -82,6 +82,8 @@ TEST_F(Store, WinPanelPaysTheLevelRewardAndTheDoubleRewardOnce) {
     EXPECT_TRUE(Logged("level_" + n + "_winpanel_2xreward_Showed"));
     Seconds(1.5);
     EXPECT_EQ(Shown("Win Coins Text")->text, std::to_string(start + c.paidAtPanel + c.doubled));
+    EXPECT_EQ(Shown("Level Complete Coins Text")->text, std::to_string(c.earned + c.doubled))
+        << "the coins earned show the doubled amount";
   }
 }
 
