@@ -56,6 +56,9 @@ void StoreManager::Start() {
   if (PlayerPrefs::GetInt("LevelCompleteCoins", 0) == 0) PlayerPrefs::SetInt("LevelCompleteCoins", kStartingLevelReward);
   levelCompleteCoins = PlayerPrefs::GetInt("LevelCompleteCoins", kStartingLevelReward);
   CoinLedger::Open();
+  // A win whose panel never opened (the game was killed) is paid now.
+  if (int paid = PayOwedLevelReward(); paid > 0)
+    engine::Debug::Log("The reward of the last level won was owed; paid " + std::to_string(paid));
   CoinsUpdate();
 }
 
@@ -76,15 +79,35 @@ void StoreManager::CountBalanceOnWinPanel(int from) {
                                                        kCountDelay, kCountDuration, nullptr, nullptr));
 }
 
+engine::PrefWrites StoreManager::OwedLevelReward(int nextLevelIndex, int completed) {
+  if (BonusLevel()) return {};
+  int reward = PlayerPrefs::GetInt("LevelCompleteCoins", 0);
+  if (reward <= 0) reward = kStartingLevelReward;
+  if (nextLevelIndex >= 4 && (static_cast<long long>(completed) - 1) % 3 == 0) reward += kLevelRewardGrowth;
+  return {{"LevelCompleteCoins", reward}, {"LevelRewardOwed", reward}};
+}
+
+int StoreManager::PayOwedLevelReward() {
+  const int owed = PlayerPrefs::GetInt("LevelRewardOwed", 0);
+  if (owed <= 0) return 0;
+  // Paid and cleared in one write: never twice, never lost.
+  CoinLedger::Add(owed, CoinCause::LevelReward, {{"LevelRewardOwed", 0}});
+  return owed;
+}
+
 void StoreManager::LevelCompleteCoins() {
   int shownBefore = size_t(kWinPanelBalance) < coinsText.size() ? ShownNumber(coinsText[kWinPanelBalance]) : 0;
   if (!BonusLevel()) {
-    int levelIndex = PlayerPrefs::GetInt("LevelIndex", 0);
-    int completed = PlayerPrefs::GetInt("LevelCompleteFailNo", 0);
-    if (levelIndex >= 4 && (static_cast<long long>(completed) - 1) % 3 == 0) levelCompleteCoins += kLevelRewardGrowth;
-    // The grown reward is stored with its payment, so neither survives a
-    // crash without the other.
-    CoinLedger::Add(levelCompleteCoins, CoinCause::LevelReward, {{"LevelCompleteCoins", levelCompleteCoins}});
+    if (PlayerPrefs::GetInt("LevelRewardOwed", 0) > 0) {
+      // The win stored what it owes with the level's progress.
+      levelCompleteCoins = PlayerPrefs::GetInt("LevelCompleteCoins", levelCompleteCoins);
+      PayOwedLevelReward();
+    } else {
+      // A panel opened without a win stored (nothing owed): the reward as of now.
+      for (auto& w : OwedLevelReward(PlayerPrefs::GetInt("LevelIndex", 0), PlayerPrefs::GetInt("LevelCompleteFailNo", 0)))
+        if (w.first == "LevelCompleteCoins") levelCompleteCoins = std::get<int>(w.second);
+      CoinLedger::Add(levelCompleteCoins, CoinCause::LevelReward, {{"LevelCompleteCoins", levelCompleteCoins}});
+    }
   }
   // Cash and coins of a bonus level are in the balance already; so are
   // those of a normal level, which adds only its fixed reward here.

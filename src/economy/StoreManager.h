@@ -52,9 +52,19 @@ class StoreManager : public engine::Component {
 
   // totalCoins = the stored balance, written into every balance display.
   void CoinsUpdate();
-  // The win panel opened: pays the fixed reward of a normal level and counts
-  // up the level's earnings and the balance, then the coin burst.
+  // The win panel opened: pays the fixed reward of a normal level (the one
+  // owed since the win, see below) and counts up the level's earnings and the
+  // balance, then the coin burst.
   void LevelCompleteCoins();
+  // What a win of the level being played owes, written with the level's
+  // progress so that a kill before the win panel cannot lose it: the grown
+  // "LevelCompleteCoins" and "LevelRewardOwed", the fixed reward to pay.
+  // Nothing for a bonus level. `nextLevelIndex` and `completed` are the
+  // progress being stored.
+  static engine::PrefWrites OwedLevelReward(int nextLevelIndex, int completed);
+  // Pays "LevelRewardOwed" and clears it, in one write: on the win panel, or
+  // at the next launch when the game was killed before it. Returns the amount.
+  static int PayOwedLevelReward();
   // The win panel's double-reward button.
   void DoubleReward();
   // The store's free-coins button.

@@ -38,10 +38,15 @@ int NextCount(int v) { return v < std::numeric_limits<int>::max() ? v + 1 : v; }
 
 int LevelManager::PlayingLevelNo() { return NextCount(PlayerPrefs::GetInt("LevelCompleteFailNo", 0)); }
 
-void LevelManager::StoreNextLevel(bool alsoBonus) {
-  engine::PrefWrites progress{{"LevelIndex", NextCount(ReadIndex("LevelIndex"))},
-                              {"LevelCompleteFailNo", PlayingLevelNo()}};
+void LevelManager::StoreNextLevel(bool alsoBonus) { StoreNextLevel(alsoBonus, nullptr); }
+
+void LevelManager::StoreNextLevel(bool alsoBonus, ProgressWrites alongside) {
+  const int nextIndex = NextCount(ReadIndex("LevelIndex"));
+  const int completed = PlayingLevelNo();
+  engine::PrefWrites progress{{"LevelIndex", nextIndex}, {"LevelCompleteFailNo", completed}};
   if (alsoBonus) progress.emplace_back("BonusLevelIndex", NextCount(ReadIndex("BonusLevelIndex")));
+  if (alongside)
+    for (auto& w : alongside(nextIndex, completed)) progress.push_back(std::move(w));
   if (!PlayerPrefs::SetAll(progress)) engine::Debug::LogWarning("The level's progress could not be stored");
 }
 

@@ -6,6 +6,7 @@
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/content/Reflection.h"
+#include "platform/engine/prefs/PrefsStore.h"
 
 // Keeps the player's level progress, picks the level template to play and
 // builds it when the game scene starts, and decides when bonus levels and
@@ -41,6 +42,10 @@ class LevelManager : public engine::Component {
   // stored in one write, so a crash between them cannot leave one moved
   // without the others. Counts stop at the top of the int range.
   static void StoreNextLevel(bool alsoBonus);
+  // The same, with `alongside` (a win's owed reward) in the same write.
+  // `alongside` is made from the next level index and counter being stored.
+  using ProgressWrites = engine::PrefWrites (*)(int nextLevelIndex, int completed);
+  static void StoreNextLevel(bool alsoBonus, ProgressWrites alongside);
   static bool CanShowBonusLevel(int levelNo);
   static bool CanShowTryTramPopUp(int levelNo);
   void RandomLevelGenerator();

@@ -29,7 +29,8 @@ void LevelWin::LevelIsComplete() {
     return;
   }
   const bool bonus = LevelManager::CanShowBonusLevel(LevelManager::PlayingLevelNo());
-  LevelManager::StoreNextLevel(bonus);
+  // The level's fixed reward is owed from here, stored with the progress.
+  LevelManager::StoreNextLevel(bonus, &StoreManager::OwedLevelReward);
   if (bonus) lm->RandomBonusLevelGenerator();
   Invoke("LevelCompletePanel", 0.5f);
   lm->RandomLevelGenerator();

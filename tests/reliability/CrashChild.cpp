@@ -25,6 +25,9 @@
 //   TRAMLINE_CRASH_COLLECTOR  the analytics collector's address
 //   TRAMLINE_CRASH_SCRIPT     an input script to play first (optional)
 //   TRAMLINE_CRASH_SEED       the built-in player's seed
+//   TRAMLINE_CRASH_HOLD_AFTER_WIN  stop this many frames after the first win
+//                             was stored, say "holding" and wait to be killed,
+//                             so the kill lands on that very frame
 namespace {
 
 std::string Env(const char* name) {
@@ -114,6 +117,10 @@ TEST(CrashChild, DISABLED_PlaysAndReportsWhatIsStored) {
   auto session = app::PlaySession::Create(o, errors);
   ASSERT_TRUE(session) << errors;
   Reporter reporter;
+  const std::string hold = Env("TRAMLINE_CRASH_HOLD_AFTER_WIN");
+  const int holdFrames = hold.empty() ? -1 : std::atoi(hold.c_str());
+  const int doneAtStart = engine::PlayerPrefs::GetInt("LevelCompleteFailNo", 0);
+  int holdAt = -1;
   const int limit = session->frameBudget();
   int frame = 0;
   while (frame < limit && !engine::Application::quitRequested() && !session->Finished()) {
@@ -122,6 +129,12 @@ TEST(CrashChild, DISABLED_PlaysAndReportsWhatIsStored) {
     world->Step();
     session->AfterFrame();
     reporter.AfterFrame(++frame);
+    if (holdFrames >= 0 && holdAt < 0 && engine::PlayerPrefs::GetInt("LevelCompleteFailNo", 0) > doneAtStart)
+      holdAt = frame + holdFrames;
+    if (frame == holdAt) {
+      Say("holding\n");
+      for (;;) ::pause();
+    }
   }
   Say("finished\n");
   session.reset();

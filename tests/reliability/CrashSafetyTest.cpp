@@ -22,6 +22,7 @@
 
 #include "CrashReport.h"
 #include "economy/CoinLedger.h"
+#include "flow/LevelManager.h"
 #include "platform/analytics_sdk/Outbox.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/prefs/SqlitePrefsStore.h"
@@ -134,7 +135,9 @@ class CrashSafetyTest : public ScratchFolderTest {
     return path.string();
   }
 
-  Launch Play(const std::string& script, unsigned seed, const KillPlan& plan) {
+  // `holdAfterWin` >= 0: the game stops that many frames after its first win
+  // was stored and is killed there.
+  Launch Play(const std::string& script, unsigned seed, const KillPlan& plan, int holdAfterWin = -1) {
     Launch out;
     int fds[2];
     EXPECT_EQ(::pipe(fds), 0);
@@ -153,6 +156,7 @@ class CrashSafetyTest : public ScratchFolderTest {
     env.push_back("TRAMLINE_CRASH_COLLECTOR=" + collector.server.Url("/collect"));
     env.push_back("TRAMLINE_CRASH_SEED=" + std::to_string(seed));
     if (!script.empty()) env.push_back("TRAMLINE_CRASH_SCRIPT=" + script);
+    if (holdAfterWin >= 0) env.push_back("TRAMLINE_CRASH_HOLD_AFTER_WIN=" + std::to_string(holdAfterWin));
     std::vector<std::string> args = {"/proc/self/exe", "--gtest_filter=CrashChild.DISABLED_PlaysAndReportsWhatIsStored",
                                      "--gtest_also_run_disabled_tests", "--gtest_brief=1"};
     std::vector<char*> argv, envp;
@@ -204,6 +208,12 @@ class CrashSafetyTest : public ScratchFolderTest {
         if ((plan.kind == KillPlan::AtFrame && f.frame >= plan.frame) ||
             (momentFrame >= 0 && f.frame >= momentFrame + plan.frame))
           killNow();
+      } else if (line == "holding") {
+        if (!out.killed) {
+          ::kill(pid, SIGKILL);
+          out.killed = true;
+          out.killedAt = "held after a win";
+        }
       } else if (line == "finished") {
         out.finished = true;
       }
@@ -380,6 +390,84 @@ TEST_F(CrashSafetyTest, KilledAtRandomMomentsTheGameKeepsEverythingItHadStored) 
   EXPECT_EQ(collector.BadBatches(), 0);
   EXPECT_FALSE(acknowledged.empty()) << "the game wrote no analytics at all";
   for (const auto& [moment, count] : moments) std::cout << "  killed " << count << "x " << moment << "\n";
+}
+
+// A win stores the level's progress half a second before its panel pays the
+// level reward. Killed on any frame of that window (and just after it), the
+// game has either paid the reward or stored it as owed, and the next launch
+// pays what is owed, once.
+TEST_F(CrashSafetyTest, AWinKilledBeforeItsPanelLosesNoReward) {
+  WriteOldSave();
+  int lost = 0, owedAtKill = 0, paidAtKill = 0;
+  // Levels 4 and 9 are bonus levels (no fixed reward): the offsets that land
+  // on them check that nothing is owed.
+  for (int k : {0, 1, 3, 8, 15, 22, 28, 29, 30, 34, 31}) {
+    SCOPED_TRACE("killed " + std::to_string(k) + " frames after the win was stored");
+    long long coinsBefore = 0, entriesBefore = 0;
+    int doneBefore = 0;
+    {
+      auto opened = engine::SqlitePrefsStore::Open(PrefsPath());
+      ASSERT_TRUE(opened.store) << opened.error;
+      PlayerPrefs::UseStore(std::move(opened.store));
+      coinsBefore = PlayerPrefs::GetInt("coinsIndex", 0);
+      entriesBefore = std::atoll(PlayerPrefs::GetString("CoinLedgerEntries", "0").c_str());
+      doneBefore = PlayerPrefs::GetInt("LevelCompleteFailNo", 0);
+      PlayerPrefs::UseStore(nullptr);
+    }
+    KillPlan never;
+    never.kind = KillPlan::AtFrame;
+    never.frame = 1 << 30;
+    Launch run = Play("", unsigned(k), never, k);
+    ASSERT_TRUE(run.killed) << "the game never won a level";
+
+    auto opened = engine::SqlitePrefsStore::Open(PrefsPath());
+    ASSERT_TRUE(opened.store) << opened.error;
+    PlayerPrefs::UseStore(std::move(opened.store));
+    ASSERT_EQ(PlayerPrefs::GetInt("LevelCompleteFailNo", 0), doneBefore + 1) << "the win was stored";
+    EXPECT_TRUE(CoinLedger::Check().balanced) << CoinLedger::Check().detail;
+    bool paid = false;
+    for (const auto& e : CoinLedger::Recent())
+      if (e.number > entriesBefore && e.cause == "levelReward") paid = true;
+    const int owed = PlayerPrefs::GetInt("LevelRewardOwed", 0);
+    EXPECT_FALSE(paid && owed > 0) << "the reward is both paid and owed";
+    if (LevelManager::CanShowBonusLevel(doneBefore + 1)) {
+      // A bonus level has no fixed reward: nothing is owed or paid.
+      EXPECT_FALSE(paid || owed > 0);
+      PlayerPrefs::UseStore(nullptr);
+      continue;
+    }
+    if (!paid && owed <= 0) {
+      ++lost;
+      ADD_FAILURE() << "the reward was lost: balance " << PlayerPrefs::GetInt("coinsIndex", 0) << ", ledger "
+                    << PlayerPrefs::GetString("CoinLedgerRecent", "");
+    }
+    paidAtKill += paid;
+    owedAtKill += owed > 0;
+    const long long coinsAtKill = PlayerPrefs::GetInt("coinsIndex", 0);
+    PlayerPrefs::UseStore(nullptr);
+    if (owed <= 0) continue;
+
+    // The next launch pays what is owed as it starts the game scene.
+    KillPlan atReward;
+    atReward.kind = KillPlan::AfterReward;
+    Launch next = Play("", unsigned(k) + 100, atReward);
+    ASSERT_TRUE(next.killed) << "the next launch paid no reward";
+    auto reopened = engine::SqlitePrefsStore::Open(PrefsPath());
+    ASSERT_TRUE(reopened.store) << reopened.error;
+    PlayerPrefs::UseStore(std::move(reopened.store));
+    EXPECT_EQ(PlayerPrefs::GetInt("LevelRewardOwed", -1), 0) << "paid once and cleared";
+    auto recent = CoinLedger::Recent();
+    ASSERT_FALSE(recent.empty());
+    EXPECT_EQ(recent.back().cause, "levelReward");
+    EXPECT_EQ(recent.back().change, owed);
+    EXPECT_EQ(recent.back().balance, coinsAtKill + owed);
+    EXPECT_GE(coinsAtKill, coinsBefore);
+    PlayerPrefs::UseStore(nullptr);
+  }
+  EXPECT_EQ(lost, 0) << "rewards lost to a kill";
+  EXPECT_GT(owedAtKill, 0) << "no kill landed before the panel";
+  EXPECT_GT(paidAtKill, 0) << "no kill landed after the panel";
+  std::cout << "  window kills: " << owedAtKill << " owed, " << paidAtKill << " paid, " << lost << " lost\n";
 }
 
 }  // namespace
