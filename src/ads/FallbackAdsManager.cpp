@@ -146,7 +146,12 @@ void FallbackAdsManager::ShowRewarded(int, bool, ads::AdCallback onViewSuccess, 
   } else {
     LogEvent("offline_rewarded_click");
   }
-  if (!facade || !facade->IsRewardedAvailable(-1)) return Note(request, true, RequestStep::NotShown, "no ad ready");
+  if (!facade || !facade->IsRewardedAvailable(-1)) {
+    // Offline with nothing loaded: the player is told there is no internet,
+    // as when a loaded ad cannot be shown offline.
+    if (facade && !facade->CanShowAd()) facade->_onAdNotAvailable.Invoke();
+    return Note(request, true, RequestStep::NotShown, facade && !facade->CanShowAd() ? "offline" : "no ad ready");
+  }
   // Offline the facade raises its not-available notice instead of showing.
   const bool online = facade->CanShowAd();
   FallBackRewarded(Guard(std::move(onViewSuccess)), Guard(std::move(onAdClose)), Guard(std::move(onViewFail)),

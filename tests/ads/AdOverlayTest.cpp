@@ -120,4 +120,24 @@ TEST_F(AdOverlayTest, ARewardedButtonGreysOutOfflineAndForwardsTheAdsCallbacks) 
   ASSERT_TRUE(Until([&] { return button->interactable; }));
 }
 
+// Offline, with no rewarded ad loaded yet, the store's free coins (and every
+// other rewarded control) shows the no-internet panel rather than nothing.
+TEST_F(AdOverlayTest, OfflineFreeCoinsWithNothingLoadedShowsTheNoInternetPanel) {
+  ForgetStartupAds();
+  Online(false);
+  ASSERT_TRUE(Until([&] { return !Ads()->CanShowAd(); }));
+  ASSERT_FALSE(Ads()->IsRewardedAvailable(-1));
+  engine::Button* freeCoins = nullptr;
+  for (auto* b : engine::FindObjectsOfType<engine::Button>(true))
+    if (b->gameObject()->name == "Free Coins Button") freeCoins = b;
+  ASSERT_TRUE(freeCoins);
+  freeCoins->onClick.Invoke();
+  Pump(2);
+  EXPECT_TRUE(overlay->_noInternet->activeInHierarchy());
+  EXPECT_EQ(Count("no_internet_visit"), 1);
+  EXPECT_EQ(Count("store_free_coins_Received"), 0);
+  Online(true);
+  ASSERT_TRUE(Until([&] { return !overlay->_noInternet->activeSelf(); }));
+}
+
 }  // namespace
