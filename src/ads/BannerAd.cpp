@@ -151,6 +151,9 @@ void BannerAd::UnitLoad(int i, bool reload, bool collapsible, AdCallback onAdReq
                 : u._bannerType == BannerAdUnit::BannerType::Rectangle ? AdSize::MediumRectangle()
                                                                        : AdSize::Banner();
   u._bannerView = std::make_unique<BannerView>(id, size, u._adPosition);
+  // With ads off the banner is created hidden: hiding it once loaded would
+  // come after its impression and paid value were recorded.
+  if (!AllAds()) u._bannerView->Hide();
   uint64_t serial = ++u.serial;
   engine::Ref<BannerAd> self(this);
   auto onMain = [self, i, serial](auto fn) {

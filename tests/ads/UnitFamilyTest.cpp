@@ -244,13 +244,20 @@ TEST_F(UnitFamilyTest, BannerLoadedWhileAdsAreOffStaysHiddenUntilShown) {
   ASSERT_TRUE(Until([&] {
     return Ads()->CanShowAd() && Vantoro::Firebase::FirebaseManager::Main->dataLoaded();
   }));
-  Ads()->DisplayBannerAd(0);
+  int impressions = 0;
+  Ads()->DisplayBannerAd(0, {}, {}, {}, [&] { ++impressions; });
   auto* banners = Ads()->bannerOwner();
   ASSERT_TRUE(Until([&] { return banners->view(0) && banners->view(0)->IsLoaded(); }));
-  Pump(2);
+  Pump(4);
   EXPECT_FALSE(banners->view(0)->IsVisible());
+  // Created hidden: a banner the game does not show is never paid for.
+  EXPECT_EQ(impressions, 0);
+  EXPECT_TRUE(Records("attribution").empty()) << "no attribution record for a hidden banner";
   Ads()->ToggleBannerAd(-1, true);
   EXPECT_TRUE(banners->view(0)->IsVisible());
+  Pump(4);
+  EXPECT_EQ(impressions, 1);
+  EXPECT_EQ(Records("attribution").size(), 1u);
 }
 
 }  // namespace
