@@ -27,6 +27,9 @@ enum class LoadingTypes {
 // format's facade calls: Load, Display and Instant.
 template <class Self>
 class AdButton : public engine::Component {
+ private:
+  bool greyedForAds_ = false;  // this button, not the game, made it non-interactable
+
  public:
   int _adIndex = -1;
   LoadingTypes _loadingType = LoadingTypes::Custom;
@@ -64,9 +67,21 @@ class AdButton : public engine::Component {
   void OnEnable() override {
     if (_loadingType == LoadingTypes::Enable) LoadAd();
   }
+  // Greys the button out while ads cannot be shown and gives it back when
+  // they can; a button the game itself made non-interactable (a reward
+  // already paid) stays so.
   void Update() override {
     _canShowAd = AdManager::Main && AdManager::Main->CanShowAd();
-    if (_button && _button->interactable != _canShowAd) _button->SetInteractable(_canShowAd);
+    if (!_button) return;
+    if (!_canShowAd) {
+      if (_button->interactable) {
+        _button->SetInteractable(false);
+        greyedForAds_ = true;
+      }
+    } else if (greyedForAds_) {
+      _button->SetInteractable(true);
+      greyedForAds_ = false;
+    }
   }
 
  protected:

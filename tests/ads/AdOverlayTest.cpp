@@ -118,6 +118,18 @@ TEST_F(AdOverlayTest, ARewardedButtonGreysOutOfflineAndForwardsTheAdsCallbacks) 
   ASSERT_TRUE(Until([&] { return !button->interactable; }));
   Online(true);
   ASSERT_TRUE(Until([&] { return button->interactable; }));
+
+  // The game disables the control itself (its reward is paid): it stays so,
+  // online, through a spell offline and back.
+  button->SetInteractable(false);
+  Pump(3);
+  EXPECT_FALSE(button->interactable) << "the ads' sync does not undo the game's own disabling";
+  Online(false);
+  ASSERT_TRUE(Until([&] { return !Ads()->CanShowAd(); }));
+  Online(true);
+  ASSERT_TRUE(Until([&] { return Ads()->CanShowAd(); }));
+  Pump(3);
+  EXPECT_FALSE(button->interactable);
 }
 
 // Offline, with no rewarded ad loaded yet, the store's free coins (and every
