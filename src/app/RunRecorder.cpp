@@ -3,9 +3,11 @@
 #include "app/InputRecording.h"
 
 #include <climits>
+#include <cstdlib>
 
 #include "ads/FallbackAdsManager.h"
 #include "app/WatchedPrefsStore.h"
+#include "economy/CoinLedger.h"
 #include "flow/LevelManager.h"
 #include "flow/LevelRefrence.h"
 #include "platform/ads_sdk/AdFormat.h"
@@ -53,6 +55,7 @@ void CountAd(RunRecorder::Totals& t, const RunRecorder::AdRequest& a) {
 
 RunRecorder::RunRecorder() {
   balance_ = startBalance_ = engine::PlayerPrefs::GetInt(kCoinsKey, 0);
+  ledgerSeen_ = std::atoll(engine::PlayerPrefs::GetString("CoinLedgerEntries", "0").c_str());
   Vantoro::Firebase::FirebaseManager::SetEventObserver([this](const std::string& name) {
     std::lock_guard lock(mutex_);
     analytics_.push_back({engine::Time::timeAsDouble, engine::Time::frameCount, name});
@@ -173,6 +176,17 @@ std::string RunRecorder::CauseThisFrame() const {
   return cause.empty() ? "unattributed" : cause;
 }
 
+std::string RunRecorder::LedgerCause(int balance) {
+  // The ledger writes each change with the balance it made, in the same
+  // write; the changes of one frame are matched to its entries in order.
+  for (const CoinLedger::Entry& e : CoinLedger::Recent()) {
+    if (e.number <= ledgerSeen_ || e.balance != balance) continue;
+    ledgerSeen_ = e.number;
+    return e.cause;
+  }
+  return "not through the ledger";
+}
+
 void RunRecorder::TakePrefWrites() {
   std::vector<std::pair<std::string, std::optional<engine::PrefValue>>> writes;
   {
@@ -197,8 +211,9 @@ void RunRecorder::TakePrefWrites() {
     c.change = int(std::clamp<long long>((long long)balance - balance_, INT_MIN, INT_MAX));
     {
       std::lock_guard lock(mutex_);
-      c.cause = CauseThisFrame();
+      c.trigger = CauseThisFrame();
     }
+    c.cause = LedgerCause(balance);
     balance_ = balance;
     coins_.push_back(c);
     if (current_) levels_.back().coins.push_back(c);

@@ -35,7 +35,12 @@ class RunRecorder {
     int frame = 0;
     int balance = 0;
     int change = 0;  // > 0 credit, < 0 spend
+    // Why, as the coin ledger recorded it ("fare", "levelReward", ...), or
+    // "not through the ledger" for a write that bypassed it.
     std::string cause;
+    // What happened in that frame: its broadcast and analytics events, else
+    // the control pressed just before, else "unattributed".
+    std::string trigger;
   };
   struct AdRequest {
     double time = 0;
@@ -130,6 +135,7 @@ class RunRecorder {
   void TakePrefWrites();
   void SetOutcome(const std::string& outcome);
   std::string CauseThisFrame() const;
+  std::string LedgerCause(int balance);
   static nlohmann::ordered_json PrefsJson(const std::set<std::string>& extraKeys);
   void FoldIntoTotals();
 
@@ -144,6 +150,7 @@ class RunRecorder {
   std::set<std::string> shownPanels_;
   bool overlayShowing_ = false;
   int balance_ = 0;
+  long long ledgerSeen_ = 0;  // the last coin-ledger entry matched to a change
   int startBalance_ = 0;
   int frame_ = -1;  // the frame the notes below belong to
   std::vector<std::string> frameCauses_;

@@ -57,7 +57,8 @@ nlohmann::ordered_json CoinsJson(const std::vector<RunRecorder::CoinChange>& lis
                    {"frame", c.frame},
                    {"change", c.change},
                    {"balance", c.balance},
-                   {"cause", c.cause}});
+                   {"cause", c.cause},
+                   {"trigger", c.trigger}});
   return out;
 }
 

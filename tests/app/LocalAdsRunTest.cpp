@@ -26,7 +26,9 @@ TEST_F(LocalAdsRunTest, TheTramScriptBuysUnlocksAndChoosesATramThenPlaysWithIt) 
   ASSERT_GE(changes.size(), 4u);
   EXPECT_EQ(std::vector<int>(changes.begin(), changes.begin() + 4), (std::vector<int>{1000, 1000, 1000, -3000}));
   EXPECT_EQ(report["coins"]["changes"][3]["balance"], 0);
-  EXPECT_EQ(report["coins"]["changes"][3]["cause"], "press UI/Tram Selection Panel/Selection Bottom/Buy Tram 1 Button");
+  EXPECT_EQ(report["coins"]["changes"][3]["cause"], "tramPurchase");
+  EXPECT_EQ(report["coins"]["changes"][3]["trigger"], "press UI/Tram Selection Panel/Selection Bottom/Buy Tram 1 Button");
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(report["coins"]["changes"][i]["cause"], "freeCoins");
   for (size_t i = 4; i < changes.size(); ++i) EXPECT_GT(changes[i], 0) << "only level earnings after the purchase";
 
   // Each ad was shown, rewarded and closed: three free coins, one unlock.
@@ -80,7 +82,8 @@ TEST_F(LocalAdsRunTest, EveryRewardedControlPaysItsRewardAtFullFill) {
   const auto& winCoins = levels[0]["coins"];
   ASSERT_GE(winCoins.size(), 2u);
   const auto& doubled = winCoins[winCoins.size() - 1];
-  EXPECT_EQ(doubled["cause"].get<std::string>().rfind("level_1_winpanel_2xreward_Received", 0), 0u) << doubled;
+  EXPECT_EQ(doubled["cause"], "doubleReward") << doubled;
+  EXPECT_EQ(doubled["trigger"].get<std::string>().rfind("level_1_winpanel_2xreward_Received", 0), 0u) << doubled;
   EXPECT_EQ(doubled["change"].get<int>() * 2, doubled["balance"].get<int>() - levels[0]["coinsStart"].get<int>());
 
   // Each control's events, in the order the ad gave them, and no failure.
@@ -126,7 +129,7 @@ void ExpectNothingGiven(const nlohmann::json& report, int status, const std::vec
   EXPECT_EQ(levels[1]["outcome"], "failed");
   EXPECT_EQ(report["prefs"]["LevelIndex"], 2);
   for (auto& change : report["coins"]["changes"])
-    EXPECT_EQ(change["cause"].get<std::string>().find("Received"), std::string::npos) << change;
+    EXPECT_EQ(change["trigger"].get<std::string>().find("Received"), std::string::npos) << change;
 
   const char* clicks[] = {"level_1_winpanel_2xreward_Click", "gameplay_shield_RVD_click", "save_me_click",
                           "skip_level_2_click"};

@@ -161,7 +161,7 @@ TEST_F(ScriptControlsTest, ReportNamesEachCoinSpendWithThePressThatCausedIt) {
   EXPECT_EQ(report["coins"]["end"], 40);
   for (auto& change : report["coins"]["changes"]) {
     EXPECT_EQ(change["change"], -30);
-    EXPECT_EQ(change["cause"], "press Menu/Shop");
+    EXPECT_EQ(change["trigger"], "press Menu/Shop");
   }
   EXPECT_EQ(report["coins"]["changes"][1]["balance"], 40);
   EXPECT_EQ(report["prefs"]["coinsIndex"], 40);
