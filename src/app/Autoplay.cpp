@@ -8,6 +8,8 @@
 #include "app/RunRecorder.h"
 #include "app/TrafficSensor.h"
 #include "flow/GamePlay.h"
+#include "flow/UiManager.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/time/Time.h"
 #include "platform/engine/ui/UiControlQuery.h"
@@ -34,6 +36,23 @@ constexpr double kMaxYieldSeconds = 6;
 
 // A revive puts a failed level back in play: it is driven on, and the wait
 // for the next level starts when it ends again.
+// Real seconds the run waits at its end for the last level to settle.
+constexpr double kSettleTimeout = 15;
+
+bool Shown(const engine::Ref<engine::GameObject>& panel) { return panel && panel->activeInHierarchy(); }
+
+// A level's outcome has settled once what follows it is stored and on
+// screen: after a win the panel is up and its reward paid (nothing owed);
+// after a fail the save-me or fail panel is up. Ending the run sooner would
+// report a balance the game is about to change.
+bool Settled(const std::string& outcome) {
+  const UiManager* ui = UiManager::Instance.get();
+  if (outcome == "won")
+    return ui && Shown(ui->LevelComplete) && engine::PlayerPrefs::GetInt("LevelRewardOwed", 0) == 0;
+  if (outcome == "failed") return ui && (Shown(ui->saveMePanel) || Shown(ui->LevelFailPanel));
+  return true;
+}
+
 bool LevelInPlayAgain() {
   const GamePlay* play = GamePlay::instance.get();
   if (!play) return false;
@@ -62,6 +81,14 @@ void Autoplay::Finish(const std::string& failure) {
   input_.ReleaseThrottle();
   finished_ = true;
   failure_ = failure;
+}
+
+void Autoplay::FinishWhenSettled(const std::string& failure, const std::string& outcome) {
+  input_.ReleaseThrottle();
+  settling_ = true;
+  settlingFailure_ = failure;
+  settlingOutcome_ = outcome;
+  settlingSince_ = Now();
 }
 
 void Autoplay::Stop(const std::string& why) {
@@ -101,6 +128,11 @@ bool Autoplay::PressRandomControl() {
 
 void Autoplay::BeforeFrame() {
   if (finished_) return;
+  if (settling_) {
+    // Nothing more is pressed: the last level's panel stays as it came.
+    if (Settled(settlingOutcome_) || Now() - settlingSince_ > kSettleTimeout) Finish(settlingFailure_);
+    return;
+  }
   if (gapFrames_ > 0) {
     --gapFrames_;
     return;
@@ -115,10 +147,10 @@ void Autoplay::BeforeFrame() {
     const std::string& outcome = level->outcome;
     const std::string which = level->templateName + " (level " + std::to_string(level->shownNumber) + ")";
     if (strategy_ == AutoplayStrategy::Win && outcome == "failed")
-      return Finish(which + " failed instead of being won");
+      return FinishWhenSettled(which + " failed instead of being won", outcome);
     if (strategy_ == AutoplayStrategy::Crash && outcome != "failed")
-      return Finish(which + ": the tram reached the level's end without a crash");
-    if (counted_ >= options_.autoplayLevels) return Finish("");
+      return FinishWhenSettled(which + ": the tram reached the level's end without a crash", outcome);
+    if (counted_ >= options_.autoplayLevels) return FinishWhenSettled("", outcome);
     waitingSince_ = Now();
   }
 

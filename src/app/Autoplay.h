@@ -50,6 +50,8 @@ class Autoplay {
   bool PressRandomControl();
   bool TryPress(engine::GameObject* control);
   void Finish(const std::string& failure);
+  // Ends the run once the level that just ended has settled (see Settled).
+  void FinishWhenSettled(const std::string& failure, const std::string& outcome);
   double Now() const;
 
   AppOptions options_;
@@ -66,6 +68,10 @@ class Autoplay {
   double yieldingSince_ = -1;  // game seconds: since traffic ahead made the win player ease off
   engine::Ref<engine::GameObject> lastPressed_;
   double lastPressAt_ = -1e9;
+  // The run's end, waiting for the last level's outcome to settle.
+  bool settling_ = false;
+  std::string settlingFailure_, settlingOutcome_;
+  double settlingSince_ = -1;  // real seconds
 };
 
 }  // namespace app

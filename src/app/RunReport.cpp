@@ -23,6 +23,7 @@ std::vector<std::string> KnownPrefKeys() {
                                    "TramIndex",
                                    "coinsIndex",
                                    "LevelCompleteCoins",
+                                   "LevelRewardOwed",
                                    "CashCollect",
                                    "CoinsCollect",
                                    "VibrateCheck",

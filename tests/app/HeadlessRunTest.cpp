@@ -164,6 +164,46 @@ TEST_F(HeadlessRunTest, EachPlayerEndsWithItsGoalOrExitsWithAReason) {
   }
 }
 
+// The run ends once the last level's outcome has settled: after a win its
+// panel is up and its reward paid, after a crash the revive offer is up. So
+// the report's balance is the stored one, and each change names the cause
+// the coin ledger recorded.
+TEST_F(HeadlessRunTest, TheRunEndsWhenTheLastLevelHasSettled) {
+  struct Case {
+    app::AutoplayStrategy strategy;
+    const char* panel;  // on screen at the end
+  };
+  for (Case c : {Case{app::AutoplayStrategy::Win, "UI/Level Complete Panel"},
+                 Case{app::AutoplayStrategy::Crash, "UI/Save Me Panel"}}) {
+    SCOPED_TRACE(app::StrategyName(c.strategy));
+    app::AppOptions o;
+    o.autoplay = true;
+    o.autoplayStrategy = c.strategy;
+    o.autoplayLevels = 1;
+    o.fixedStep = 1.0 / 30.0;
+    int status = 0;
+    auto report = RunJson(o, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(report.is_object());
+    EXPECT_EQ(report["coins"]["end"], report["prefs"]["coinsIndex"]) << "the report's balance is the stored one";
+    bool panelShown = false;
+    for (auto& p : report["panels"]) panelShown = panelShown || p["name"] == c.panel;
+    EXPECT_TRUE(panelShown) << c.panel;
+    std::vector<std::string> causes;
+    for (auto& change : report["coins"]["changes"]) causes.push_back(change["cause"].get<std::string>());
+    for (const auto& cause : causes) {
+      EXPECT_NE(cause, "unattributed");
+      EXPECT_NE(cause, "not through the ledger");
+    }
+    if (c.strategy == app::AutoplayStrategy::Win) {
+      ASSERT_FALSE(causes.empty());
+      EXPECT_EQ(causes.back(), "levelReward") << "the level reward is paid before the run ends";
+      EXPECT_EQ(report["coins"]["changes"].back()["change"], report["prefs"]["LevelCompleteCoins"]);
+      EXPECT_EQ(report["prefs"]["LevelRewardOwed"], 0) << "nothing owed at the end";
+    }
+  }
+}
+
 TEST_F(HeadlessRunTest, AScriptSetsTheSceneThenThePlayerTakesOver) {
   app::AppOptions o;
   o.autoplay = true;
