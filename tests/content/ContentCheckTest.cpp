@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -140,6 +143,46 @@ TEST_F(ContentCheck, NoControlRunsTheSameOperationTwicePerPress) {
     EXPECT_GT(buttons, 0);
     for (GameObject* g : std::vector<GameObject*>(scene.GetRootGameObjects())) Object::DestroyImmediate(g);
   }
+}
+
+// docs/remote-config.md lists every remote key the game ships a default for,
+// with that default: a key added or a default changed in the loading scene
+// shows here until the table says so too.
+TEST_F(ContentCheck, TheRemoteConfigurationTableMatchesTheShippedDefaults) {
+  std::ifstream doc(std::string(TRAMLINE_SOURCE_DIR) + "/docs/remote-config.md");
+  ASSERT_TRUE(doc) << "docs/remote-config.md";
+  std::map<std::string, std::string> documented;
+  std::string line;
+  while (std::getline(doc, line)) {
+    // | `Key` | type | `default` | ...
+    if (line.rfind("| `", 0) != 0) continue;
+    std::vector<std::string> cells;
+    size_t at = 1;
+    while (at < line.size()) {
+      size_t bar = line.find('|', at);
+      if (bar == std::string::npos) break;
+      cells.push_back(line.substr(at, bar - at));
+      at = bar + 1;
+    }
+    auto unquote = [](std::string c) {
+      size_t a = c.find('`'), b = c.rfind('`');
+      return a == std::string::npos || b <= a ? std::string() : c.substr(a + 1, b - a - 1);
+    };
+    if (cells.size() >= 3) documented[unquote(cells[0])] = unquote(cells[2]);
+  }
+  Json scene;
+  std::vector<ContentError> errors;
+  ASSERT_TRUE(ContentLoader::ParseFile((Application::contentPath() / SceneManager::ScenePath(0)).string(), scene, errors));
+  std::map<std::string, std::string> shipped;
+  std::function<void(const Json&)> walk = [&](const Json& o) {
+    for (const auto& c : o.value("components", Json::array()))
+      if (c.value("type", "") == "FirebaseManager")
+        for (const auto& d : c["fields"]["_defaultValues"]) shipped[d["Key"].get<std::string>()] = d["Value"].get<std::string>();
+    for (const auto& child : o.value("children", Json::array())) walk(child);
+  };
+  for (const auto& o : scene["objects"]) walk(o);
+  ASSERT_FALSE(shipped.empty()) << "the loading scene ships remote defaults";
+  EXPECT_EQ(documented, shipped);
 }
 
 }  // namespace
