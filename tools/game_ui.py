@@ -271,7 +271,7 @@ def main_menu():
             round_button("Trams Button", 0, -110, P["purple"], "icon_trams", calls=[show("Tram Selection Panel"), show("Main Menu", False)]),
             caption("Trams Caption", at(0, -220, 240, 56), "TRAMS", 40),
             round_button("More Games Button", 0, -330, P["danger"], "icon_games"),
-            caption("More Games Caption", at(0, -440, 260, 56), "MORE GAMES", 36),
+            caption("More Games Caption", at(0, -440, 260, 56), "MORE GAMES", 32),
         ]),
         ui("Right Buttons", rect((1, 0.5), None, (-130, 80), (200, 420)), slide("Right Buttons", 360, 0.2),
            children=[

@@ -263,7 +263,7 @@ def rating_popup(ui_objects):
         game_ui.caption("Share Caption", game_ui.at(0, -440, 260, 56), "SHARE", 40),
     ]
     # Off the phone the share sheet is the clipboard; this line says so.
-    notice = ui("Share Notice", game_ui.rect((0.5, 0), None, (0, 600), (820, 110)),
+    notice = ui("Share Notice", game_ui.rect((0.5, 0), None, (0, 120), (820, 110)),
                 game_ui.image(P["hudBar"], "pill", sliced=True),
                 children=[game_ui.label("Share Notice Text", game_ui.full(), "Link copied to the clipboard", 44,
                                         P["white"])], active=False)
