@@ -10,6 +10,20 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libLLVM\nleak:libX11.so\n";
 }
 
+// The software GL driver's shader compiler (libLLVM, loaded with the driver)
+// keeps 24 bytes of thread-local variables that the C library allocates with
+// malloc the first time a thread uses them. This compiler's sanitizer runtime
+// guesses the size of such a block from the two words in front of it whenever
+// the block starts 16 bytes into a page, a layout the C library dropped years
+// ago: there it reads the allocator's own header, takes it for an address
+// range, and the leak checker's scan of that range at exit dies with
+// "Tracer caught signal 11". Whether the block lands there depends only on how
+// many small allocations came before it, so a different core count (the
+// driver makes one rasteriser thread per core) turns the crash on or off.
+// Without the guess the leak checker still scans these blocks: they are heap
+// blocks that the loader allocated, which it counts as reachable and follows.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 ::testing::AssertionResult DrawOffScreenKeepingTheDriver() {
   ::unsetenv("DISPLAY");
   ::unsetenv("WAYLAND_DISPLAY");
