@@ -279,6 +279,10 @@ class AppOpenRefreshTest : public FacadeTest, public ::testing::WithParamInterfa
 TEST_P(AppOpenRefreshTest, AnUnshownAppOpenAdIsReplacedAfterFourHours) {
   const double frame = GetParam();
   StartAds();
+  // The ad network's clock stands still and is moved on with the game's
+  // clock, whole seconds behind it, from the frame the load was asked for.
+  HouseAdScript::StopClock(true);
+  const double asked = engine::Time::unscaledTimeAsDouble;
   Ads()->LoadAppOpenAd(0, false);
   ASSERT_TRUE(Until([&] { return Ads()->IsAppOpenAvailable(0); }));
   auto count = [&] {
@@ -288,15 +292,13 @@ TEST_P(AppOpenRefreshTest, AnUnshownAppOpenAdIsReplacedAfterFourHours) {
   };
   const size_t before = count();
   const double loaded = engine::Time::unscaledTimeAsDouble;
-  const auto wallAtLoad = std::chrono::steady_clock::now();
   std::chrono::seconds sdkMoved{0};
-  // Frames of `frame` seconds until the next one would pass `t`; the ad
-  // network's clock (the wall clock) is moved on to the game's clock.
+  // Frames of `frame` seconds until the next one would pass `t`.
   auto runUntil = [&](double t) {
     while (engine::Time::unscaledTimeAsDouble + frame < loaded + t) Pump(1, frame);
-    auto behind = std::chrono::duration<double>(engine::Time::unscaledTimeAsDouble - loaded) -
-                  (std::chrono::steady_clock::now() - wallAtLoad);
-    auto move = std::chrono::floor<std::chrono::seconds>(behind) - sdkMoved;
+    auto move = std::chrono::floor<std::chrono::seconds>(
+                    std::chrono::duration<double>(engine::Time::unscaledTimeAsDouble - asked)) -
+                sdkMoved;
     if (move.count() > 0) HouseAdScript::AdvanceClock(move), sdkMoved += move;
   };
   runUntil(14400 - 2);

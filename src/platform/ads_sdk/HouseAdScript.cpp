@@ -23,6 +23,7 @@ struct State {
   std::chrono::milliseconds delay{0};
   bool workerOnly = false;
   std::chrono::seconds clockOffset{0};
+  std::optional<std::chrono::steady_clock::time_point> clockStoppedAt;
   std::optional<consent::ConsentStatus> consentStatus;
   std::deque<std::string> consentUpdateFailures;
   std::deque<std::string> formLoadFailures;
@@ -156,6 +157,11 @@ void HouseAdScript::AdvanceClock(std::chrono::seconds by) {
   std::lock_guard lock(mutex);
   state.clockOffset += by;
 }
+void HouseAdScript::StopClock(bool on) {
+  std::lock_guard lock(mutex);
+  if (!on) state.clockStoppedAt.reset();
+  else if (!state.clockStoppedAt) state.clockStoppedAt = std::chrono::steady_clock::now();
+}
 void HouseAdScript::ForceConsentStatus(std::optional<consent::ConsentStatus> status) {
   std::lock_guard lock(mutex);
   state.consentStatus = status;
@@ -199,9 +205,9 @@ bool HouseAdScript::WorkerThreadOnly() {
   std::lock_guard lock(mutex);
   return state.workerOnly;
 }
-std::chrono::seconds HouseAdScript::ClockOffset() {
+std::chrono::steady_clock::time_point HouseAdScript::ClockNow() {
   std::lock_guard lock(mutex);
-  return state.clockOffset;
+  return state.clockStoppedAt.value_or(std::chrono::steady_clock::now()) + state.clockOffset;
 }
 std::optional<consent::ConsentStatus> HouseAdScript::ForcedConsentStatus() {
   std::lock_guard lock(mutex);

@@ -44,6 +44,9 @@ class HouseAdScript {
   static void DeliverOnWorkerThread(bool on);
   // Moves the SDK's clock on (app-open ads expire by it).
   static void AdvanceClock(std::chrono::seconds by);
+  // While on, the SDK's clock stands still but for AdvanceClock, so that a
+  // test moves it with the game's clock however slow the machine is.
+  static void StopClock(bool on);
   // The next full-screen ad shown opens, then reports a failure to show
   // (no overlay stays up, no reward).
   static void NextShowFailsAfterOpen(const std::string& message);
@@ -100,7 +103,9 @@ class HouseAdScript {
   static bool TakeRewardTwice();
   static std::chrono::milliseconds CompletionDelay();
   static bool WorkerThreadOnly();
-  static std::chrono::seconds ClockOffset();
+  // The SDK's clock: the steady clock, or where it stopped, moved on by
+  // AdvanceClock.
+  static std::chrono::steady_clock::time_point ClockNow();
   static std::optional<consent::ConsentStatus> ForcedConsentStatus();
   static std::optional<std::string> TakeConsentUpdateFailure();
   static std::optional<std::string> TakeConsentFormLoadFailure();

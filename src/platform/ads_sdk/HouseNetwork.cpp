@@ -77,7 +77,7 @@ AdValue HouseNetwork::ImpressionValue(AdFormat format) {
 }
 
 std::chrono::steady_clock::time_point HouseNetwork::Now() {
-  return std::chrono::steady_clock::now() + HouseAdScript::ClockOffset();
+  return HouseAdScript::ClockNow();
 }
 
 }  // namespace platform::ads
