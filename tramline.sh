@@ -6,6 +6,8 @@
 #   ./tramline.sh fuzz [seconds]      set up, build the fuzz targets and run each longer (default 300 s)
 #   ./tramline.sh soak [seed]         set up, build optimised and play 1000 levels with faults (default seed 1)
 #   ./tramline.sh setup               install the Debian packages the build needs
+# JOBS=N limits test, bench, fuzz and soak to N compile jobs and test processes
+# (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -44,7 +46,13 @@ setup() {
   fi
 }
 
-jobs() { nproc 2>/dev/null || echo 2; }
+# How many compile jobs and test processes run at once: JOBS, or every core.
+if [ -n "${JOBS:-}" ]; then
+  case "$JOBS" in
+    *[!0-9]* | 0*) echo "JOBS must be a whole number of at least 1, not '$JOBS'" >&2; exit 2 ;;
+  esac
+fi
+jobs() { echo "${JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 # Every checkout shares one compiler cache; paths are rewritten relative to the
 # checkout so that a fresh clone hits what another one compiled.
