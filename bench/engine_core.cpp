@@ -254,6 +254,6 @@ int main(int argc, char** argv) {
   bench::Row("destroy_roots_per_root_16k_over_1k", d16 / d1, "ratio", "<=2");
   bench::Row("scene_swap_16k_roots", s16 * 16000 / 1000, "ms", "linear");
   bench::Row("scene_swap_per_root_16k_over_1k", s16 / s1, "ratio", "<=2");
-  bench::Row("load_scene_file_1000_objects", LoadSceneFileMs(1000), "ms", "none");
+  bench::Row("load_scene_file_1000_objects", LoadSceneFileMs(1000), "ms", "<=1.5");
   return 0;
 }

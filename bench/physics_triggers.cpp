@@ -356,7 +356,7 @@ int main(int argc, char** argv) {
     std::printf("trigger step, %d colliders: ours %.1f us, Bullet DBVT %.1f us, ours / Bullet = %.2f\n", n,
                 r.ours * 1e6, r.bullet * 1e6, r.ours / r.bullet);
     std::string k = std::to_string(n / 1000) + "k";
-    bench::Row("trigger_step_ours_over_bullet_" + k, r.ours / r.bullet, "ratio", "<=1.0");
+    bench::Row("trigger_step_ours_over_bullet_" + k, r.ours / r.bullet, "ratio", "<=0.2");
     bench::Row("trigger_steps_with_other_pairs_than_bullet_" + k, double(r.stepsDiffering), "steps", "0");
     std::printf("  of %ld steps compared, %ld pair differences in all\n", r.steps, r.pairsDiffering);
     bench::Row("trigger_pair_difference_deepest_" + k, r.deepestDifference, "m", "<=0.001");

@@ -1,8 +1,8 @@
-// Reloading the game scene with the largest level in it: the old scene
-// torn down, the scene file rebuilt and the level template instantiated,
-// up to the end of the first frame of the new scene. Then the game logic of
-// that level per frame (no renderer is attached), with the built-in player
-// holding the throttle.
+// Reloading the game scene with the largest level in it: the scene file
+// read and parsed, the old scene torn down, the scene rebuilt and the level
+// template instantiated, up to the end of the first frame of the new scene.
+// Then the game logic of that level per frame (no renderer is attached),
+// with the built-in player driving it to the level's end.
 #include <cstdio>
 #include <memory>
 
@@ -42,8 +42,8 @@ int main() {
   std::vector<double> samples;
   for (int r = 0; r < 21; ++r) {
     Random::InitState(7);
-    SceneManager::LoadScene(game);
     double t0 = bench::Now();
+    SceneManager::LoadScene(game);
     world->RunFrames(1);
     samples.push_back((bench::Now() - t0) * 1e3);
     world->RunFrames(2);
@@ -53,7 +53,7 @@ int main() {
     }
   }
   std::printf("game scene with level 30: %zu objects\n", objects);
-  bench::Row("game_scene_reload_largest_level", bench::Median(samples), "ms", "<=10");
+  bench::Row("game_scene_reload_largest_level", bench::Median(samples), "ms", "<=6");
 
   SceneManager::LoadScene(game);
   world->RunFrames(3);
@@ -62,13 +62,25 @@ int main() {
   app::RunRecorder recorder;
   app::Autoplay player(options, input, recorder);
   std::vector<double> frames;
-  for (int i = 0; i < 900 && !player.Finished(); ++i) {
+  // The player sees the level through the recorder; it drives until the
+  // level has an outcome (at 1/60 s a frame, 20,000 frames are 5.5 minutes).
+  auto outcome = [&]() -> std::string {
+    const auto& levels = recorder.levels();
+    return levels.empty() || levels.front().end < 0 ? std::string() : levels.front().outcome;
+  };
+  for (int i = 0; i < 20000 && outcome().empty(); ++i) {
     player.BeforeFrame();
     double t0 = bench::Now();
     world->RunFrames(1);
     frames.push_back((bench::Now() - t0) * 1e3);
+    recorder.AfterFrame();
   }
-  std::printf("level 30 driven for %zu frames\n", frames.size());
+  const std::string end = outcome();
+  std::printf("level 30 driven for %zu frames: %s\n", frames.size(), end.empty() ? "no outcome" : end.c_str());
+  if (end != "won" && end != "reachedEnd") {
+    std::printf("the built-in player did not bring the tram to the level's end\n");
+    return 1;
+  }
   bench::Row("level_logic_per_frame_largest_level", bench::Median(frames), "ms", "<=0.25");
   return 0;
 }
