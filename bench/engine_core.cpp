@@ -235,9 +235,14 @@ double LoadSceneFileMs(int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // `bench_engine_core routine` runs only the routine resume (for profiling).
+  // `bench_engine_core routine` runs only the routine resume, `... scene`
+  // only the scene file load (for profiling).
   if (argc > 1 && std::string(argv[1]) == "routine") {
     bench::Row("routine_resume_1000_owners", RoutineResumeNs(), "ns", "<=10");
+    return 0;
+  }
+  if (argc > 1 && std::string(argv[1]) == "scene") {
+    for (int i = 0; i < 20; ++i) bench::Row("load_scene_file_1000_objects", LoadSceneFileMs(1000), "ms", "<=1.5");
     return 0;
   }
   bench::Row("dispatch_10k_behaviours", DispatchNs(10000), "ns", "<=12");

@@ -3,7 +3,7 @@
 // software GL with two threads, against a bare frame (clear and swap) timed
 // in the same run: the two take turns, repetition by repetition, so a busy
 // machine slows both alike. Then the resident memory of the game itself,
-// run in a window for a while. Results are printed as
+// playing two levels in a window from a cold and a warm shader cache. Results are printed as
 //   ROW <name> <value> <unit> target <target>
 // Starts its own virtual X display when Xvfb is installed, else needs DISPLAY.
 #include <fcntl.h>
@@ -188,11 +188,10 @@ int BareWindow() {
 }
 
 // Peak resident memory of a child process run with these arguments, in MB;
-// negative when it could not be run. "{dir}" in the arguments is a scratch
-// folder; `written`, when given, names a file the child leaves there when
-// it ran to the end (its exit status may then say how the run went, not
-// whether it ran).
-double ResidentMb(const std::filesystem::path& exe, std::vector<std::string> args, const std::string& written = "") {
+// negative when it could not be run or exited with anything but 0. "{dir}"
+// in the arguments is a scratch folder. `shaderCache`, when given, is the
+// folder the GL driver keeps its compiled shaders in for the child.
+double ResidentMb(const std::filesystem::path& exe, std::vector<std::string> args, const std::string& shaderCache = "") {
   std::error_code ec;
   if (!std::filesystem::exists(exe, ec)) return -1;
   char dir[] = "/tmp/tramline-bench-XXXXXX";
@@ -207,6 +206,7 @@ double ResidentMb(const std::filesystem::path& exe, std::vector<std::string> arg
       dup2(devnull, 1);
       dup2(devnull, 2);
     }
+    if (!shaderCache.empty()) setenv("MESA_SHADER_CACHE_DIR", shaderCache.c_str(), 1);
     std::vector<char*> argv{const_cast<char*>(exe.c_str())};
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -216,11 +216,12 @@ double ResidentMb(const std::filesystem::path& exe, std::vector<std::string> arg
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
-  const bool ran =
-      WIFEXITED(status) && (WEXITSTATUS(status) == 0 ||
-                            (!written.empty() && std::filesystem::exists(std::filesystem::path(dir) / written, ec)));
   std::filesystem::remove_all(dir, ec);
-  if (!ran) return -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::printf("render: %s exited %s %d; its memory is not counted\n", exe.filename().c_str(),
+                WIFEXITED(status) ? "with" : "on signal", WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+    return -1;
+  }
   return double(usage.ru_maxrss) / 1024.0;
 }
 
@@ -378,15 +379,26 @@ int main(int argc, char** argv) {
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
   const double floor = ResidentMb(self, {"--bare-window"});
   if (floor > 0) Row("desktop_resident_bare_window_mb", floor, "MB", "-");
-  // The game drives its first level for 900 frames; with a network up it
-  // also makes its first connection check, so the web libraries are loaded.
-  // The level is not won in that time, so the run ends cut short; its
-  // report says it ran.
-  const double mb = ResidentMb(self.parent_path() / "tramline",
-                               {"--autoplay", "--levels", "1", "--frames", "900", "--quiet", "--data-dir", "{dir}",
-                                "--report", "{dir}/run.json"},
-                               "run.json");
-  if (mb < 0) std::printf("render: the game binary beside this benchmark did not run; no memory figure\n");
-  else Row("desktop_resident_mb", mb, "MB", "<=120");
+  // The game plays its first two levels to their ends in a window, first
+  // with an empty shader cache (a first launch), then again with the cache
+  // that run left (every later launch). With a network up it also makes its
+  // connection checks, so the web libraries are loaded.
+  char cache[] = "/tmp/tramline-bench-shaders-XXXXXX";
+  if (!mkdtemp(cache)) return 1;
+  const std::vector<std::string> twoLevels{"--autoplay", "--levels", "2", "--quiet", "--data-dir", "{dir}",
+                                           "--report", "{dir}/run.json"};
+  const double cold = ResidentMb(self.parent_path() / "tramline", twoLevels, cache);
+  const double warm = cold < 0 ? -1 : ResidentMb(self.parent_path() / "tramline", twoLevels, cache);
+  std::error_code ec;
+  std::filesystem::remove_all(cache, ec);
+  // The goal: no more than 25 MB over the bare window.
+  char goal[32];
+  std::snprintf(goal, sizeof goal, floor > 0 ? "<=%.0f" : "-", floor + 25);
+  if (cold < 0 || warm < 0) {
+    std::printf("render: the game beside this benchmark did not play two levels to the end; no memory figure\n");
+    return 1;
+  }
+  Row("desktop_resident_mb_two_levels_cold", cold, "MB", goal);
+  Row("desktop_resident_mb_two_levels_warm", warm, "MB", goal);
   return 0;
 }
