@@ -10,18 +10,20 @@
 #include "platform/engine/core/SceneManager.h"
 #include "platform/engine/time/Time.h"
 #include "services/FirebaseManager.h"
-#include "support/GameFixture.h"
+#include "ads/AdsFixture.h"
 
 using Vantoro::Firebase::FirebaseManager;
 
 namespace {
 
 // The first scene as it starts the app: its bar, the privacy panel and the
-// hand-over to the game scene.
-class LoadingScreenTest : public GameTest {
+// hand-over to the game scene. The ads layer of the scene runs against the
+// house network on the SDK's thread; every frame waits for that thread to be
+// idle, so an ad answer lands in the same frame however slow the machine.
+class LoadingScreenTest : public AdsTest {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
+    AdsTest::SetUp();
     FirebaseManager::SetEventObserver([this](const std::string& e) { events.push_back(e); });
     engine::Time::timeScale = 1;
     LoadScene(0, 1);
@@ -30,7 +32,7 @@ class LoadingScreenTest : public GameTest {
   }
   void TearDown() override {
     FirebaseManager::SetEventObserver(nullptr);
-    GameTest::TearDown();
+    AdsTest::TearDown();
     engine::Time::timeScale = 1;
   }
   bool InGame() const { return engine::SceneManager::GetActiveScene().buildIndex == 1; }
@@ -38,11 +40,12 @@ class LoadingScreenTest : public GameTest {
   double SecondsUntilGame(double limit) {
     double t = 0;
     while (!InGame() && t < limit) {
-      Frames(1);
+      Pump(1);
       t += 1.0 / 60.0;
     }
     return t;
   }
+  void Seconds(double s) { Pump(int(s * 60 + 0.5)); }
   int Count(const std::string& e) const { return int(std::count(events.begin(), events.end(), e)); }
 
   LoadingBar* bar = nullptr;
