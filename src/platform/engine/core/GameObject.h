@@ -94,6 +94,10 @@ class GameObject : public Object {
   void ReplaceTransform(std::unique_ptr<Transform> t);
   static const TypeInfo* RegisteredTypeOfName(const char* mangled);
 
+ // Where the object stands in the world's list of objects: a walk over the
+  // world meets objects with lower numbers first.
+  size_t worldOrder() const { return worldSlot_; }
+
  private:
   friend class World;
   friend class Transform;

@@ -23,16 +23,41 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
       .field<&Camera::cullingMask>();
 }
 
+namespace {
+// Every camera alive, in the order they were made. Looking cameras up is done
+// every frame (the renderer, the main camera); walking every component of
+// the world for them cost more than the rest of a headless frame.
+std::vector<Camera*>& Living() {
+  static std::vector<Camera*> cameras;
+  return cameras;
+}
+
+// Enabled cameras on active objects, in the order a walk over the world
+// meets them.
+std::vector<Camera*> Enabled() {
+  std::vector<Camera*> out;
+  if (!World::Exists()) return out;
+  for (Camera* c : Living()) {
+    const GameObject* go = c->gameObject();
+    if (go && !go->destroyPending() && go->activeInHierarchy() && c->enabled()) out.push_back(c);
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](Camera* a, Camera* b) { return a->gameObject()->worldOrder() < b->gameObject()->worldOrder(); });
+  return out;
+}
+}  // namespace
+
+Camera::Camera() { Living().push_back(this); }
+Camera::~Camera() { std::erase(Living(), this); }
+
 Camera* Camera::main() {
-  if (!World::Exists()) return nullptr;
-  for (Camera* c : World::Get().FindObjectsOfType<Camera>())
+  for (Camera* c : Enabled())
     if (c->CompareTag("MainCamera")) return c;
   return nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras() {
-  if (!World::Exists()) return {};
-  auto cams = World::Get().FindObjectsOfType<Camera>();
+  auto cams = Enabled();
   std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   return cams;
 }

@@ -29,6 +29,9 @@ class Camera : public Component {
   float orthographicSize = 5.f;  // half the view height in metres
   int cullingMask = -1;          // layers drawn, one bit per layer
 
+  Camera();
+  ~Camera() override;
+
   // The enabled camera on an active object tagged "MainCamera", or null.
   static Camera* main();
   // Enabled cameras on active objects, by depth.

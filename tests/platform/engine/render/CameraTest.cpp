@@ -94,4 +94,20 @@ TEST_F(CameraTest, MainIsTheEnabledCameraTaggedMainCamera) {
   EXPECT_EQ(Camera::main(), nullptr);
 }
 
+// Cameras of equal depth come in the world's order of their objects, not in
+// the order the cameras were added; a destroyed camera is gone at once.
+TEST_F(CameraTest, CamerasOfEqualDepthKeepTheWorldsOrder) {
+  auto* first = GameObject::Create("First");
+  auto* second = GameObject::Create("Second");
+  auto* b = second->AddComponent<Camera>();
+  auto* a = first->AddComponent<Camera>();
+  auto* front = GameObject::Create("Front")->AddComponent<Camera>();
+  front->depth = -1;
+  EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{front, a, b}));
+  Object::DestroyImmediate(first);
+  EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{front, b}));
+  Object::DestroyImmediate(b);
+  EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{front}));
+}
+
 }  // namespace
