@@ -85,10 +85,12 @@ std::vector<GameObject*> UiControlQuery::FindByLabel(std::string_view label) {
   std::vector<GameObject*> out;
   if (!World::Exists()) return out;
   label = Trim(label);
+  // The label is checked first: few objects carry it, and finding whether
+  // one is on screen walks up to its canvas.
   for (GameObject* g : World::Get().AllObjects()) {
-    if (!UiVisible(g)) continue;
-    for (Text* t : g->GetComponents<Text>()) {
-      if (!t->enabled() || Trim(t->text) != label) continue;
+    for (auto& c : g->components()) {
+      auto* t = dynamic_cast<Text*>(c.get());
+      if (!t || !t->enabled() || Trim(t->text) != label || !UiVisible(g)) continue;
       GameObject* control = ControlOf(g);
       if (control && std::find(out.begin(), out.end(), control) == out.end()) out.push_back(control);
     }
