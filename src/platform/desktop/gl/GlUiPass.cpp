@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "platform/desktop/gl/GlShaders.h"
+#include "platform/desktop/text/TextLayout.h"
 
 namespace platform::desktop {
 namespace {
@@ -54,10 +55,6 @@ void RadialFill(const UiDrawItem& item, float* f0, float* f1) {
   f1[3] = 3;
 }
 
-struct Line {
-  std::u32string text;
-  float width = 0;
-};
 
 }  // namespace
 
@@ -278,49 +275,16 @@ void GlUiPass::EmitText(const UiDrawItem& item) {
     return w;
   };
 
-  // Lines break at '\n' and wrap at spaces to stay inside the rectangle.
-  std::vector<Line> lines;
-  const std::u32string all = DecodeUtf8(item.text);
-  const float maxWidth = item.rect.width;
-  size_t start = 0;
-  while (start <= all.size()) {
-    size_t end = all.find(U'\n', start);
-    if (end == std::u32string::npos) end = all.size();
-    std::u32string para = all.substr(start, end - start);
-    while (true) {
-      float w = measure(para);
-      if (w <= maxWidth + 0.5f || para.find(U' ') == std::u32string::npos) {
-        lines.push_back({para, w});
-        break;
-      }
-      size_t cut = std::u32string::npos;
-      for (size_t sp = para.find(U' '); sp != std::u32string::npos; sp = para.find(U' ', sp + 1)) {
-        if (measure(para.substr(0, sp)) > maxWidth + 0.5f) break;
-        cut = sp;
-      }
-      if (cut == std::u32string::npos) cut = para.find(U' ');
-      std::u32string head = para.substr(0, cut);
-      lines.push_back({head, measure(head)});
-      para = para.substr(cut + 1);
-    }
-    start = end + 1;
-  }
-
+  const std::vector<TextLine> lines = BreakTextLines(DecodeUtf8(item.text), item.rect.width, measure);
   const float lineHeight = float(face->lineSkip) * item.lineSpacing;
   const float blockHeight = float(lines.size() - 1) * lineHeight + float(face->height);
-  const int a = int(item.alignment);
-  const int column = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
-  const engine::Rect& r = item.rect;
-  float top = r.yMax();
-  if (row == 1) top = r.y + r.height / 2 + blockHeight / 2;
-  else if (row == 2) top = r.y + blockHeight;
+  const TextPlacement placed = PlaceTextLines(lines, item, blockHeight);
+  float top = placed.top;
 
   float none[4] = {0, 0, 0, 0};
-  for (const Line& line : lines) {
-    float x = r.x;
-    if (column == 1) x = r.x + (r.width - line.width) / 2;
-    else if (column == 2) x = r.xMax() - line.width;
-    x = std::round(x);
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const TextLine& line = lines[n];
+    float x = placed.lineX[n];
     const float lineTop = std::round(top);
     for (size_t i = 0; i < line.text.size(); ++i) {
       const GlyphAtlas::Glyph* g = atlas_.GlyphFor(*face, line.text[i]);

@@ -2,14 +2,9 @@
 
 #include <filesystem>
 
-#include "platform/engine/core/Application.h"
-#include "platform/engine/core/Debug.h"
-
 namespace platform::desktop {
 namespace {
 
-constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr int kPad = 1;
 constexpr int kMaxFaces = 48;
 
@@ -101,24 +96,6 @@ bool GlyphAtlas::Grow() {
   return true;
 }
 
-OutlineFont* GlyphAtlas::Open(const std::string& file, int size, bool bold, bool italic) {
-  // A font file is opened once per style: every size of it shares the face,
-  // which the atlas sets to the size it needs (see Select).
-  const auto key = std::make_tuple(file, bold, italic);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
-  std::string error;
-  std::unique_ptr<OutlineFont> f = OutlineFont::Open(file, size, bold, italic, error);
-  if (!f) {
-    if (!reported_[file]) {
-      reported_[file] = true;
-      engine::Debug::LogWarning("Font \"" + file + "\" cannot be opened (" + error +
-                                "); texts using it fall back to the default font");
-    }
-    return nullptr;
-  }
-  return (fonts_[key] = std::move(f)).get();
-}
-
 void GlyphAtlas::Select(const Face& face) { face.font->SetSize(face.size); }
 
 const GlyphAtlas::Face* GlyphAtlas::FaceFor(const std::string& contentFile, engine::FontStyle style, int size) {
@@ -130,13 +107,7 @@ const GlyphAtlas::Face* GlyphAtlas::FaceFor(const std::string& contentFile, engi
     Reset();
     faces_.clear();
   }
-  const bool bold = style == engine::FontStyle::Bold || style == engine::FontStyle::BoldAndItalic;
-  const bool italic = style == engine::FontStyle::Italic || style == engine::FontStyle::BoldAndItalic;
-  OutlineFont* font = nullptr;
-  if (!contentFile.empty())
-    font = Open((engine::Application::contentPath() / contentFile).string(), size, bold, italic);
-  if (!font) font = Open(bold ? kBold : kRegular, size, false, italic);
-  if (!font && bold) font = Open(kRegular, size, true, italic);
+  OutlineFont* font = shelf_.FontFor(contentFile, style, size);
   Face& face = faces_[key];
   if (!font) return nullptr;
   face.font = font;

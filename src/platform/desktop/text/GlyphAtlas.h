@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/desktop/text/FontShelf.h"
 #include "platform/desktop/text/OutlineFont.h"
 #include "platform/engine/ui/Text.h"
 
@@ -66,9 +67,6 @@ class GlyphAtlas {
   void Reset();
   // Doubles the texture keeping what it holds; false at the largest size.
   bool Grow();
-  // The open font for a file in a style (synthesised where the file lacks
-  // it), opened on first use.
-  OutlineFont* Open(const std::string& file, int size, bool bold, bool italic);
   // Sets the face's shared font to the face's size.
   void Select(const Face& face);
 
@@ -76,10 +74,9 @@ class GlyphAtlas {
   int size_ = kStartSize;
   int penX_ = 0, penY_ = 0, rowHeight_ = 0;
   std::map<std::tuple<std::string, int, int>, Face> faces_;
-  std::map<std::tuple<std::string, bool, bool>, std::unique_ptr<OutlineFont>> fonts_;
+  FontShelf shelf_;
   std::unordered_map<uint64_t, Glyph> glyphs_;
   std::unordered_map<uint64_t, int> kerning_;
-  std::map<std::string, bool> reported_;
   int nextFaceId_ = 1;
 };
 

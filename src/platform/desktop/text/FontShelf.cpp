@@ -1,0 +1,41 @@
+#include "platform/desktop/text/FontShelf.h"
+
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/Debug.h"
+
+namespace platform::desktop {
+namespace {
+
+constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+}  // namespace
+
+OutlineFont* FontShelf::Open(const std::string& file, int size, bool bold, bool italic) {
+  const auto key = std::make_tuple(file, bold, italic);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
+  std::string error;
+  std::unique_ptr<OutlineFont> f = OutlineFont::Open(file, size, bold, italic, error);
+  if (!f) {
+    if (!reported_[file]) {
+      reported_[file] = true;
+      engine::Debug::LogWarning("Font \"" + file + "\" cannot be opened (" + error +
+                                "); texts using it fall back to the default font");
+    }
+    return nullptr;
+  }
+  return (fonts_[key] = std::move(f)).get();
+}
+
+OutlineFont* FontShelf::FontFor(const std::string& contentFile, engine::FontStyle style, int size) {
+  const bool bold = style == engine::FontStyle::Bold || style == engine::FontStyle::BoldAndItalic;
+  const bool italic = style == engine::FontStyle::Italic || style == engine::FontStyle::BoldAndItalic;
+  OutlineFont* font = nullptr;
+  if (!contentFile.empty())
+    font = Open((engine::Application::contentPath() / contentFile).string(), size, bold, italic);
+  if (!font) font = Open(bold ? kBold : kRegular, size, false, italic);
+  if (!font && bold) font = Open(kRegular, size, true, italic);
+  return font;
+}
+
+}  // namespace platform::desktop
