@@ -304,14 +304,14 @@ def game_panel():
         ui("Top Bar", rect((0, 1), (1, 1), (0, -100), (0, 200)), image(P["shade"][:7] + "00"), children=[
             coin_pill("Game Coins", rect((0, 0.5), None, (210, 0), (320, 110)), "Game Coins Text"),
             # Progress along the track, from this level's number to the next.
-            ui("Level Progress Bar", at(100, 0, 470, 110), children=[
-                ui("Progress Track", at(0, 0, 360, 44), image(P["hudBar"], "pill", sliced=True), children=[
+            ui("Level Progress Bar", at(95, 0, 380, 100), children=[
+                ui("Progress Track", at(0, 0, 290, 40), image(P["hudBar"], "pill", sliced=True), children=[
                     ui("Progress Fill", full(6), image(P["primary"], type="Filled", fillMethod="Horizontal",
                                                        fillOrigin=0, fillAmount=0))]),
-                ui("Current Level Badge", rect((0, 0.5), None, (55, 0), (110, 110)), image(P["primary"], "circle"),
-                   children=[label("Current Level Number", full(), "1", 56, P["white"], "display")]),
-                ui("Next Level Badge", rect((1, 0.5), None, (-55, 0), (110, 110)), image(P["hudBar"], "circle"),
-                   children=[label("Next Level Number", full(), "2", 56, P["white"], "display")]),
+                ui("Current Level Badge", rect((0, 0.5), None, (50, 0), (100, 100)), image(P["primary"], "circle"),
+                   children=[label("Current Level Number", full(), "1", 50, P["white"], "display")]),
+                ui("Next Level Badge", rect((1, 0.5), None, (-50, 0), (100, 100)), image(P["hudBar"], "circle"),
+                   children=[label("Next Level Number", full(), "2", 50, P["white"], "display")]),
             ]),
             round_button("Pause Button", -110, 0, P["secondary"], "icon_pause", size=140, anchor=(1, 0.5),
                          back=True, calls=[show("Pause Panel")]),
@@ -356,9 +356,10 @@ def comfort_rows(top):
             ("Pause Key", "PAUSE KEY", "ESCAPE", "RebindPauseKey")]
     out = []
     for i, (name, caption_text, value, op) in enumerate(rows):
-        y = top - i * 100
-        out.append(label(name + " Label", at(-170, y, 400, 60), caption_text, 40, P["muted"], align="MiddleLeft"))
-        out.append(button(name + " Button", at(210, y, 300, 90), P["secondary"], caption=value, caption_size=40,
+        y = top - i * 96
+        out.append(label(name + " Label", at(-160, y, 420, 60), caption_text, 40, P["muted"], align="MiddleLeft"))
+        out.append(button(name + " Button", at(220, y, 320, 84), P["secondary"], caption=value, caption_size=40,
+                          caption_font="display",
                           calls=[call("@Comfort Settings", op, component="ComfortSettingsPanel")]))
     return out
 
@@ -373,26 +374,26 @@ def comfort_settings():
 
 def settings_panel():
     def segment(name, x, caption, value, on_name):
-        return button(name, at(x, -200, 250, 120), P["track"], caption=None, calls=[
+        return button(name, at(x, 10, 250, 120), P["track"], caption=None, calls=[
             call("@UI Manager", "VibrationOnOff", value, "UiManager")], children=[
             ui(on_name + " Plate", full(), image(P["primary"] if value else P["danger"], "button", sliced=True)),
             label(name + " Caption", full(), caption, 52, P["white"], "display")])
-    return panel("Settings Panel", 900, 1640, "SETTINGS", [
-        label("Effects Label", at(0, 400, 700, 60), "SOUND EFFECTS", 40, P["muted"]),
-        *volume_row("Menu Sound", 300, "icon_sound_on", "icon_sound_off", P["primary"], P["primaryDark"],
+    return panel("Settings Panel", 900, 1400, "SETTINGS", [
+        label("Effects Label", at(0, 560, 700, 60), "SOUND EFFECTS", 40, P["muted"]),
+        *volume_row("Menu Sound", 460, "icon_sound_on", "icon_sound_off", P["primary"], P["primaryDark"],
                     call("@Sound Manager", "onSoundButtonPress", component="SoundManager"),
                     call("@Sound Manager", "SoundChangeMain", component="SoundManager")),
-        label("Music Label", at(0, 160, 700, 60), "MUSIC", 40, P["muted"]),
-        *volume_row("Menu Music", 60, "icon_music_on", "icon_music_off", P["secondary"], P["secondaryDark"],
+        label("Music Label", at(0, 340, 700, 60), "MUSIC", 40, P["muted"]),
+        *volume_row("Menu Music", 240, "icon_music_on", "icon_music_off", P["secondary"], P["secondaryDark"],
                     call("@Music Manager", "onMusicButtonPress", component="MusicManager"),
                     call("@Music Manager", "MusicChangeMain", component="MusicManager")),
-        label("Vibration Label", at(0, -80, 700, 60), "VIBRATION", 40, P["muted"]),
-        ui("Vibration Icon On", at(-340, -200, 110, 110), image(P["primary"], "icon_vibrate_on")),
-        ui("Vibration Icon Off", at(-340, -200, 110, 110), image(P["danger"], "icon_vibrate_off", enabled=False)),
+        label("Vibration Label", at(0, 120, 700, 60), "VIBRATION", 40, P["muted"]),
+        ui("Vibration Icon On", at(-340, 10, 110, 110), image(P["primary"], "icon_vibrate_on")),
+        ui("Vibration Icon Off", at(-340, 10, 110, 110), image(P["danger"], "icon_vibrate_off", enabled=False)),
         segment("Vibration On Button", -40, "ON", True, "Vibration On"),
         segment("Vibration Off Button", 230, "OFF", False, "Vibration Off"),
-        *comfort_rows(-310),
-        button("Settings Back Button", at(0, -745, 520, 140), P["accent"], "icon_back", "BACK", back=True,
+        *comfort_rows(-120),
+        button("Settings Back Button", at(0, -570, 520, 140), P["accent"], "icon_back", "BACK", back=True,
                calls=[call("@UI Manager", "SettingsBackBtn", component="UiManager"),
                       show("Settings Panel", False)]),
     ])
@@ -510,7 +511,7 @@ def rate_panel():
 def ui_canvas():
     return _obj("UI", [
         {"type": "Canvas", "fields": {"sortingOrder": 10}},
-        {"type": "CanvasScaler", "fields": {"referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}},
+        {"type": "CanvasScaler", "fields": {"referenceResolution": [1080, 1920], "screenMatchMode": "Expand"}},
         full(),
     ], [main_menu(), game_panel(), tram_selection_panel(), pause_panel(), settings_panel(), save_me_panel(),
         fail_panel(), win_panel(), store_panel(), instruction_panel(), rate_panel(), comfort_settings()])

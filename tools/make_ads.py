@@ -102,7 +102,7 @@ def popup():
     return node("AdNotAvailablePopup", [
         rect_c((0, 0), (1, 1), (0, 0), (0, 0)),
         {"type": "Canvas", "fields": {"sortingOrder": 850}},
-        {"type": "CanvasScaler", "fields": {"referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}},
+        {"type": "CanvasScaler", "fields": {"referenceResolution": [1080, 1920], "screenMatchMode": "Expand"}},
     ], [node("Panel", [
         rect_c((0.5, 0.5), (0.5, 0.5), (0, -300), (820, 160)),
         {"type": "Image", "fields": {"color": "#1d2a3ae6", "raycastTarget": False}},
@@ -120,7 +120,7 @@ def banner():
     return node("HouseBanner", [
         rect_c((0, 0), (1, 1), (0, 0), (0, 0)),
         {"type": "Canvas", "fields": {"sortingOrder": 700}},
-        {"type": "CanvasScaler", "fields": {"referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}},
+        {"type": "CanvasScaler", "fields": {"referenceResolution": [1080, 1920], "screenMatchMode": "Expand"}},
         {"type": "OverlayView"},
     ], [node("Strip", [
         rect_c((0.5, 0), (0.5, 0), (0, 0), (960, 150), (0.5, 0)),

@@ -53,7 +53,7 @@ def text(value, size, color=INK, align="MiddleCenter", bold=False):
 def canvas(name, children, order=0, active=True):
     return obj(name, [
         {"type": "Canvas", "fields": {"sortingOrder": order}},
-        {"type": "CanvasScaler", "fields": {"referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}},
+        {"type": "CanvasScaler", "fields": {"referenceResolution": [1080, 1920], "screenMatchMode": "Expand"}},
         full(),
     ], children, active=active)
 
@@ -149,6 +149,8 @@ def loading_screen():
                                                                   fillAmount=0))]),
         ui("Loading Text", rect((0.5, 0), (0.5, 0), (0, 320), (800, 80)), game_ui.text("Loading...", 52, INK)),
         privacy,
+        # The larger UI is on from the first screen, the ad overlays included.
+        ui("Comfort Settings", full(), {"type": "ComfortSettingsPanel"}),
     ])
     canvas_obj["components"].append({"type": "LoadingBar", "fields": {
         "fill": {"ref": "@Bar Fill", "component": "Image"}, "loadingTime": LOADING_SECONDS,
@@ -549,8 +551,8 @@ def add_tram_screens(scene):
 
     tiles = []
     for i, (name, color) in enumerate(make_trams.BODY_MATERIALS):
-        x = (i - (len(make_trams.BODY_MATERIALS) - 1) / 2) * 108
-        tiles.append(g.button("Material Tile %d" % i, g.at(x, -20, 92, 92), color, sprite_name="button_round",
+        x = (i - (len(make_trams.BODY_MATERIALS) - 1) / 2) * 100
+        tiles.append(g.button("Material Tile %d" % i, g.at(x, -20, 86, 86), color, sprite_name="button_round",
                               calls=[custom("TramCustomMat", i)], children=[
                                   g.ui("Material Mark %d" % i, g.rect((0.5, 0), None, (0, -14), (70, 14)),
                                        g.image(P["accent"], "pill", sliced=True), active=i == 0)]))
@@ -594,7 +596,7 @@ def add_tram_screens(scene):
         g.ui("Try Bottom", g.rect((0, 0), (1, 0), (0, 260), (0, 520)), g.image(P["hudBar"]), children=[
             g.button("Try Tram Ad Button", g.at(0, 70, 600, 170), P["primary"], "icon_ad", "TRY IT",
                      calls=[offer("TryTramAdbtn")]),
-            g.button("Try Later Button", g.at(0, -120, 420, 120), P["muted"], caption="Later", caption_size=48,
+            g.button("Try Later Button", g.at(0, -120, 420, 120), P["muted"], caption="LATER", caption_size=48,
                      calls=[offer("Later"), offer("TryGPButtonOnGp")]),
         ]),
     ])

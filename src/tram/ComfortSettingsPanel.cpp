@@ -57,11 +57,7 @@ void ComfortSettingsPanel::RebindPauseKey() {
 void ComfortSettingsPanel::ApplyUiScale() {
   scaledLarge_ = comfort::LargeUi();
   const float scale = scaledLarge_ ? comfort::kLargeUiScale : 1.f;
-  for (engine::CanvasScaler* s : engine::FindObjectsOfType<engine::CanvasScaler>(true)) {
-    auto [it, fresh] = designed_.try_emplace(s, s->referenceResolution);
-    // A smaller reference size draws the same layout bigger on the same screen.
-    s->referenceResolution = it->second * (1.f / scale);
-  }
+  for (engine::CanvasScaler* s : engine::FindObjectsOfType<engine::CanvasScaler>(true)) s->userScale = scale;
 }
 
 void ComfortSettingsPanel::Refresh() {

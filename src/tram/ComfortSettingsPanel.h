@@ -1,14 +1,8 @@
 #pragma once
-#include <map>
-
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Math.h"
 #include "platform/engine/content/Reflection.h"
 #include "platform/engine/ui/Text.h"
-
-namespace engine {
-class CanvasScaler;
-}
 
 // The comfort rows of the settings panel: camera shake on/off, the larger
 // UI, and the drive and pause keys (press the key's button, then the new
@@ -35,6 +29,5 @@ class ComfortSettingsPanel : public engine::Component {
  private:
   void Refresh();
   void ApplyUiScale();
-  std::map<engine::CanvasScaler*, engine::Vector2> designed_;  // each canvas's own reference size
   bool scaledLarge_ = false;
 };

@@ -28,7 +28,7 @@ class ComfortSettings : public ScreensTest {
     Frames(3);
   }
   static std::string Value(const std::string& row) { return Get<engine::Text>(row + " Button Caption")->text; }
-  static engine::Vector2 UiReference() { return Get<engine::CanvasScaler>("UI")->referenceResolution; }
+  static float UiScale() { return Get<engine::CanvasScaler>("UI")->userScale; }
   // The noise a crash puts on the tram's camera (zero when the shake is off).
   static float CrashShake() {
     auto shakes = engine::FindObjectsOfType<CameraShake>();
@@ -49,8 +49,7 @@ TEST_F(ComfortSettings, DefaultsAreTheGameAsItWas) {
   EXPECT_EQ(Value("Larger UI"), "OFF");
   EXPECT_EQ(Value("Drive Key"), "SPACE");
   EXPECT_EQ(Value("Pause Key"), "ESCAPE");
-  EXPECT_FLOAT_EQ(UiReference().x, 1080.f);
-  EXPECT_FLOAT_EQ(UiReference().y, 1920.f);
+  EXPECT_FLOAT_EQ(UiScale(), 1.f);
   EXPECT_GT(CrashShake(), 0.f);
   // Showing the rows writes nothing.
   for (const char* key : {comfort::kCameraShakeKey, comfort::kLargeUiKey, comfort::kDriveKeyKey, comfort::kPauseKeyKey})
@@ -74,7 +73,7 @@ TEST_F(ComfortSettings, RowsSetByThePlayerLastThroughARestart) {
   EXPECT_EQ(Value("Larger UI"), "ON");
   EXPECT_EQ(Value("Drive Key"), "K");
   EXPECT_EQ(Value("Pause Key"), "P");
-  EXPECT_NEAR(UiReference().x, 1080.f / comfort::kLargeUiScale, 0.01f);
+  EXPECT_FLOAT_EQ(UiScale(), comfort::kLargeUiScale);
   EXPECT_FLOAT_EQ(CrashShake(), 0.f);
 
   // The game quits and starts again: a new world, the file opened anew.
@@ -83,7 +82,7 @@ TEST_F(ComfortSettings, RowsSetByThePlayerLastThroughARestart) {
   ASSERT_TRUE(PlayerPrefs::OpenDefault(dataDir));
   LoadScene(1);
   // The larger UI is there from the start, before the settings are opened.
-  EXPECT_NEAR(UiReference().y, 1920.f / comfort::kLargeUiScale, 0.01f);
+  EXPECT_FLOAT_EQ(UiScale(), comfort::kLargeUiScale);
   EXPECT_FLOAT_EQ(CrashShake(), 0.f);
   EXPECT_EQ(comfort::BoundKey(Binding::Drive), KeyCode::K);
   EXPECT_EQ(comfort::BoundKey(Binding::Pause), KeyCode::P);
@@ -95,7 +94,7 @@ TEST_F(ComfortSettings, RowsSetByThePlayerLastThroughARestart) {
   // And back to the defaults the same way.
   Click("Camera Shake Button");
   Click("Larger UI Button");
-  EXPECT_FLOAT_EQ(UiReference().x, 1080.f);
+  EXPECT_FLOAT_EQ(UiScale(), 1.f);
   EXPECT_GT(CrashShake(), 0.f);
   PlayerPrefs::UseStore(nullptr);
   std::filesystem::remove_all(dataDir);

@@ -128,8 +128,8 @@ class ScreenLayoutTest : public GameTest, public ::testing::WithParamInterface<S
       const UiDrawItem& it = list.items[i];
       const GameObject* go = byId[it.objectId];
       auto* img = go ? go->GetComponent<engine::Image>() : nullptr;
-      if (it.kind == UiDrawItem::Kind::Image && img && img->raycastTarget && it.rect.x <= 0 && it.rect.y <= 0 &&
-          it.rect.xMax() >= float(w) && it.rect.yMax() >= float(h) && !ControlOf(go))
+      if (it.kind == UiDrawItem::Kind::Image && img && img->raycastTarget && Inside(Rect{0, 0, float(w), float(h)}, it.rect, 1.f) &&
+          !ControlOf(go))
         first = i;
     }
     std::vector<Placed> out;

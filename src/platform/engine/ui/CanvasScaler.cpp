@@ -1,20 +1,26 @@
 #include "platform/engine/ui/CanvasScaler.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
 
 float CanvasScaler::ScaleFactor(int screenW, int screenH) const {
   if (screenW <= 0 || screenH <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.f;
-  float logW = std::log2(float(screenW) / referenceResolution.x);
-  float logH = std::log2(float(screenH) / referenceResolution.y);
+  const float user = userScale > 0.f ? userScale : 1.f;
+  float logW = std::log2(float(screenW) * user / referenceResolution.x);
+  float logH = std::log2(float(screenH) * user / referenceResolution.y);
+  if (screenMatchMode == ScreenMatchMode::Expand) return std::exp2(std::min(logW, logH));
+  if (screenMatchMode == ScreenMatchMode::Shrink) return std::exp2(std::max(logW, logH));
   float match = Mathf::Clamp01(matchWidthOrHeight);
   return std::exp2(Mathf::LerpUnclamped(logW, logH, match));
 }
 
 void CanvasScaler::Reflect(TypeBuilder<CanvasScaler>& t) {
   t.field<&CanvasScaler::referenceResolution>()
-      .field<&CanvasScaler::matchWidthOrHeight>();
+      .field<&CanvasScaler::screenMatchMode>()
+      .field<&CanvasScaler::matchWidthOrHeight>()
+      .field<&CanvasScaler::userScale>();
 }
 
 }  // namespace engine

@@ -31,6 +31,7 @@ TEST_F(LayoutTest, AnchorsFollowTheScreenUnderTheScaler) {
     int w, h;
     float match;
     Rect frame, badge, title;
+    ScreenMatchMode mode = ScreenMatchMode::MatchWidthOrHeight;
   };
   const Case cases[] = {
       // Reference resolution: canvas units are pixels.
@@ -41,10 +42,19 @@ TEST_F(LayoutTest, AnchorsFollowTheScreenUnderTheScaler) {
       {1080, 2400, 0.f, {50, 50, 980, 2300}, {860, 2280, 200, 100}, {340, 1260, 400, 80}},
       // Matched on height: 2400 / 1920 = 1.25 units per pixel.
       {1080, 2400, 1.f, {62.5f, 62.5f, 955, 2275}, {805, 2250, 250, 125}, {290, 1275, 500, 100}},
+      // A landscape window expanded: the height's ratio (600 / 1920) is the
+      // smaller, so the whole reference height fits and the canvas widens.
+      {900, 600, 0.f, {15.625f, 15.625f, 868.75f, 568.75f}, {831.25f, 562.5f, 62.5f, 31.25f},
+       {387.5f, 318.75f, 125, 25}, ScreenMatchMode::Expand},
+      // The same window shrunk: the width's ratio is the larger, so the canvas
+      // is the reference width and only 720 units tall.
+      {900, 600, 0.f, {41.67f, 41.67f, 816.67f, 516.67f}, {716.67f, 500, 166.67f, 83.33f},
+       {283.33f, 350, 333.33f, 66.67f}, ScreenMatchMode::Shrink},
   };
   for (auto& c : cases) {
     Screen::SetSize(c.w, c.h);
     scaler->matchWidthOrHeight = c.match;
+    scaler->screenMatchMode = c.mode;
     Frames(1);
     ExpectRect(frame->worldRect(), c.frame, "frame");
     ExpectRect(badge->worldRect(), c.badge, "badge");
