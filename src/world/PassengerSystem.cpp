@@ -33,6 +33,9 @@ namespace tw = platform::tween;
 
 namespace {
 
+// Real seconds a fare stays up after its pop, before it fades.
+constexpr float kFareShownSeconds = 1.2f;
+
 engine::GameObject* Tram() {
   auto* m = TramPlayerManager::Instance.get();
   return m ? m->MainTramPlayer.get() : nullptr;
@@ -193,10 +196,16 @@ void PassengerSystem::PassengerCounter(int CashAmount) {
   if (!text) return;
   Ref<engine::Text> ref = text;
   Transform* tr = text->transform();
+  // A fare pops up, stays a moment and fades: the running total is shown
+  // again when the passengers leave at the drop-off.
+  tw::KillTweensOf(text);
   tr->SetLocalScale(Vector3::one());
+  text->color.a = 1.f;
   auto seq = tw::Sequence::Create();
   seq->Append(tw::DOScale(tr, 1.75f, 0.3f)->SetEase(tw::Ease::OutBack))
       ->Append(tw::DOScale(tr, 1.f, 0.3f)->SetEase(tw::Ease::OutBack))
+      ->AppendInterval(kFareShownSeconds)
+      ->Append(tw::DOFade(text, 0.f, 0.4f)->SetEase(tw::Ease::Linear))
       ->OnStart([ref, CashAmount] {
         if (auto* t = ref.get()) t->SetText("+" + std::to_string(CashAmount) + "$");
       });
@@ -311,7 +320,9 @@ void PassengerSystem::EndAnim() {
     return;
   }
   Transform* tr = text->transform();
+  tw::KillTweensOf(text);
   tr->SetLocalScale(Vector3::one());
+  text->color.a = 1.f;
   auto seq = tw::Sequence::Create();
   seq->Append(tw::DOScale(tr, 1.75f, 0.5f)->SetEase(tw::Ease::OutBack))
       ->Append(tw::DOLocalMove(tr, Vector3(0, 200, 0), 0.5f)->SetRelative(true)->SetEase(tw::Ease::Linear))

@@ -47,6 +47,7 @@ TEST_F(StationsTest, FaresAddUpPerPassengerAndAreBankedOnceAtTheDropOff) {
   EXPECT_EQ(PlayerPrefs::GetInt("CashCollect", -1), fares[0]);
   Seconds(0.25);
   EXPECT_EQ(PlayerPrefs::GetInt("CashCollect", -1), fares[0] + fares[1]);
+  EXPECT_EQ(ps->PassengerCount->color.a, 1.f) << "the fare shows while it rises";
   Seconds(0.25 * double(fares.size()) + 2.2);
   EXPECT_EQ(PlayerPrefs::GetInt("CashCollect", -1), sum);
   EXPECT_EQ(ps->PassengerCount->text, "+" + std::to_string(sum) + "$");
@@ -54,6 +55,7 @@ TEST_F(StationsTest, FaresAddUpPerPassengerAndAreBankedOnceAtTheDropOff) {
   EXPECT_TRUE(follower()->follow);
   EXPECT_EQ(follower()->followSpeed, 10.f);
   for (auto& p : ps->Passes) EXPECT_FALSE(p->activeSelf()) << "passengers ride inside the tram";
+  EXPECT_EQ(ps->PassengerCount->color.a, 0.f) << "the fare stays up a moment after its last pop, then fades";
 
   // Passing the pick-up point again (a tram put back at the start) is no second stop.
   ps->PickUpPassengers();
