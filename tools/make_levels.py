@@ -113,6 +113,14 @@ class Track:
         return self.points[-1]
 
     def straight(self, length, step=10.0):
+        if length < 1.0:
+            # A sliver of a straight would be a point on top of the last one,
+            # which kinks the rails and the tram's heading: stretch the last
+            # point instead.
+            x, z = self.points.pop()
+            self.points.append((x + math.sin(self.heading) * length, z + math.cos(self.heading) * length))
+            self.length += length
+            return
         n = max(1, int(round(length / step)))
         for _ in range(n):
             x, z = self.pos()
