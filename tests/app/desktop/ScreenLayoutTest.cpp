@@ -219,6 +219,8 @@ TEST_P(ScreenLayoutTest, FitsEveryWindowWithAndWithoutTheLargerUi) {
                       << ": " << f;
     }
   }
+  // Measured in the screen's own typefaces, not the fallback.
+  EXPECT_FALSE(log.Contains(engine::LogType::Warning, "Font \"")) << "a text fell back to the default font";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutTest, ::testing::ValuesIn(kScreens),
