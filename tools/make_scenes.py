@@ -405,6 +405,8 @@ def world_objects():
         obj("AICarSpwaner", [{"type": "AICarSpwaner"}]),
         obj("PedistarianSpwaner", [{"type": "PedistarianSpwaner"}]),
         obj("VfxManager", [vfx]),
+        obj("Ride Sound", [{"type": "TramRideSound", "fields": {
+            "humClip": {"asset": "Audio/engine_hum_loop"}, "railClip": {"asset": "Audio/rail_loop"}}}]),
         fares,
     ]
 

@@ -262,6 +262,26 @@ def engine_hum():
     return out
 
 
+def rail_loop():
+    # Wheels on the rails: a low rumble with the clack of a bogie pair over
+    # a rail joint, once a second; the game speeds it up with the tram. The
+    # rumble's ends are crossfaded so the loop joins without a click.
+    seconds, fade = 2.0, 0.25
+    total, nfade = n_samples(seconds), n_samples(fade)
+    rumble = noise(seconds + fade, 0.5, lowpass=0.06, seed=7, attack=0.0, release=0.0)
+    body = rumble[:total]
+    for i in range(nfade):
+        w = i / nfade
+        body[i] = body[i] * w + rumble[total + i] * (1 - w)
+    hum = [0.12 * osc("sine", 30 * i / RATE) for i in range(total)]
+    clack = lambda: mix(noise(0.05, 0.9, lowpass=0.35, seed=3, attack=0.001, release=0.04),
+                        tone(0.06, 190, "sine", 0.5, slide_to=120, attack=0.001, release=0.05))
+    out = mix(body, hum)
+    for t in (0.0, 0.16, 1.0, 1.16):
+        out = mix(out, at(t, clack(), seconds))
+    return out[:total]
+
+
 def music():
     """A cheerful loop: I-V-vi-IV in C, lead, bass, arpeggio and hats; about 20 s."""
     bpm = 144
@@ -403,6 +423,7 @@ EFFECTS = {
     "doors_close": doors_close,
     "crossing_bell": crossing_bell,
     "engine_hum_loop": engine_hum,
+    "rail_loop": rail_loop,
     "music_loop": music,
 }
 

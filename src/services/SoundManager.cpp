@@ -53,6 +53,7 @@ void SoundManager::DefaultSound() {
 }
 
 void SoundManager::ApplyVolume(float volume) {
+  effectVolume = volume;
   for (auto& s : soundSources)
     if (s) s->volume = volume;
 }

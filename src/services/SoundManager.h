@@ -52,6 +52,8 @@ class SoundManager : public engine::Component {
   // Dimmed to half alpha while effects are muted.
   std::vector<engine::Ref<engine::Image>> sliderOpacity;
   bool soundMuted = false;
+  // The effects volume as last applied (0..1), for sounds that set their own level.
+  float effectVolume = 0.5f;
   // Every source the effect settings reach; the level's 3D sources and the
   // traffic's sources are appended during play. Destroyed sources are
   // skipped.

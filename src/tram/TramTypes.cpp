@@ -12,6 +12,7 @@
 #include "tram/TramFollowED.h"
 #include "tram/TramPlayerManager.h"
 #include "tram/TramRotation.h"
+#include "tram/TramRideSound.h"
 #include "tram/TramTrackFollower.h"
 #include "tram/Windmil_rotation.h"
 
@@ -24,6 +25,7 @@ void RegisterTramTypes() {
   engine::RegisterType<CameraFollow>("CameraFollow");
   engine::RegisterType<CameraShake>("CameraShake");
   engine::RegisterType<ComfortSettingsPanel>("ComfortSettingsPanel");
+  engine::RegisterType<TramRideSound>("TramRideSound");
   engine::RegisterType<TramFollowED>("TramFollowED");
   engine::RegisterType<TouchArea>("TouchArea");
   engine::RegisterType<TramRotation>("TramRotation");
