@@ -557,7 +557,13 @@ def add_tram_screens(scene):
         tiles.append(g.button("Material Tile %d" % i, g.at(x, -20, 86, 86), color, sprite_name="button_round",
                               calls=[custom("TramCustomMat", i)], children=[
                                   g.ui("Material Mark %d" % i, g.rect((0.5, 0), None, (0, -14), (70, 14)),
-                                       g.image(P["accent"], "pill", sliced=True), active=i == 0)]))
+                                       g.image(P["accent"], "pill", sliced=True), active=i == 0),
+                                  # The tile the tram wears now, owned or only looked at.
+                                  g.ui("Material Preview %d" % i, g.at(0, 0, 100, 100),
+                                       g.image(P["white"], "ring"), active=i == 0),
+                                  g.ui("Material Lock %d" % i, g.at(28, -28, 40, 40), g.image(P["ink"], "circle"),
+                                       children=[g.ui("Material Lock Glyph %d" % i, g.at(0, 0, 26, 26),
+                                                      g.image(P["white"], "icon_lock"))], active=i > 0)]))
     purchase = g.ui("Material Purchase", g.at(0, -10, 900, 150), active=False, children=[
         g.button("Material Coin Button", g.at(-220, 0, 400, 140), P["accent"], "icon_coin", "1000",
                  icon_color=P["coin"], calls=[custom("TramMatOnCash")]),
@@ -571,12 +577,12 @@ def add_tram_screens(scene):
     panel["children"].insert(panel["children"].index(bottom), window)
     bottom["children"].append(purchase)
     # The town's colour themes, stepped from the top bar.
-    panel["children"].append(g.ui("Theme Row", g.rect((0.5, 1), None, (0, -375), (400, 110)),
+    panel["children"].append(g.ui("Theme Row", g.rect((0.5, 1), None, (0, -375), (520, 110)),
                                   g.image(P["hudBar"], "pill", sliced=True), children=[
-        g.round_button("Theme Previous Button", -145, 0, P["secondary"], "icon_back", size=90,
+        g.round_button("Theme Previous Button", -205, 0, P["secondary"], "icon_back", size=90,
                        calls=[call("Colour Themes", "PreviousColorCombo", component="MaterialColorChanger")]),
-        g.label("Theme Caption", g.at(0, 0, 180, 60), "TOWN", 40, P["white"], "display"),
-        g.round_button("Theme Next Button", 145, 0, P["secondary"], "icon_next", size=90,
+        g.label("Theme Caption", g.at(0, 0, 300, 60), TOWN_THEMES[0][0].upper(), 32, P["white"], "display"),
+        g.round_button("Theme Next Button", 205, 0, P["secondary"], "icon_next", size=90,
                        calls=[call("Colour Themes", "NextColorCombo", component="MaterialColorChanger")]),
     ]))
 
@@ -653,6 +659,8 @@ def add_tram_screens(scene):
             "_tramCustomWindow": {"ref": path("Tram Custom Window")},
             "_tramCustomPurBtn": {"ref": path("Material Purchase")},
             "_tramMatSelectedImg": [{"ref": path("Material Mark %d" % i)} for i in range(len(materials))],
+            "_tramMatLockImg": [{"ref": path("Material Lock %d" % i)} for i in range(len(materials))],
+            "_tramMatPreviewImg": [{"ref": path("Material Preview %d" % i)} for i in range(len(materials))],
             "TramCustomMaterials": materials,
             "materialPriceText": txt("Material Coin Button Caption")}},
     ])
@@ -707,7 +715,8 @@ def add_tram_screens(scene):
                                       "op": "TryOnGp", "arg": True}]),
     ])
     themes = obj("Colour Themes", [{"type": "MaterialColorChanger", "fields": {
-        "colorCombos": [{"lightColor": l, "darkColor": d} for _, l, d in TOWN_THEMES], "currentCombo": 0,
+        "colorCombos": [{"lightColor": l, "darkColor": d, "name": n} for n, l, d in TOWN_THEMES], "currentCombo": 0,
+        "themeCaption": {"ref": path("Theme Caption"), "component": "Text"},
         "materials": materials, "skyMats": [], "lights": [],
         "testColorCombo": {"lightColor": TOWN_THEMES[1][1], "darkColor": TOWN_THEMES[1][2]}}}])
     roots += [selection, offer_obj, stage_root, try_stage, try_cam, themes]

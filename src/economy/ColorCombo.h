@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/engine/core/Math.h"
 #include "platform/engine/content/Reflection.h"
 
@@ -7,5 +9,6 @@
 struct ColorCombo {
   engine::Color lightColor = engine::Color::white();
   engine::Color darkColor = engine::Color::black();
+  std::string name;  // what the theme row calls it
   static void Reflect(engine::TypeBuilder<ColorCombo>& t);
 };

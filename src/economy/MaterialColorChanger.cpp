@@ -1,6 +1,7 @@
 #include "economy/MaterialColorChanger.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/render/Camera.h"
@@ -36,6 +37,11 @@ void MaterialColorChanger::UpdateColors() {
     if (l) l->color = theme.lightColor;
   engine::RenderSettings::fogColor = theme.lightColor;
   if (auto* cam = engine::Camera::main()) cam->backgroundColor = theme.lightColor;
+  if (engine::Text* caption = themeCaption.get(); caption && !theme.name.empty()) {
+    std::string upper = theme.name;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    caption->SetText(upper);
+  }
 }
 
 void MaterialColorChanger::Reflect(engine::TypeBuilder<MaterialColorChanger>& t) {
@@ -45,6 +51,7 @@ void MaterialColorChanger::Reflect(engine::TypeBuilder<MaterialColorChanger>& t)
       .field<&MaterialColorChanger::skyMats>()
       .field<&MaterialColorChanger::lights>()
       .field<&MaterialColorChanger::testColorCombo>()
+      .field<&MaterialColorChanger::themeCaption>()
       .op("SetColorCombo", &MaterialColorChanger::SetColorCombo)
       .op("PreviousColorCombo", &MaterialColorChanger::PreviousColorCombo)
       .op("NextColorCombo", &MaterialColorChanger::NextColorCombo)

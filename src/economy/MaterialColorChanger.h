@@ -7,6 +7,7 @@
 #include "platform/engine/content/Reflection.h"
 #include "platform/engine/render/Light.h"
 #include "platform/engine/render/Material.h"
+#include "platform/engine/ui/Text.h"
 
 // Recolours the environment from a list of colour themes: the "_RimColor" of
 // scene materials, the "_Tint" of sky materials, the lights, the fog and the
@@ -22,6 +23,8 @@ class MaterialColorChanger : public engine::Component {
   std::vector<engine::Ref<engine::Light>> lights;
   // A preview theme for authoring; the running game never applies it.
   ColorCombo testColorCombo;
+  // Shows the current theme's name (upper case), when set.
+  engine::Ref<engine::Text> themeCaption;
 
   void SetColorCombo(int comboIndex);
   void PreviousColorCombo();

@@ -70,6 +70,7 @@ void TramCustomManager::SetMatOnTramSelection() {
   auto* sel = SelectionManager::instance.get();
   if (!sel || !SelectionManager::IsTramOwned(sel->tramSelectionIndex) || !PlayerPrefs::HasKey("MatBuy")) return;
   int applied = AppliedMaterial();
+  _customMat = applied;
   MarkOnly(applied);
   PutMaterial(TramOnShow(), applied);
 }
@@ -82,6 +83,7 @@ void TramCustomManager::TramCustomMat(int Index) {
     return;
   }
   _customMat = Index;
+  RefreshTiles();
   auto* sel = SelectionManager::instance.get();
   if (IsMaterialUnlocked(Index)) {
     TramPurchBtn(false);
@@ -199,6 +201,12 @@ void TramCustomManager::SetSelectedMatOnBack() {
 
 void TramCustomManager::MarkOnly(int index) {
   for (size_t i = 0; i < _tramMatSelectedImg.size(); ++i) Show(_tramMatSelectedImg[i], int(i) == index);
+  RefreshTiles();
+}
+
+void TramCustomManager::RefreshTiles() {
+  for (size_t i = 0; i < _tramMatLockImg.size(); ++i) Show(_tramMatLockImg[i], !IsMaterialUnlocked(int(i)));
+  for (size_t i = 0; i < _tramMatPreviewImg.size(); ++i) Show(_tramMatPreviewImg[i], int(i) == _customMat);
 }
 
 void TramCustomManager::LogEvent(const std::string& name) {
@@ -209,6 +217,8 @@ void TramCustomManager::Reflect(engine::TypeBuilder<TramCustomManager>& t) {
   t.field<&TramCustomManager::_tramCustomWindow>()
       .field<&TramCustomManager::_tramCustomPurBtn>()
       .field<&TramCustomManager::_tramMatSelectedImg>()
+      .field<&TramCustomManager::_tramMatLockImg>()
+      .field<&TramCustomManager::_tramMatPreviewImg>()
       .field<&TramCustomManager::TramCustomMaterials>()
       .field<&TramCustomManager::materialPriceText>()
       .op("TramCustomizationActive", &TramCustomManager::TramCustomizationActive)

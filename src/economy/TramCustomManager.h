@@ -22,6 +22,10 @@ class TramCustomManager : public engine::Component {
   engine::Ref<engine::GameObject> _tramCustomPurBtn;
   // One "selected" mark per material tile, in the order of TramCustomMaterials.
   std::vector<engine::Ref<engine::GameObject>> _tramMatSelectedImg;
+  // Per tile, in the same order: a lock shown while the material is locked,
+  // and a ring round the tile whose material the tram shows now.
+  std::vector<engine::Ref<engine::GameObject>> _tramMatLockImg;
+  std::vector<engine::Ref<engine::GameObject>> _tramMatPreviewImg;
   std::vector<std::shared_ptr<engine::Material>> TramCustomMaterials;
   engine::Ref<engine::Text> materialPriceText;
   int _customMat = 0;
@@ -56,6 +60,7 @@ class TramCustomManager : public engine::Component {
 
  private:
   void MarkOnly(int index);
+  void RefreshTiles();
   void LogEvent(const std::string& name);
   std::string EventName(int material, const std::string& ending) const;
 };

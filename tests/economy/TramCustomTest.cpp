@@ -101,6 +101,14 @@ TEST_F(TramCustomTest, LeavingAfterPreviewingALockedMaterialKeepsTheLastUnlocked
   ASSERT_TRUE(TapTile(1));
   ASSERT_TRUE(TapTile(5));
   EXPECT_EQ(BodyMaterial(GamePlay::instance->_SelectionTram.get()), Mat(5));
+  // The ring follows the colour shown, the owned mark stays, locks sit on the locked tiles only.
+  auto on = [&](const std::string& name) { return Named(name)->activeSelf(); };
+  EXPECT_TRUE(on("Material Preview 5"));
+  EXPECT_FALSE(on("Material Preview 1"));
+  EXPECT_TRUE(on("Material Mark 1"));
+  EXPECT_FALSE(on("Material Lock 0"));
+  EXPECT_FALSE(on("Material Lock 1"));
+  EXPECT_TRUE(on("Material Lock 5"));
   ASSERT_TRUE(Tap("Selection Back Button"));
   EXPECT_EQ(PlayerPrefs::GetInt("MatBuy", -1), 1);
   EXPECT_EQ(BodyMaterial(PlayerTram()), Mat(1));
@@ -136,8 +144,11 @@ TEST_F(TramCustomTest, ColourThemesSwitchWithinTheirEnds) {
   ASSERT_TRUE(Camera::main());
   EXPECT_EQ(Camera::main()->backgroundColor, theme.lightColor);
   EXPECT_EQ(Mat(1)->GetColor("_RimColor"), theme.darkColor);
+  ASSERT_TRUE(themes->themeCaption);
+  EXPECT_EQ(themes->themeCaption->text, "MINT MORNING") << "the row names the theme shown";
   themes->SetColorCombo(-3);
   EXPECT_EQ(themes->currentCombo, 0);
+  EXPECT_EQ(themes->themeCaption->text, "CLEAR SKY");
   themes->PreviousColorCombo();
   EXPECT_EQ(themes->currentCombo, 0);
 }
