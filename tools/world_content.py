@@ -211,8 +211,12 @@ def effects():
         "Sad": effect("Sad", [particles("#6ec1e4", rate=6, loop=True, duration=1, speed=0.8, size=0.25,
                                         end_size=0.6, lifetime=1.2, gravity=-0.2, shape="Hemisphere", radius=0.3)],
                       seconds=2.5),
-        "CoinPickup": effect("CoinPickup", [particles("#ffd60a", burst=12, speed=3, size=0.25, lifetime=0.4)],
-                             seconds=0.6),
+        # Above the roof, where the chase camera sees it: a gold burst round a white flash.
+        "CoinPickup": effect("CoinPickup", [particles("#ffd60a", burst=22, speed=5, size=0.45, end_size=0.1,
+                                                      lifetime=0.55, gravity=0.6),
+                                            particles("#ffffff", burst=5, speed=1.2, size=1.5, end_size=0.1,
+                                                      lifetime=0.22)],
+                             seconds=0.7),
         "BigCoinPickup": effect("BigCoinPickup", [particles("#ffb703", burst=28, speed=5, size=0.4, lifetime=0.6),
                                                   particles("#ffffff", burst=8, speed=2, size=0.8, end_size=0.1,
                                                             lifetime=0.3)], seconds=0.9),
@@ -246,19 +250,25 @@ def fx(name):
 COIN_VALUE, BIG_COIN_VALUE, GOLD_CART_VALUE = 1, 25, 50
 
 
-def coin(name, pos):
-    """A small coin; its row's local z is up, so the coin bobs in z."""
-    return obj(name, pos, tag="PickupCoin", components=[
+def coin(name, pos, turn=0.0):
+    """A small coin standing on edge; its row's local z is up, so the coin
+    bobs in z and spins about z, starting `turn` degrees round."""
+    return obj(name, pos, (0, 0, turn), tag="PickupCoin", components=[
         {"type": "MeshFilter", "fields": {"primitive": "Cylinder"}},
         {"type": "MeshRenderer", "fields": {"materials": [{"asset": "Materials/Coin"}]}},
         {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 0.7}},
         {"type": "CoinCollision", "fields": {"coinsCollectAmount": COIN_VALUE, "PickUpVFX": fx("CoinPickup")}},
+        {"type": "TweenAnimation", "fields": {"animationType": "LocalRotate", "endValue": [0, 0, 90], "duration": 0.4,
+                                              "ease": "Linear", "loops": -1, "loopType": "Incremental",
+                                              "relative": True, "rotateMode": "LocalAxisAdd"}},
     ], scale=(0.9, 0.06, 0.9))
 
 
 def coin_row(name, pos, yaw, count, spacing=2.5):
-    # Row space: local y runs back along the track, local z up.
-    coins = [coin("Coin %d" % (c + 1), (0, -c * spacing, 0.9)) for c in range(count)]
+    # Row space: local y runs back along the track, local z up. Each coin
+    # starts a little further round than the one before, so a row seen from
+    # behind shows faces and edges in turn instead of one yellow column.
+    coins = [coin("Coin %d" % (c + 1), (0, -c * spacing, 0.9), 50.0 * c) for c in range(count)]
     return obj(name, pos, (-90, yaw, 0), components=[
         {"type": "CoinAnimation", "fields": {"ColVfx": fx("CoinPickup"), "_zValue": 1.3}}], children=coins)
 

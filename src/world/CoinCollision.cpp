@@ -10,6 +10,11 @@
 using engine::Vector3;
 namespace tw = platform::tween;
 
+namespace {
+// Metres a taken coin rises: above the roof of a tram seen from behind.
+constexpr float kPopHeight = 3.6f;
+}  // namespace
+
 void CoinCollision::OnTriggerEnter(engine::Collider* other) {
   if (other && other->CompareTag(COIN)) StartDropAnimation();
 }
@@ -20,11 +25,14 @@ void CoinCollision::StartDropAnimation() {
   engine::Transform* tr = transform();
   // The row's bobbing would fight the hop.
   tw::KillTweensOf(tr);
-  tr->SetPosition(tr->position() + Vector3(0, 2, 0));
+  // The coin pops up over the tram's roof, swells and vanishes there, in
+  // sight of the chase camera.
+  const Vector3 size = tr->localScale();
   engine::Ref<CoinCollision> self = this;
   auto seq = tw::Sequence::Create();
-  seq->Append(tw::DOJump(tr, tr->position(), 0.5f, 1, 0.25f)->SetEase(tw::Ease::InOutQuad))
-      ->Join(tw::DOScale(tr, 0.f, 0.3f)->SetEase(tw::Ease::InOutQuad))
+  seq->Append(tw::DOMove(tr, tr->position() + Vector3(0, kPopHeight, 0), 0.3f)->SetEase(tw::Ease::OutQuad))
+      ->Join(tw::DOScale(tr, size * 1.8f, 0.15f)->SetEase(tw::Ease::OutBack))
+      ->Insert(0.15f, tw::DOScale(tr, Vector3(0, 0, 0), 0.15f)->SetEase(tw::Ease::InQuad))
       ->OnStart([self] {
         if (!self) return;
         world_links::PlaySfx(10, 0);
@@ -40,7 +48,8 @@ void CoinCollision::StartDropAnimation() {
 
 void CoinCollision::PickUpVfx() {
   if (!PickUpVFX) return;
-  if (auto* fx = engine::Instantiate(PickUpVFX, transform()->position(), engine::Quaternion{})) effect = fx->transform();
+  const Vector3 at = transform()->position() + Vector3(0, kPopHeight, 0);
+  if (auto* fx = engine::Instantiate(PickUpVFX, at, engine::Quaternion{})) effect = fx->transform();
 }
 
 void CoinCollision::Reflect(engine::TypeBuilder<CoinCollision>& t) {

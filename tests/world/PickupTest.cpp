@@ -44,14 +44,21 @@ TEST_F(PickupTest, ASmallCoinPaysOnceWhenItsAnimationEnds) {
   ASSERT_TRUE(coin);
   Ref<CoinCollision> coinRef = coin;
   Frames(2);
+  const float standingY = coin->transform()->position().y;
   coin->OnTriggerEnter(Catcher("Coin Catcher"));
   coin->OnTriggerEnter(Catcher("Coin Catcher"));  // pulled through the catcher again by the magnet
   Seconds(0.2);
-  EXPECT_EQ(PlayerPrefs::GetInt("coinsIndex", 0), 100) << "paid at the end of the 0.3 s hop";
+  EXPECT_EQ(PlayerPrefs::GetInt("coinsIndex", 0), 100) << "paid at the end of the 0.3 s pop";
+  EXPECT_GT(coin->transform()->position().y, standingY + 3.f) << "popping up over the tram's roof";
+  ASSERT_TRUE(coin->effect) << "a burst where the coin pops";
+  EXPECT_GT(coin->effect->position().y, standingY + 3.f);
   Seconds(0.2);
   EXPECT_EQ(PlayerPrefs::GetInt("coinsIndex", 0), 101);
   EXPECT_EQ(PlayerPrefs::GetInt("CoinsCollect", 0), 8);
   EXPECT_EQ(coinText->text, "8");
+  EXPECT_GT(coinText->transform()->localScale().x, 1.1f) << "the counter bumps as it takes the coin";
+  Seconds(0.3);
+  EXPECT_FLOAT_EQ(coinText->transform()->localScale().x, 1.f);
   Seconds(0.5);
   EXPECT_FALSE(coinRef) << "gone 0.25 s later";
   EXPECT_EQ(PlayerPrefs::GetInt("coinsIndex", 0), 101);
