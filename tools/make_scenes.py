@@ -231,6 +231,20 @@ def level_ads_and_rating():
     calls["Share Button"] = [game_ui.call("ShareAppLink", "shareText", component="ShareAppLink")]
 
 
+def crash_flash(ui_objects):
+    """A white flash over the level when the tram crashes into a car or a
+    train: on at "OnTramCrash", fading out in real time (the crash slows the
+    game), then off again."""
+    root = ui_objects[0]
+    flash = ui("Crash Flash", game_ui.full(), game_ui.image(game_ui.P["white"]), {"type": "Animation", "fields": {
+        "length": 0.45, "useUnscaledTime": True,
+        "tracks": [{"path": "", "type": "Image", "property": "alpha", "keys": [[0, 0.85], [0.4, 0]]}],
+        "events": [{"time": 0.45, "calls": [game_ui.show("Crash Flash", False)]}]}}, active=False)
+    kids = root["children"]
+    kids.insert(next(i for i, k in enumerate(kids) if k["name"] == "Game Panel") + 1, flash)
+    return obj("Crash Cues", [listener("OnTramCrash", [game_ui.show("Crash Flash")])])
+
+
 def rating_popup(ui_objects):
     """Filled marks on the stars, the thank-you line, and the main menu's
     rate control."""
@@ -444,7 +458,8 @@ def game_scene():
     ui_objects = game_ui.game_ui_objects()
     flow_scene_data(ui_objects)
     rating_popup(ui_objects)
-    flow_and_ui = game_ui.resolve([game_manager()] + ui_objects)
+    crash_cues = crash_flash(ui_objects)
+    flow_and_ui = game_ui.resolve([game_manager()] + ui_objects + [crash_cues])
     return {"objects": [
         flow_and_ui[0],
         obj("LevelManager", [{"type": "LevelManager"}]),

@@ -195,11 +195,19 @@ def effect(name, systems, seconds=None, extra=None):
 
 def effects():
     return {
+        # Sparks, a flash and debris: flat-coloured chunks that fly out and fall.
         "CarHit": effect("CarHit", [particles("#ffb703", burst=30, speed=7, size=0.35, lifetime=0.5, unscaled=True),
                                     particles("#ffffff", burst=10, speed=3, size=0.7, end_size=0.1, lifetime=0.3,
-                                              unscaled=True)]),
+                                              unscaled=True),
+                                    particles("#5c677d", burst=18, speed=8, size=0.4, end_size=0.3, lifetime=1.3,
+                                              gravity=1.2, shape="Hemisphere", additive=False, unscaled=True),
+                                    particles("#e63946", burst=10, speed=6, size=0.3, end_size=0.25, lifetime=1.1,
+                                              gravity=1.2, shape="Hemisphere", additive=False, unscaled=True)]),
         "TrainHit": effect("TrainHit", [particles("#fb8500", burst=45, speed=9, size=0.45, lifetime=0.6, unscaled=True),
                                         particles("#ffffff", burst=14, speed=4, size=0.9, end_size=0.1, lifetime=0.35,
+                                                  unscaled=True),
+                                        particles("#5c677d", burst=26, speed=10, size=0.5, end_size=0.35,
+                                                  lifetime=1.4, gravity=1.2, shape="Hemisphere", additive=False,
                                                   unscaled=True)]),
         "PedHit": effect("PedHit", [particles("#fff3b0", burst=16, speed=3, size=0.3, lifetime=0.6, unscaled=True)]),
         # Smoke and sparks that stay on the crashed tram.

@@ -150,6 +150,8 @@ void ObstacleCollision::Crash() {
   HitPlaySfx(5);
   HitPlaySfx(12);
   CrashShake();
+  // The screen flashes white for the hit (the UI listens).
+  Vantoro::BroadcastSystem::GameEventsManager::Trigger("OnTramCrash");
 }
 
 void ObstacleCollision::OnTramHit() {

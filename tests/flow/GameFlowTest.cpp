@@ -17,6 +17,7 @@
 #include "platform/engine/input/InputFeed.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/ui/EventSystem.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/engine/render/RenderSettings.h"
 #include "services/CustomQualitySettings.h"
 #include "services/FirebaseManager.h"
@@ -164,6 +165,21 @@ TEST_F(GameFlowTest, RestartLogsByThePanelShowingAndAlwaysRunsTimeAgain) {
       EXPECT_TRUE(events.empty()) << c.panel;
     EXPECT_EQ(flow->phase(), Phase::Leaving);
   }
+}
+
+TEST_F(GameFlowTest, ACrashFlashesTheScreenWhiteForAMoment) {
+  GameObject* flash = nullptr;
+  for (auto* t : FindObjectsOfType<Transform>(true))
+    if (t->gameObject()->name == "Crash Flash") flash = t->gameObject();
+  ASSERT_TRUE(flash);
+  EXPECT_FALSE(flash->activeSelf());
+  Drive(0.5);
+  Crash();
+  Frames(2);
+  ASSERT_TRUE(flash->activeInHierarchy());
+  EXPECT_GT(flash->GetComponent<Image>()->color.a, 0.5f) << "white over the level at the hit";
+  Seconds(0.6);
+  EXPECT_FALSE(flash->activeSelf()) << "and gone within half a second";
 }
 
 TEST_F(GameFlowTest, CrashOffersSaveMeAndTheCountdownEndLeadsToTheFailPanel) {
