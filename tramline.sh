@@ -17,7 +17,7 @@ PACKAGES=(
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
   libclang-rt-14-dev
-  fonts-dejavu-core fonts-cherrybomb fonts-lato python3-pil python3-matplotlib xvfb xauth libgl1-mesa-dri xdotool
+  fonts-dejavu-core fonts-cherrybomb fonts-lato python3-pil python3-matplotlib xvfb xauth libgl1-mesa-dri xdotool sox
 )
 
 missing_packages() {
