@@ -550,7 +550,8 @@ def managers():
     }}])
     ui_manager = _obj("UI Manager", [{"type": "UiManager", "fields": {
         "mainMenu": ref("Main Menu"), "tapToPlay": ref("Tap To Play"), "dummyPanel": ref("Dummy Panel"),
-        "levelProgressMainMenu": ref("Level Progress"), "GamePanel": ref("Game Panel"),
+        "levelProgressMainMenu": ref("Level Progress"), "menuCoins": ref("Menu Coins"),
+        "GamePanel": ref("Game Panel"),
         "PausePanel": ref("Pause Panel"), "SettingsPanel": ref("Settings Panel"),
         "saveMePanel": ref("Save Me Panel"), "LevelFailPanel": ref("Level Fail Panel"),
         "LevelComplete": ref("Level Complete Panel"), "tramSelectionPanel": ref("Tram Selection Panel"),

@@ -83,6 +83,7 @@ void GamePlay::GameStarted() {
     SetActive(ui->tapToPlay, false);
     SetActive(ui->tramSelectionPanel, false);
     SetActive(ui->levelProgressMainMenu, false);
+    SetActive(ui->menuCoins, false);
   }
   if (pauseSlide) pauseSlide->DOPlayForward();
   StartCoroutine(HideMainMenu());

@@ -20,6 +20,7 @@ void UiManager::Reflect(engine::TypeBuilder<UiManager>& t) {
       .field<&UiManager::tapToPlay>()
       .field<&UiManager::dummyPanel>()
       .field<&UiManager::levelProgressMainMenu>()
+      .field<&UiManager::menuCoins>()
       .field<&UiManager::GamePanel>()
       .field<&UiManager::PausePanel>()
       .field<&UiManager::SettingsPanel>()

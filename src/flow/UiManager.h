@@ -25,6 +25,9 @@ class UiManager : public engine::Component {
   engine::Ref<engine::GameObject> tapToPlay;
   engine::Ref<engine::GameObject> dummyPanel;
   engine::Ref<engine::GameObject> levelProgressMainMenu;
+  // The menu's coin balance, which goes with the level badge when a level
+  // starts, so the game's own top bar never shows under it.
+  engine::Ref<engine::GameObject> menuCoins;
   engine::Ref<engine::GameObject> GamePanel;
   engine::Ref<engine::GameObject> PausePanel;
   engine::Ref<engine::GameObject> SettingsPanel;

@@ -113,6 +113,10 @@ TEST_F(GameFlowTest, FirstDriveLeavesTheMenuAndPauseStopsScaledTime) {
   EXPECT_TRUE(ui->GamePanel->activeSelf());
   EXPECT_TRUE(Logged("level_1_start"));
   EXPECT_TRUE(ui->mainMenu->activeSelf()) << "the menu slides away for 0.8 s of game time";
+  // Its top bar goes at once: the game's own coins, progress and pause take that place.
+  ASSERT_TRUE(ui->menuCoins && ui->levelProgressMainMenu);
+  EXPECT_FALSE(ui->menuCoins->activeSelf());
+  EXPECT_FALSE(ui->levelProgressMainMenu->activeSelf());
   Seconds(0.8);
   EXPECT_FALSE(ui->mainMenu->activeSelf());
 
