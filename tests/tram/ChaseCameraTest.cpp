@@ -8,6 +8,7 @@
 #include "platform/engine/time/Time.h"
 #include "services/FirebaseManager.h"
 #include "support/GameFixture.h"
+#include "tram/CameraFollow.h"
 #include "tram/TramPlayerManager.h"
 
 using namespace engine;
@@ -62,6 +63,26 @@ TEST_F(ChaseCameraTest, StaysBehindTheTramAndTurnsSmoothlyThroughEveryCurve) {
     EXPECT_GT(closest, 12.f) << "the camera came into the tram's roof";
     EXPECT_LT(sharpestTurn * 180.f / 3.14159f, 4.f) << "degrees the view swung in one frame";
   }
+}
+
+TEST_F(ChaseCameraTest, WidensAndDrawsBackWithSpeedAndEasesBackWhenTheTramStops) {
+  LoadScene(1);
+  auto* follow = CameraFollow::instance.get();
+  ASSERT_TRUE(follow && follow->FollowCam);
+  auto* cam = follow->FollowCam.get();
+  const float standingFov = cam->lens.fieldOfView;
+  const float standingBack = cam->body.followOffset.magnitude();
+  InputFeed::PressKey(KeyCode::Space);
+  Seconds(0.5);
+  const float slowFov = cam->lens.fieldOfView;
+  EXPECT_GT(slowFov, standingFov);
+  Seconds(3);
+  EXPECT_GT(cam->lens.fieldOfView, slowFov) << "wider as the speed builds";
+  EXPECT_LE(cam->lens.fieldOfView, standingFov + follow->fovAtTopSpeed + 1e-3f);
+  EXPECT_GT(cam->body.followOffset.magnitude(), standingBack * 1.08f) << "further back near top speed";
+  InputFeed::ReleaseKey(KeyCode::Space);
+  Seconds(4);
+  EXPECT_NEAR(cam->lens.fieldOfView, standingFov, 0.5f) << "back to the standing view once stopped";
 }
 
 }  // namespace
