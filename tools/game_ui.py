@@ -292,14 +292,21 @@ def main_menu():
 
 
 def game_panel():
-    def power_up(name, y, icon, color, badge, ask):
-        return button(name, rect((1, 0.5), None, (-120, y), (170, 170)), color, sprite_name="button_round",
+    def power_up(name, y, icon, color, badge, ask, magnet):
+        node = button(name, rect((1, 0.5), None, (-120, y), (170, 170)), color, sprite_name="button_round",
                       calls=[ask],
                       children=[
+                          # While the power-up is on: a ring that empties with its time.
+                          ui(name + " Timer", at(0, 0, 190, 190), image(P["coin"], "ring", type="Filled",
+                                                                       fillMethod="Radial360", fillOrigin=2,
+                                                                       fillAmount=1, enabled=False)),
                           ui(name + " Face", at(0, 6, 96, 96), image(P["white"], icon)),
                           ui(badge, rect((1, 1), None, (-22, -22), (78, 78)), image(P["danger"], "circle"),
                              children=[ui(badge + " Glyph", at(0, 0, 52, 52), image(P["white"], "icon_ad"))]),
                       ])
+        node["components"].append({"type": "PowerUpRing", "fields": {
+            "ring": {"ref": "@" + name + " Timer", "component": "Image"}, "magnet": magnet}})
+        return node
     return ui("Game Panel", full(), children=[
         ui("Top Bar", rect((0, 1), (1, 1), (0, -100), (0, 200)), image(P["shade"][:7] + "00"), children=[
             coin_pill("Game Coins", rect((0, 0.5), None, (210, 0), (320, 110)), "Game Coins Text"),
@@ -322,9 +329,9 @@ def game_panel():
                                                   "ease": "OutBack", "id": "GamePlayButton", "autoKill": False}},
            children=[
                power_up("Shield Button", 110, "icon_shield", P["secondary"], "Shield Ad Icon",
-                        call("@UI Manager", "SheildOnByAD", component="UiManager")),
+                        call("@UI Manager", "SheildOnByAD", component="UiManager"), False),
                power_up("Magnet Button", -110, "icon_magnet", P["danger"], "Magnet Ad Icon",
-                        call("@UI Manager", "MagnetOnByAd", component="UiManager")),
+                        call("@UI Manager", "MagnetOnByAd", component="UiManager"), True),
            ]),
     ], active=False)
 

@@ -1,3 +1,4 @@
+#include "flow/PowerUpRing.h"
 #include "flow/FlowTypes.h"
 
 #include "flow/ChanceGamePlay.h"
@@ -22,6 +23,7 @@
 
 void RegisterFlowTypes() {
   engine::RegisterType<LevelRefrence>("LevelRefrence");
+  engine::RegisterType<PowerUpRing>("PowerUpRing");
   engine::RegisterType<LevelManager>("LevelManager");
   engine::RegisterType<LevelLoader>("LevelLoader");
   engine::RegisterType<UiManager>("UiManager");

@@ -1,6 +1,9 @@
 #include "world/VfxManager.h"
 
+#include <algorithm>
+
 #include "platform/engine/core/Debug.h"
+#include "platform/engine/time/Time.h"
 #include "tram/TramColliderRef.h"
 #include "tram/TramPlayerManager.h"
 #include "world/WorldLinks.h"
@@ -27,7 +30,20 @@ engine::Routine VfxManager::PlayShield(engine::Ref<engine::Transform> at) {
   }
   co_await engine::NextFrame{};
   world_links::PlaySfx(20, 0);
-  co_await engine::WaitForSeconds(shieldSeconds);
+  const float warnFor = std::min(1.f, shieldSeconds);
+  shieldEndsAt_ = std::max(shieldEndsAt_, engine::Time::time + double(shieldSeconds));
+  co_await engine::WaitForSeconds(shieldSeconds - warnFor);
+  // The last second: the bubble blinks, faster towards its end.
+  for (float left = warnFor; left > 0.f;) {
+    const float beat = left > 0.5f ? 0.125f : 0.0625f;
+    if (auto* b = bubble.get()) {
+      engine::Transform* shell = b->transform()->Find("Bubble");
+      engine::GameObject* blink = shell ? shell->gameObject() : b;
+      blink->SetActive(!blink->activeSelf());
+    }
+    co_await engine::WaitForSeconds(std::min(beat, left));
+    left -= beat;
+  }
   DestroyShieldVfx(bubble.get());
   // A shield still running keeps the tram untouchable and its button used.
   if (--runningShields_ > 0) co_return;
@@ -35,6 +51,11 @@ engine::Routine VfxManager::PlayShield(engine::Ref<engine::Transform> at) {
   engine::GameObject* tram = m ? m->MainTramPlayer.get() : nullptr;
   if (auto* colliders = tram ? tram->GetComponent<TramColliderRef>() : nullptr) colliders->CollisionON();
   if (world_links::ShieldButtonUsed()) world_links::ShieldButtonAvailable();
+}
+
+float VfxManager::ShieldRemaining() const {
+  if (runningShields_ <= 0) return 0.f;
+  return float(std::max(0.0, shieldEndsAt_ - engine::Time::time));
 }
 
 void VfxManager::DestroyShieldVfx(engine::GameObject* ShieldEffect) {

@@ -33,6 +33,9 @@ class VfxManager : public engine::Component {
   void DeathVfx(engine::Transform* InitPosition, const std::string& _obstacleType,
                 const std::shared_ptr<engine::Prefab>& VFX);
   int RunningShields() const { return runningShields_; }
+  // Seconds of game time the shield has left (the latest one when several
+  // overlap), 0 when none runs. In its last second the bubble blinks.
+  float ShieldRemaining() const;
 
   void Awake() override;
   void OnDestroy() override;
@@ -42,4 +45,5 @@ class VfxManager : public engine::Component {
   engine::Routine PlayShield(engine::Ref<engine::Transform> at);
   engine::Routine PlayDeath(engine::Ref<engine::Transform> at, std::string type, std::shared_ptr<engine::Prefab> vfx);
   int runningShields_ = 0;
+  double shieldEndsAt_ = 0;  // game time
 };

@@ -186,6 +186,47 @@ TEST_F(GameFlowTest, ACrashFlashesTheScreenWhiteForAMoment) {
   EXPECT_FALSE(flash->activeSelf()) << "and gone within half a second";
 }
 
+TEST_F(GameFlowTest, ThePowerUpButtonsShowWhileTheirPowerUpIsOnAndTheShieldsTimeRunningOut) {
+  auto find = [](const std::string& name) -> GameObject* {
+    for (auto* t : FindObjectsOfType<Transform>(true))
+      if (t->gameObject()->name == name) return t->gameObject();
+    return nullptr;
+  };
+  Drive(0.5);
+  Image* shieldRing = find("Shield Button Timer") ? find("Shield Button Timer")->GetComponent<Image>() : nullptr;
+  Image* magnetRing = find("Magnet Button Timer") ? find("Magnet Button Timer")->GetComponent<Image>() : nullptr;
+  ASSERT_TRUE(shieldRing && magnetRing);
+  EXPECT_FALSE(shieldRing->enabled());
+  EXPECT_FALSE(magnetRing->enabled());
+
+  ui->ShieldOn();
+  ui->MagnetOn();
+  Frames(3);
+  EXPECT_TRUE(shieldRing->enabled());
+  EXPECT_GT(shieldRing->fillAmount(), 0.95f);
+  EXPECT_TRUE(magnetRing->enabled());
+  EXPECT_EQ(magnetRing->fillAmount(), 1.f) << "the magnet pulls to the end of the level";
+  Seconds(2.5);
+  EXPECT_NEAR(shieldRing->fillAmount(), 0.5f, 0.03f) << "half of the shield's 5 s left";
+  // In its last second the bubble blinks.
+  Seconds(1.6);
+  GameObject* bubble = find("Bubble");
+  ASSERT_TRUE(bubble);
+  int flips = 0;
+  bool was = bubble->activeSelf();
+  for (int f = 0; f < 50; ++f) {
+    Frames(1);
+    if (GameObject* b = find("Bubble"); b && b->activeSelf() != was) {
+      ++flips;
+      was = b->activeSelf();
+    }
+  }
+  EXPECT_GE(flips, 4);
+  Seconds(0.6);
+  EXPECT_FALSE(shieldRing->enabled()) << "gone with the shield";
+  EXPECT_TRUE(magnetRing->enabled());
+}
+
 TEST_F(GameFlowTest, CrashOffersSaveMeAndTheCountdownEndLeadsToTheFailPanel) {
   Drive(0.5);
   CrashToSaveMe();
