@@ -114,7 +114,16 @@ def ads_services():
 # the loading bar stands still and the game waits for the player to accept.
 PRIVACY_PANEL_AT_START = False
 PRIVACY_URL = "https://tramline.example/privacy"
-LOADING_SECONDS = 3
+# The bar fills over the whole of the loading screen's wait, so it tracks it.
+LOADING_SECONDS = 10
+LOADING_TIPS = [
+    "Hold to drive, let go to coast.",
+    "Ease off before a crossing: cars and trains go first.",
+    "The tram stops by itself at the stations.",
+    "Coins along the track add up: a magnet pulls them in.",
+    "A shield keeps the tram safe for five seconds.",
+    "Win levels to buy new trams and body colours.",
+]
 
 
 def loading_screen():
@@ -139,15 +148,27 @@ def loading_screen():
         ui("Subtitle", rect((0.5, 0.5), (0.5, 0.5), (0, 230), (1000, 100)),
            game_ui.text("all aboard the town line", 56, INK)),
         # Holding the tram picture for three seconds opens the log console.
-        ui("Tram Icon", rect((0.5, 0.5), (0.5, 0.5), (0, -60), (420, 220)), image("#e63946"),
+        ui("Tram Icon", rect((0.5, 0.5), (0.5, 0.5), (0, -60), (440, 240)),
+           game_ui.image("#ffffff00", raycast=True),
            {"type": "DebugManager", "fields": {"_holdDuration": 3, "_testMode": False}}, children=[
-            ui("Window", rect((0.5, 0.5), (0.5, 0.5), (0, 30), (340, 90)), image("#273043", raycast=False)),
-            ui("Stripe", rect((0.5, 0.5), (0.5, 0.5), (0, -50), (420, 26)), image(CREAM, raycast=False)),
-        ]),
+            # The pantograph on the roof, the body with its windows, doors and stripe, the wheels.
+            ui("Pantograph", rect((0.5, 0.5), (0.5, 0.5), (0, 108), (120, 12)), image(INK, raycast=False)),
+            ui("Pantograph Arm", rect((0.5, 0.5), (0.5, 0.5), (0, 88), (12, 40)), image(INK, raycast=False)),
+            ui("Body", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (440, 150)),
+               game_ui.image("#e63946", "button", sliced=True), children=[
+                   ui("Stripe", rect((0.5, 0.5), (0.5, 0.5), (0, -34), (440, 22)), image(CREAM, raycast=False)),
+               ] + [ui("Window %d" % i, rect((0.5, 0.5), (0.5, 0.5), (x, 22), (70, 54)),
+                       game_ui.image("#a8d8f0", "panel_small", sliced=True))
+                    for i, x in enumerate((-150, -60, 60, 150))]
+               + [ui("Door", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (40, 104)), image("#ffd166", raycast=False))]),
+        ] + [ui("Wheel %d" % i, rect((0.5, 0.5), (0.5, 0.5), (x, -84), (56, 56)), game_ui.image(INK, "circle"))
+             for i, x in enumerate((-130, -70, 70, 130))]),
         ui("Bar", rect((0.5, 0), (0.5, 0), (0, 420), (760, 56)), game_ui.image(P["track"], "pill", sliced=True),
            children=[ui("Bar Fill", game_ui.full(8), game_ui.image(ACCENT, type="Filled", fillMethod="Horizontal",
                                                                   fillAmount=0))]),
         ui("Loading Text", rect((0.5, 0), (0.5, 0), (0, 320), (800, 80)), game_ui.text("Loading...", 52, INK)),
+        ui("Tip", rect((0.5, 0), (0.5, 0), (0, 220), (900, 100)), game_ui.text(LOADING_TIPS[0], 40, INK),
+           {"type": "LoadingTips", "fields": {"tips": LOADING_TIPS, "secondsPerTip": 3.5}}),
         privacy,
         # The larger UI is on from the first screen, the ad overlays included.
         ui("Comfort Settings", full(), {"type": "ComfortSettingsPanel"}),
@@ -297,7 +318,14 @@ def store_services():
 
 
 def loading_scene():
+    # The music starts with the loading screen and plays on into the game
+    # (the game scene's own copy of it then removes itself).
+    music = obj("Background Music", [{"type": "BackGroundMusic"},
+                                     {"type": "AudioSource", "fields": {"clip": {"asset": "Audio/music_loop"},
+                                                                        "loop": True, "playOnAwake": True,
+                                                                        "volume": 0.5}}])
     return {"objects": services() + with_ads_overlay(ads_services()) + [
+        music,
         obj("Main Camera", [{"type": "Camera", "fields": {"backgroundColor": SKY}}, tagger("MainCamera")],
             tag="MainCamera"),
         obj("EventSystem", [{"type": "EventSystem"}]),

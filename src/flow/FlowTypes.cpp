@@ -1,3 +1,4 @@
+#include "flow/LoadingTips.h"
 #include "flow/PowerUpRing.h"
 #include "flow/FlowTypes.h"
 
@@ -24,6 +25,7 @@
 void RegisterFlowTypes() {
   engine::RegisterType<LevelRefrence>("LevelRefrence");
   engine::RegisterType<PowerUpRing>("PowerUpRing");
+  engine::RegisterType<LoadingTips>("LoadingTips");
   engine::RegisterType<LevelManager>("LevelManager");
   engine::RegisterType<LevelLoader>("LevelLoader");
   engine::RegisterType<UiManager>("UiManager");

@@ -3,7 +3,8 @@
 #include "platform/engine/content/Reflection.h"
 
 // Marks the object that carries the background-music source. The first one
-// created lives for the whole process; a copy brought by a later scene load
+// created (on the loading screen) lives for the whole process and plays at
+// the stored music volume and mute; a copy brought by a later scene load
 // removes its object, so the music plays on through reloads.
 class BackGroundMusic : public engine::Component {
  public:
