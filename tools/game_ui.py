@@ -259,7 +259,7 @@ def main_menu():
     return ui("Main Menu", full(), children=[
         coin_pill("Menu Coins", rect((1, 1), None, (-230, -110), (380, 110)), "Menu Coins Text"),
         ui("Level Progress", rect((0, 1), None, (230, -110), (380, 110)), image(P["hudBar"], "pill", sliced=True),
-           children=[label("Menu Level Text", full(), "LEVEL 1", 56, P["white"], "display")]),
+           children=[label("Menu Level Text", full(), "LEVEL 1", 46, P["white"], "display")]),
         ui("Logo", at(0, 560, 980, 300), children=[
             label("Logo Shadow", at(6, -10, 980, 260), "TRAMLINE", Z["title"] + 40, P["ink"] + "66", "display"),
             label("Logo Text", at(0, 0, 980, 260), "TRAMLINE", Z["title"] + 40, P["white"], "display"),

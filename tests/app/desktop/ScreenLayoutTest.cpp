@@ -4,11 +4,13 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/text/TextLayout.h"
 #include "platform/engine/core/Screen.h"
 #include "platform/engine/core/SceneManager.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/time/Time.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
@@ -37,6 +39,8 @@ struct ScreenCase {
   int scene;
   std::vector<const char*> show;
   std::vector<const char*> hide;
+  // Stored values the screen is opened with (the level it names, say).
+  std::vector<std::pair<const char*, int>> prefs = {};
 };
 
 const ScreenCase kScreens[] = {
@@ -44,6 +48,8 @@ const ScreenCase kScreens[] = {
     {"Privacy", 0, {"Privacy Policy Panel"}, {}},
     {"NoInternet", 0, {"No Internet Panel"}, {}},
     {"MainMenu", 1, {}, {}},
+    // The fourth level is a bonus level: the menu's level pill reads LEVEL BONUS.
+    {"MainMenuOnABonusLevel", 1, {}, {}, {{"LevelCompleteFailNo", 3}}},
     {"Driving", 1, {"Game Panel"}, {"Main Menu"}},
     {"Pause", 1, {"Game Panel", "Pause Panel"}, {"Main Menu"}},
     {"Settings", 1, {"Settings Panel"}, {}},
@@ -162,7 +168,11 @@ class ScreenLayoutTest : public GameTest, public ::testing::WithParamInterface<S
       if (!img || !img->enabled() || img->color.a <= 0.f) continue;
       auto* rt = g->GetComponent<engine::RectTransform>();
       if (!rt) break;
-      const Rect plate = rt->worldRect();
+      // Clear of the plate's ends by a fifth of the type's size, so a word
+      // never runs to the edge of its pill or button.
+      Rect plate = rt->worldRect();
+      plate.x += 0.2f * px;
+      plate.width -= 0.4f * px;
       if (!Inside(b.box, plate, 0.f))
         faults.push_back("text \"" + it.text + "\" (" + go->name + ") " + Describe(b.box) + " runs out of " +
                          g->name + " " + Describe(plate));
@@ -197,6 +207,7 @@ class ScreenLayoutTest : public GameTest, public ::testing::WithParamInterface<S
 TEST_P(ScreenLayoutTest, FitsEveryWindowWithAndWithoutTheLargerUi) {
   const ScreenCase& screen = GetParam();
   engine::Screen::SetSize(1080, 1920);
+  for (const auto& [key, value] : screen.prefs) engine::PlayerPrefs::SetInt(key, value);
   LoadScene(screen.scene, 2);
   for (const char* name : screen.hide)
     if (GameObject* go = Named(name)) go->SetActive(false);
