@@ -11,6 +11,9 @@ import os
 
 from content_tree import node, write_json
 
+# The game's display face, as every other screen's titles and controls.
+DISPLAY_FONT = {"asset": "UI/Fonts/Display"}
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 INK = "#1d2a3a"
 CREAM = "#fff8e7"
@@ -109,7 +112,7 @@ def popup():
     ], [node("Message", [
         rect_c((0, 0), (1, 1), (0, 0), (0, 0)),
         {"type": "Text", "fields": {"text": "", "fontSize": 56, "color": CREAM, "alignment": "MiddleCenter",
-                                    "fontStyle": "Bold", "raycastTarget": False}},
+                                    "font": DISPLAY_FONT, "raycastTarget": False}},
     ])])])
 
 
@@ -133,7 +136,7 @@ def banner():
         node("Label", [
             rect_c((0, 0), (1, 1), (30, 0), (-300, 0)),
             {"type": "Text", "fields": {"text": "", "fontSize": 40, "color": CREAM, "alignment": "MiddleCenter",
-                                        "fontStyle": "Bold", "raycastTarget": False}},
+                                        "font": DISPLAY_FONT, "raycastTarget": False}},
         ]),
         node("Badge", [
             rect_c((1, 1), (1, 1), (-12, -12), (72, 42), (1, 1)),
@@ -141,7 +144,7 @@ def banner():
         ], [node("Badge Text", [
             rect_c((0, 0), (1, 1), (0, 0), (0, 0)),
             {"type": "Text", "fields": {"text": "Ad", "fontSize": 32, "color": INK, "alignment": "MiddleCenter",
-                                        "fontStyle": "Bold", "raycastTarget": False}},
+                                        "font": DISPLAY_FONT, "raycastTarget": False}},
         ])]),
     ])])
 
