@@ -1,0 +1,144 @@
+#include "app/web/WebApp.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "app/Boot.h"
+#include "app/PlaySession.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/PlayerErrors.h"
+#include "platform/engine/core/SceneManager.h"
+#include "platform/engine/core/Screen.h"
+#include "platform/engine/prefs/PlayerPrefs.h"
+#include "platform/engine/time/Clock.h"
+
+namespace app {
+namespace {
+
+// Tells the page the run is over: its exit status, and where the JSON
+// report is when one was asked for.
+EM_JS(void, tl_page_run_ended, (int status, const char* reportPath), {
+  if (typeof Module.onRunEnded === "function") Module.onRunEnded(status, UTF8ToString(reportPath));
+});
+// Shows a stop the game cannot go on from (a scene or template that does
+// not load) on the page itself.
+EM_JS(void, tl_page_show_error, (const char* title, const char* detail), {
+  if (typeof Module.showError === "function") Module.showError(UTF8ToString(title), UTF8ToString(detail));
+});
+
+// A driven run plays frames of the fixed step for this long in each of the
+// page's frames, so it ends quickly and the page still draws and answers.
+constexpr double kDrivenSliceMs = 12.0;
+
+struct WebRun {
+  AppOptions options;
+  std::unique_ptr<engine::World> world;
+  std::unique_ptr<PlaySession> session;
+  engine::VirtualClock* fixedClock = nullptr;  // driven runs: game time in whole steps
+  int frame = 0;
+  int limit = 0;
+  bool ended = false;
+};
+
+WebRun& Run() {
+  static WebRun* run = new WebRun;  // lives as long as the page
+  return *run;
+}
+
+void EndRun(WebRun& run, const std::optional<engine::PlayerError>& stop, bool finished) {
+  run.ended = true;
+  emscripten_cancel_main_loop();
+  int status = 0;
+  if (stop) run.session->Stop("the game cannot go on: " + stop->Text());
+  if (run.session->Drives() || !run.options.report.empty()) {
+    status = run.session->End(run.frame, !finished);
+  } else if (stop) {
+    std::cerr << "tramline: the game cannot go on: " << stop->Text() << "\n";
+    status = 1;
+  }
+  run.session.reset();
+  engine::PlayerPrefs::Save();
+  Shutdown(run.world);
+  if (stop) {
+    status = 1;
+    tl_page_show_error("The game cannot go on", stop->Text().c_str());
+  }
+  std::cout.flush();
+  tl_page_run_ended(status, run.options.report.c_str());
+}
+
+// One step of the game; false once the run is over.
+bool StepOnce(WebRun& run) {
+  if (run.fixedClock) run.fixedClock->Advance(run.options.fixedStep);
+  run.session->BeforeFrame();
+  run.world->Step();
+  run.session->AfterFrame();
+  ++run.frame;
+  if (auto stop = engine::PlayerErrors::FirstStop()) {
+    EndRun(run, stop, false);
+    return false;
+  }
+  if (run.session->Drives() && run.session->Finished()) {
+    EndRun(run, std::nullopt, true);
+    return false;
+  }
+  if (engine::Application::quitRequested() || (run.limit > 0 && run.frame >= run.limit)) {
+    EndRun(run, std::nullopt, !run.session->Drives());
+    return false;
+  }
+  return true;
+}
+
+void Frame() {
+  WebRun& run = Run();
+  if (run.ended) return;
+  if (run.fixedClock) {
+    const double start = emscripten_get_now();
+    while (emscripten_get_now() - start < kDrivenSliceMs) {
+      if (!StepOnce(run)) return;
+    }
+  } else {
+    if (!StepOnce(run)) return;
+  }
+}
+
+}  // namespace
+
+void StartWebApp(const AppOptions& options) {
+  WebRun& run = Run();
+  run.options = options;
+  std::unique_ptr<engine::Clock> clock;
+  const bool driven = options.autoplay || !options.script.empty();
+  if (driven || !options.record.empty()) {
+    auto fixed = std::make_unique<engine::VirtualClock>();
+    run.fixedClock = fixed.get();
+    clock = std::move(fixed);
+  } else {
+    clock = std::make_unique<engine::RealClock>();
+  }
+  engine::Screen::SetSize(options.width, options.height);
+  run.world = Boot(options, std::move(clock));
+  std::string errors;
+  run.session = PlaySession::Create(options, errors);
+  if (!run.session) {
+    std::cerr << errors;
+    Shutdown(run.world);
+    run.ended = true;
+    tl_page_run_ended(2, "");
+    return;
+  }
+  run.limit = options.frames > 0 ? options.frames : (run.session->Drives() ? run.session->frameBudget() : 0);
+  if (auto stop = engine::PlayerErrors::FirstStop()) {
+    EndRun(run, stop, false);
+    return;
+  }
+  // The browser calls Frame before every repaint; main returns to it now.
+  emscripten_set_main_loop(Frame, 0, false);
+}
+
+}  // namespace app
