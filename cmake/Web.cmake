@@ -67,7 +67,7 @@ function(tl_web_program)
     DEPENDS ${content_files} "${CMAKE_SOURCE_DIR}/tools/web/pack_content.py"
     COMMENT "Packing the content for the page")
   set(page_files "")
-  foreach(f index.html tramline-page.js tramline-page.css)
+  foreach(f index.html tramline-page.js tramline-page.css probe.txt)
     add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/${f}"
       COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/src/app/web/page/${f}" "${CMAKE_BINARY_DIR}/${f}"
       DEPENDS "${CMAKE_SOURCE_DIR}/src/app/web/page/${f}")

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "platform/engine/core/PlayerErrors.h"
 #include "platform/engine/core/SceneManager.h"
 #include "platform/engine/core/Screen.h"
+#include "platform/engine/content/Settings.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/time/Clock.h"
 
@@ -30,6 +32,22 @@ EM_JS(void, tl_page_run_ended, (int status, const char* reportPath), {
 EM_JS(void, tl_page_show_error, (const char* title, const char* detail), {
   if (typeof Module.showError === "function") Module.showError(UTF8ToString(title), UTF8ToString(detail));
 });
+
+// The page's own origin ("http://127.0.0.1:8080"); the caller frees it.
+EM_JS(char*, tl_page_origin, (), {
+  const text = location.origin;
+  const n = lengthBytesUTF8(text) + 1;
+  const p = _malloc(n);
+  stringToUTF8(text, p, n);
+  return p;
+});
+
+std::string PageOrigin() {
+  char* text = tl_page_origin();
+  std::string origin = text ? text : "";
+  std::free(text);
+  return origin;
+}
 
 // A driven run plays frames of the fixed step for this long in each of the
 // page's frames, so it ends quickly and the page still draws and answers.
@@ -123,6 +141,10 @@ void StartWebApp(const AppOptions& options) {
   }
   engine::Screen::SetSize(options.width, options.height);
   run.world = Boot(options, std::move(clock));
+  // A page may only ask its own server (the browser blocks other origins
+  // that do not allow it): the connectivity probe asks for a file beside
+  // the page.
+  engine::Settings::Override("connectivity.probeUrl", PageOrigin() + "/probe.txt");
   std::string errors;
   run.session = PlaySession::Create(options, errors);
   if (!run.session) {
