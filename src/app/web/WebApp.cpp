@@ -10,6 +10,13 @@
 
 #include "app/Boot.h"
 #include "app/PlaySession.h"
+#include "app/web/WebGameKeys.h"
+#include "platform/desktop/gl/GlRenderer.h"
+#include "platform/device/UrlOpener.h"
+#include "platform/engine/render/RenderSystem.h"
+#include "platform/web/device/BrowserUrlOpener.h"
+#include "platform/web/window/WebCanvas.h"
+#include "platform/web/window/WebEvents.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/PlayerErrors.h"
@@ -55,6 +62,10 @@ constexpr double kDrivenSliceMs = 12.0;
 
 struct WebRun {
   AppOptions options;
+  // Made before the world and gone after it: the world's last frame draws.
+  std::unique_ptr<platform::web::WebCanvas> canvas;
+  std::unique_ptr<platform::desktop::GlRenderer> renderer;
+  std::unique_ptr<platform::web::WebEvents> events;
   std::unique_ptr<engine::World> world;
   std::unique_ptr<PlaySession> session;
   engine::VirtualClock* fixedClock = nullptr;  // driven runs: game time in whole steps
@@ -82,6 +93,7 @@ void EndRun(WebRun& run, const std::optional<engine::PlayerError>& stop, bool fi
   run.session.reset();
   engine::PlayerPrefs::Save();
   Shutdown(run.world);
+  run.events.reset();
   if (stop) {
     status = 1;
     tl_page_show_error("The game cannot go on", stop->Text().c_str());
@@ -116,13 +128,45 @@ void Frame() {
   WebRun& run = Run();
   if (run.ended) return;
   if (run.fixedClock) {
+    // The headless frames draw nothing, as the native headless run's do;
+    // the slice's last frame draws, so the page shows the run.
     const double start = emscripten_get_now();
+    engine::RenderSystem::SetRenderer(nullptr);
     while (emscripten_get_now() - start < kDrivenSliceMs) {
       if (!StepOnce(run)) return;
     }
-  } else {
-    if (!StepOnce(run)) return;
+    if (run.renderer) engine::RenderSystem::SetRenderer(run.renderer.get());
+    StepOnce(run);
+    return;
   }
+  if (run.canvas && run.canvas->Update()) engine::Screen::SetSize(run.canvas->width(), run.canvas->height());
+  StepOnce(run);
+}
+
+// The canvas and its renderer; false (with the page told why) when the
+// browser has no WebGL 2 and the run needs a picture.
+bool OpenCanvas(WebRun& run, bool driven) {
+  run.canvas = std::make_unique<platform::web::WebCanvas>();
+  std::string error;
+  if (!run.canvas->Open("#canvas", error)) {
+    run.canvas.reset();
+    if (driven) {
+      engine::Debug::LogWarning("The run plays without a picture: " + error);
+      return true;
+    }
+    tl_page_show_error("The game cannot start", error.c_str());
+    return false;
+  }
+  if (driven) run.canvas->FixSize(run.options.width, run.options.height);
+  run.renderer = std::make_unique<platform::desktop::GlRenderer>();
+  if (!run.renderer->ready()) {
+    run.renderer.reset();
+    if (driven) return true;
+    tl_page_show_error("The game cannot start", "the WebGL shaders did not build (see the console)");
+    return false;
+  }
+  engine::RenderSystem::SetRenderer(run.renderer.get());
+  return true;
 }
 
 }  // namespace
@@ -139,8 +183,20 @@ void StartWebApp(const AppOptions& options) {
   } else {
     clock = std::make_unique<engine::RealClock>();
   }
-  engine::Screen::SetSize(options.width, options.height);
+  if (!OpenCanvas(run, driven)) {
+    tl_page_run_ended(1, "");
+    return;
+  }
+  if (driven || !run.canvas) {
+    engine::Screen::SetSize(options.width, options.height);
+  } else {
+    engine::Screen::SetSize(run.canvas->width(), run.canvas->height());
+    // A player at the page: their keys, fingers and browser tabs.
+    run.events = std::make_unique<platform::web::WebEvents>(*run.canvas, WebGameHooks());
+    platform::device::UrlOpener::SetBackend(std::make_shared<platform::web::BrowserUrlOpener>());
+  }
   run.world = Boot(options, std::move(clock));
+  engine::RenderSystem::Ensure();
   // A page may only ask its own server (the browser blocks other origins
   // that do not allow it): the connectivity probe asks for a file beside
   // the page.
