@@ -66,7 +66,8 @@ function(tl_web_program)
     -sFORCE_FILESYSTEM=1
     -sEXIT_RUNTIME=0
     -sINVOKE_RUN=0
-    -sEXPORTED_RUNTIME_METHODS=FS,callMain,addRunDependency,removeRunDependency
+    -sEXPORTED_RUNTIME_METHODS=FS,callMain,addRunDependency,removeRunDependency,UTF8ToString
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free
     -lidbfs.js)
   set(pack "${CMAKE_BINARY_DIR}/tramline-content.pack")
   file(GLOB_RECURSE content_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")

@@ -150,6 +150,51 @@ class BrowserTest(unittest.TestCase):
         self.assertEqual(after["coins"]["start"], ends[0])
         self.assertNotIn("not one this game wrote", self.browser.log())
 
+    def test_a_held_finger_drives_to_the_pick_up_at_a_phone_viewport(self):
+        with Browser(390, 844, mobile=True) as phone:
+            phone.open(self.server.url("?data-dir=/saved/touch&report=/tmp/touch-report.json"))
+            phone.wait_for(lambda: "Analytics event: mainmenu_visit" in phone.log(), 120, "the main menu")
+            menu = os.path.join(ARGS.shots, "menu-phone.png")
+            phone.screenshot(menu)
+            self.assert_drawn(menu)
+            # The finger goes down below the title, away from the menu's buttons, and stays.
+            phone.touch("touchStart", 195, 560)
+            phone.wait_for(lambda: "OnCarReachedToEndPos" in phone.progress().get("broadcasts", [])
+                           or "OnPassengerPick" in phone.progress().get("broadcasts", []), 180, "the tram moving")
+            driving = os.path.join(ARGS.shots, "driving-phone.png")
+            phone.screenshot(driving)
+            self.assert_drawn(driving)
+            phone.wait_for(lambda: "OnPassengerPick" in phone.progress().get("broadcasts", []), 180,
+                           "the pick-up")
+            phone.touch("touchEnd")
+            phone.js("window.tramline.endRun()")
+            state = phone.wait_ended(60)
+            report = json.loads(state["report"])
+            self.assertEqual(report["levels"][0]["template"], "LEVEL/Level 1")
+            self.assertIn("OnPassengerPick", [e["name"] for e in report["broadcastEvents"]])
+            # The page fits the phone: no scrolling, the canvas fills the width.
+            fit = phone.js("const c = document.getElementById('canvas').getBoundingClientRect();"
+                           "return [c.width, c.height, document.documentElement.scrollWidth, "
+                           "document.documentElement.scrollHeight, innerWidth, innerHeight];")
+            self.assertEqual(fit[0], fit[4])
+            self.assertLessEqual(fit[2], fit[4])
+            self.assertLessEqual(fit[3], fit[5])
+
+    def test_the_autoplay_is_drawn_on_the_page(self):
+        self.browser.open(self.server.url("?autoplay=win&levels=1&seed=4&step=0.05&quiet=1&data-dir=/saved/shots"))
+        self.browser.wait_for(lambda: (self.browser.progress() or {}).get("broadcasts"), 120, "the level's first event")
+        shot = os.path.join(ARGS.shots, "autoplay-driving.png")
+        self.browser.screenshot(shot)
+        self.assert_drawn(shot)
+        self.assertEqual(self.browser.wait_ended()["status"], 0)
+
+    def assert_drawn(self, path):
+        """The picture is the game's, not a blank or one-colour canvas."""
+        from PIL import Image
+        with Image.open(path) as im:
+            colours = im.convert("RGB").resize((64, 64)).getcolors(64 * 64)
+        self.assertGreater(len(colours), 40, path + " looks blank")
+
     def test_a_damaged_content_pack_is_reported_on_the_page(self):
         for damage in ("cut", "flipped", "missing"):
             with self.subTest(damage=damage):

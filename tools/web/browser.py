@@ -79,7 +79,17 @@ class Browser:
         return self.driver.execute_script(script, *args)
 
     def state(self):
-        return self.js("return window.tramline ? Object.assign({}, window.tramline, {log: null}) : null") or {}
+        return self.js("const t = window.tramline; return t ? {state: t.state, status: t.status, report: t.report, "
+                       "error: t.error} : null") or {}
+
+    def progress(self):
+        """What the running game has seen so far: frame, coins, broadcasts, panels."""
+        return self.js("return window.tramline && window.tramline.progress ? window.tramline.progress() : null")
+
+    def touch(self, kind, x=0, y=0):
+        """A finger on the page at CSS pixel (x, y): kind is touchStart, touchMove or touchEnd."""
+        points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 1}]
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
 
     def read_console(self):
         """The console's lines since the last call (also kept in self.console)."""

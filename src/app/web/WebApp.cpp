@@ -4,12 +4,15 @@
 #include <emscripten/html5.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <nlohmann/json.hpp>
 #include <iostream>
 #include <memory>
 #include <optional>
 
 #include "app/Boot.h"
 #include "app/PlaySession.h"
+#include "app/RunRecorder.h"
 #include "app/web/WebGameKeys.h"
 #include "platform/desktop/gl/GlRenderer.h"
 #include "platform/device/UrlOpener.h"
@@ -170,6 +173,36 @@ bool OpenCanvas(WebRun& run, bool driven) {
 }
 
 }  // namespace
+
+// For the page and its tests: ends a run now, with its report (a played
+// run asked for one with ?report=), and what the run has seen so far.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void tramline_end_run() {
+  WebRun& run = Run();
+  if (!run.ended && run.session) EndRun(run, std::nullopt, true);
+}
+
+// {"frame": n, "coins": n, "broadcasts": [...], "panels": [...]} as a
+// malloc'ed string the caller frees.
+EMSCRIPTEN_KEEPALIVE char* tramline_progress() {
+  WebRun& run = Run();
+  nlohmann::json j = nlohmann::json::object();
+  j["frame"] = run.frame;
+  j["ended"] = run.ended;
+  if (run.session) {
+    const RunRecorder& r = run.session->recorder();
+    j["coins"] = r.coinBalance();
+    nlohmann::json names = nlohmann::json::array();
+    for (const auto& b : r.broadcasts()) names.push_back(b.name);
+    j["broadcasts"] = std::move(names);
+    j["panels"] = r.panelsOnScreen();
+  }
+  const std::string text = j.dump();
+  char* out = static_cast<char*>(std::malloc(text.size() + 1));
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  return out;
+}
+}
 
 void StartWebApp(const AppOptions& options) {
   WebRun& run = Run();

@@ -140,6 +140,15 @@
       setInterval(saveFiles, 3000);
       document.addEventListener("visibilitychange", () => { if (document.hidden) saveFiles(); });
       window.addEventListener("pagehide", saveFiles);
+      // Ends a played run with its report (?report=...), and what the run
+      // has seen so far ({frame, coins, broadcasts, panels}).
+      state.endRun = () => Module._tramline_end_run();
+      state.progress = () => {
+        const p = Module._tramline_progress();
+        const text = Module.UTF8ToString(p);
+        Module._free(p);
+        return JSON.parse(text);
+      };
       Module.callMain(args);
     },
     onRunEnded: (status, reportPath) => {
