@@ -153,7 +153,7 @@ class BrowserTest(unittest.TestCase):
     def test_a_held_finger_drives_to_the_pick_up_at_a_phone_viewport(self):
         with Browser(390, 844, mobile=True) as phone:
             phone.open(self.server.url("?data-dir=/saved/touch&report=/tmp/touch-report.json"))
-            phone.wait_for(lambda: "Analytics event: mainmenu_visit" in phone.log(), 120, "the main menu")
+            phone.wait_for(lambda: "UI/Main Menu" in (phone.progress() or {}).get("panels", []), 120, "the main menu")
             menu = os.path.join(ARGS.shots, "menu-phone.png")
             phone.screenshot(menu)
             self.assert_drawn(menu)
