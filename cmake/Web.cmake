@@ -41,6 +41,7 @@ function(tl_web_program)
   tl_module(web_storage src/platform/web/storage DEPS platform)
   tl_module(web_device src/platform/web/device DEPS platform)
   tl_module(web_window src/platform/web/window DEPS platform)
+  tl_module(web_audio src/platform/web/audio DEPS platform)
   # The desktop's renderer and glyph atlas, built for OpenGL ES 3 (WebGL 2),
   # with stb's PNG and TrueType readers where the desktop has libpng and
   # FreeType; the desktop's window-bound parts stay out.
@@ -49,7 +50,7 @@ function(tl_web_program)
     EXCLUDE platform/desktop/gl/ErrorScreen.cpp platform/desktop/gl/PngFile.cpp
             platform/desktop/gl/RenderWindow.cpp platform/desktop/text/OutlineFont.cpp)
   target_compile_definitions(web_gl PUBLIC TRAMLINE_GLES=1)
-  tl_module(frontend_web src/app/web DEPS app_core web_storage web_device web_window web_gl)
+  tl_module(frontend_web src/app/web DEPS app_core web_storage web_device web_window web_audio web_gl)
   add_executable(tramline src/main/web_main.cpp)
   target_link_libraries(tramline PRIVATE frontend_web)
   set_target_properties(tramline PROPERTIES SUFFIX ".js")

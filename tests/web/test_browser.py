@@ -157,6 +157,9 @@ class BrowserTest(unittest.TestCase):
             menu = os.path.join(ARGS.shots, "menu-phone.png")
             phone.screenshot(menu)
             self.assert_drawn(menu)
+            # Browsers hold sound back until the player's first touch.
+            sound = "return Module.tlAudio ? Module.tlAudio.ctx.state : 'none'"
+            self.assertEqual(phone.js(sound), "suspended")
             # The finger goes down below the title, away from the menu's buttons, and stays.
             phone.touch("touchStart", 195, 560)
             phone.wait_for(lambda: "OnCarReachedToEndPos" in phone.progress().get("broadcasts", [])
@@ -167,6 +170,8 @@ class BrowserTest(unittest.TestCase):
             phone.wait_for(lambda: "OnPassengerPick" in phone.progress().get("broadcasts", []), 180,
                            "the pick-up")
             phone.touch("touchEnd")
+            # The lifted finger was the player's first tap: the sound starts.
+            phone.wait_for(lambda: phone.js(sound) == "running", 10, "the sound starting")
             phone.js("window.tramline.endRun()")
             state = phone.wait_ended(60)
             report = json.loads(state["report"])

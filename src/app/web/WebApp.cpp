@@ -17,6 +17,8 @@
 #include "platform/desktop/gl/GlRenderer.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/engine/render/RenderSystem.h"
+#include "platform/engine/audio/AudioBackend.h"
+#include "platform/web/audio/WebAudioBackend.h"
 #include "platform/web/device/BrowserUrlOpener.h"
 #include "platform/web/window/WebCanvas.h"
 #include "platform/web/window/WebEvents.h"
@@ -97,6 +99,7 @@ void EndRun(WebRun& run, const std::optional<engine::PlayerError>& stop, bool fi
   engine::PlayerPrefs::Save();
   Shutdown(run.world);
   run.events.reset();
+  engine::Audio::SetBackend(nullptr);
   if (stop) {
     status = 1;
     tl_page_show_error("The game cannot go on", stop->Text().c_str());
@@ -225,7 +228,13 @@ void StartWebApp(const AppOptions& options) {
   } else {
     engine::Screen::SetSize(run.canvas->width(), run.canvas->height());
     // A player at the page: their keys, fingers and browser tabs.
-    run.events = std::make_unique<platform::web::WebEvents>(*run.canvas, WebGameHooks());
+    auto audio = std::make_shared<platform::web::WebAudioBackend>();
+    platform::web::WebEventHooks hooks = WebGameHooks();
+    if (audio->available()) {
+      engine::Audio::SetBackend(audio);
+      hooks.gesture = [audio] { audio->Resume(); };
+    }
+    run.events = std::make_unique<platform::web::WebEvents>(*run.canvas, std::move(hooks));
     platform::device::UrlOpener::SetBackend(std::make_shared<platform::web::BrowserUrlOpener>());
   }
   run.world = Boot(options, std::move(clock));

@@ -129,11 +129,7 @@ engine::Vector2 WebEvents::ToBuffer(double cssX, double cssY) const {
   return {float(cssX * canvas_.width() / w), float((h - cssY) * canvas_.height() / h)};
 }
 
-void WebEvents::Gesture() {
-  if (gestured_) return;
-  gestured_ = true;
-  hooks_.firstGesture();
-}
+void WebEvents::Gesture() { hooks_.gesture(); }
 
 void WebEvents::Pointer(int type, double cssX, double cssY, int button) {
   if (button < 0 || button > 2) return;
@@ -144,6 +140,7 @@ void WebEvents::Pointer(int type, double cssX, double cssY, int button) {
     InputFeed::PressPointer(ToBuffer(cssX, cssY), button);
   } else if (type == kUp) {
     if (!mouseDown_) return;
+    Gesture();
     mouseDown_ = false;
     InputFeed::MovePointer(ToBuffer(cssX, cssY));
     InputFeed::ReleasePointer(button);
@@ -154,7 +151,7 @@ void WebEvents::Pointer(int type, double cssX, double cssY, int button) {
 
 void WebEvents::Touches(int type, int count, const int* ids, const double* xs, const double* ys,
                         const bool* changed) {
-  if (type == kDown) Gesture();
+  if (type == kUp) Gesture();
   for (int i = 0; i < count; ++i) {
     if (!changed[i]) continue;
     const engine::Vector2 at = ToBuffer(xs[i], ys[i]);

@@ -13,8 +13,9 @@ struct WebEventHooks {
   std::function<engine::KeyCode()> pauseKey = [] { return engine::KeyCode::Escape; };
   std::function<engine::KeyCode()> driveKey = [] { return engine::KeyCode::Space; };
   std::function<void(bool focused)> focusChanged = [](bool) {};
-  // The player's first tap, click or key: browsers start sound only then.
-  std::function<void()> firstGesture = [] {};
+  // A tap, click or key: browsers let a page start its sound only in one
+  // (a finger counts when it is lifted), so every one gives it a try.
+  std::function<void()> gesture = [] {};
 };
 
 // Turns the page's events into engine input: every finger on the canvas is
@@ -42,7 +43,6 @@ class WebEvents {
 
   WebCanvas& canvas_;
   WebEventHooks hooks_;
-  bool gestured_ = false;
   bool focused_ = true;
   bool mouseDown_ = false;
 };
