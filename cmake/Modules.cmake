@@ -89,7 +89,7 @@ function(tl_benches)
     get_filename_component(n "${f}" NAME_WE)
     add_executable(bench_${n} "${f}")
     target_link_libraries(bench_${n} PRIVATE app_core benchmark::benchmark)
-    if(TARGET frontend_desktop AND n MATCHES "^render")
+    if(TARGET frontend_desktop AND n MATCHES "^(render|game_frame)")
       target_link_libraries(bench_${n} PRIVATE frontend_desktop)
     endif()
     # Physics benchmarks compare against Bullet, which only they link.

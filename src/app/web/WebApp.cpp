@@ -3,17 +3,20 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/Boot.h"
 #include "app/PlaySession.h"
 #include "app/RunRecorder.h"
 #include "app/web/WebGameKeys.h"
+#include "platform/desktop/gl/GlApi.h"
 #include "platform/desktop/gl/GlRenderer.h"
 #include "platform/device/UrlOpener.h"
 #include "platform/engine/render/RenderSystem.h"
@@ -77,7 +80,15 @@ struct WebRun {
   int frame = 0;
   int limit = 0;
   bool ended = false;
+  // The work of the last played frames in ms (a step, drawn; finished too
+  // when the page measures, see tramline-page.js's ?measure).
+  std::vector<double> frameMs;
+  size_t nextFrameMs = 0;
 };
+
+constexpr size_t kFramesTimed = 120;
+
+EM_JS(int, tl_page_measures, (), { return Module.tlMeasure ? 1 : 0; });
 
 WebRun& Run() {
   static WebRun* run = new WebRun;  // lives as long as the page
@@ -146,7 +157,12 @@ void Frame() {
     return;
   }
   if (run.canvas && run.canvas->Update()) engine::Screen::SetSize(run.canvas->width(), run.canvas->height());
-  StepOnce(run);
+  const double start = emscripten_get_now();
+  if (!StepOnce(run)) return;
+  if (run.renderer && tl_page_measures()) glFinish();
+  const double took = emscripten_get_now() - start;
+  if (run.frameMs.size() < kFramesTimed) run.frameMs.push_back(took);
+  else run.frameMs[run.nextFrameMs++ % kFramesTimed] = took;
 }
 
 // The canvas and its renderer; false (with the page told why) when the
@@ -192,6 +208,11 @@ EMSCRIPTEN_KEEPALIVE char* tramline_progress() {
   nlohmann::json j = nlohmann::json::object();
   j["frame"] = run.frame;
   j["ended"] = run.ended;
+  if (!run.frameMs.empty()) {
+    std::vector<double> sorted = run.frameMs;
+    std::sort(sorted.begin(), sorted.end());
+    j["frameMs"] = sorted[sorted.size() / 2];
+  }
   if (run.session) {
     const RunRecorder& r = run.session->recorder();
     j["coins"] = r.coinBalance();

@@ -26,9 +26,13 @@
   // /tmp/report.json and onto the page.
   const params = new URLSearchParams(location.search);
   const switches = new Set(["headless", "quiet", "fullscreen", "help"]);
+  // The page's own flags, not the game's: measure=1 finishes every frame's
+  // drawing inside the frame, so tramline.progress().frameMs is its whole work.
+  const pageFlags = new Set(["measure"]);
   const args = [];
   let scriptUrl = null;
   for (const [key, value] of params) {
+    if (pageFlags.has(key)) continue;
     if (key === "script") scriptUrl = value;
     else if (key === "autoplay") args.push(value ? "--autoplay=" + value : "--autoplay");
     else if (switches.has(key)) { if (value !== "0" && value !== "false") args.push("--" + key); }
@@ -107,6 +111,7 @@
 
   window.Module = {
     canvas: $("canvas"),
+    tlMeasure: params.get("measure") === "1",
     arguments: [],
     print: (text) => { state.log.push(text); console.log(text); },
     printErr: (text) => { state.log.push(text); console.warn(text); },
