@@ -7,6 +7,7 @@
 #   ./tramline.sh soak [seed]         set up, build optimised and play 1000 levels with faults (default seed 1)
 #   ./tramline.sh web                 set up and build the game's web page into build/web
 #   ./tramline.sh web serve [port]    build it and serve it on 127.0.0.1 (default port 8080)
+#   ./tramline.sh web bench           build it and print its download size, start and frame time
 #   ./tramline.sh setup               install the Debian packages the build needs
 # JOBS=N limits test, bench, fuzz and soak to N compile jobs and test processes
 # (default: every core).
@@ -224,6 +225,11 @@ web() {
   web_build
   if [ "${1:-}" = serve ]; then
     exec /usr/bin/python3 tools/web/serve.py --dir build/web --port "${2:-8080}"
+  fi
+  if [ "${1:-}" = bench ]; then
+    # The page's figures, with the native frame beside the web one.
+    build bench --target bench_game_frame
+    exec /usr/bin/python3 bench/web_page.py --page build/web --native-bench build/bench/bench_game_frame
   fi
   echo "The page is in build/web; ./tramline.sh web serve serves it."
 }

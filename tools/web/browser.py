@@ -45,7 +45,9 @@ class PageServer:
 
 
 class Browser:
-    def __init__(self, width=540, height=960, mobile=False):
+    def __init__(self, width=540, height=960, mobile=False, exact=False):
+        """A window of width x height; `mobile` emulates a phone (touch, pixel ratio 2), `exact`
+        makes the page's viewport exactly width x height at pixel ratio 1."""
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
 
@@ -61,6 +63,9 @@ class Browser:
                 "deviceMetrics": {"width": width, "height": height, "pixelRatio": 2.0, "touch": True},
                 "userAgent": "Mozilla/5.0 (Linux; Android 13; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) "
                              "Chrome/120.0 Mobile Safari/537.36"})
+        elif exact:
+            options.add_experimental_option("mobileEmulation", {
+                "deviceMetrics": {"width": width, "height": height, "pixelRatio": 1.0, "touch": False}})
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
         self.driver.set_script_timeout(60)

@@ -22,6 +22,8 @@
 #include "platform/engine/render/RenderSystem.h"
 #include "platform/engine/audio/AudioBackend.h"
 #include "platform/web/audio/WebAudioBackend.h"
+#include "platform/device/ShareSheet.h"
+#include "platform/web/device/BrowserClipboard.h"
 #include "platform/web/device/BrowserUrlOpener.h"
 #include "platform/web/window/WebCanvas.h"
 #include "platform/web/window/WebEvents.h"
@@ -80,8 +82,8 @@ struct WebRun {
   int frame = 0;
   int limit = 0;
   bool ended = false;
-  // The work of the last played frames in ms (a step, drawn; finished too
-  // when the page measures, see tramline-page.js's ?measure).
+  // The work of the last played frames in ms (a step, drawn; and the
+  // drawing finished when the page measures, see tramline-page.js's ?measure).
   std::vector<double> frameMs;
   size_t nextFrameMs = 0;
 };
@@ -111,6 +113,7 @@ void EndRun(WebRun& run, const std::optional<engine::PlayerError>& stop, bool fi
   Shutdown(run.world);
   run.events.reset();
   engine::Audio::SetBackend(nullptr);
+  platform::device::DesktopShare::SetClipboardHook(nullptr);
   if (stop) {
     status = 1;
     tl_page_show_error("The game cannot go on", stop->Text().c_str());
@@ -159,7 +162,12 @@ void Frame() {
   if (run.canvas && run.canvas->Update()) engine::Screen::SetSize(run.canvas->width(), run.canvas->height());
   const double start = emscripten_get_now();
   if (!StepOnce(run)) return;
-  if (run.renderer && tl_page_measures()) glFinish();
+  if (run.renderer && tl_page_measures()) {
+    // WebGL's finish does not wait for the browser's GPU process; reading a
+    // pixel back does.
+    unsigned char pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+  }
   const double took = emscripten_get_now() - start;
   if (run.frameMs.size() < kFramesTimed) run.frameMs.push_back(took);
   else run.frameMs[run.nextFrameMs++ % kFramesTimed] = took;
@@ -257,6 +265,7 @@ void StartWebApp(const AppOptions& options) {
     }
     run.events = std::make_unique<platform::web::WebEvents>(*run.canvas, std::move(hooks));
     platform::device::UrlOpener::SetBackend(std::make_shared<platform::web::BrowserUrlOpener>());
+    platform::device::DesktopShare::SetClipboardHook(platform::web::CopyToClipboard);
   }
   run.world = Boot(options, std::move(clock));
   engine::RenderSystem::Ensure();
