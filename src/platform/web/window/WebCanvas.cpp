@@ -15,8 +15,9 @@ bool WebCanvas::Open(const char* selector, std::string& error) {
   attrs.depth = true;
   attrs.stencil = false;
   attrs.antialias = false;
-  // The page's screenshot of a frame is the frame the game drew.
-  attrs.preserveDrawingBuffer = true;
+  // The browser may swap the drawing buffer out rather than copy it each
+  // frame; the page's screenshots are of what it composited.
+  attrs.preserveDrawingBuffer = false;
   attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
   context_ = emscripten_webgl_create_context(selector, &attrs);
   if (context_ <= 0) {
