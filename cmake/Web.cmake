@@ -22,7 +22,7 @@ target_include_directories(tl_stb SYSTEM INTERFACE "${TL_WEB_INCLUDE}")
 # Web threads: the SDK stand-ins' worker threads and the requests they block
 # on run in web workers over shared memory (docs/web.md says why).
 add_compile_options(-pthread -fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-pthread -fexceptions)
+add_link_options(-pthread -fexceptions -Wno-pthreads-mem-growth)
 add_library(Threads::Threads INTERFACE IMPORTED)
 
 # The C++20 names emscripten's libc++ 13 lacks (<coroutine>, std::bit_cast).

@@ -51,9 +51,9 @@ def page_copy(page, leave_out=(), write=None):
 
 
 def comparable(report):
-    """The run's report without what only says which front end ran it."""
+    """The run's report without what only says which front end ran it (and where its script was)."""
     report = dict(report)
-    report["run"] = {k: v for k, v in report["run"].items() if k != "headless"}
+    report["run"] = {k: v for k, v in report["run"].items() if k not in ("headless", "script")}
     return report
 
 
@@ -75,15 +75,16 @@ class BrowserTest(unittest.TestCase):
         self.assertEqual(state["state"], "ended", state.get("error"))
         return state
 
-    def test_autoplay_matches_the_native_headless_run(self):
+    def play_both(self, query, native_args, extra_files=None):
+        """The page's run of `query` and the native headless run of `native_args`: both reports."""
         # When the connectivity probe's answer comes is a race between the
         # network and the fixed-step frames, in either build; a probe that is
         # always answered 404 takes the race out, so both runs play offline.
-        folder = page_copy(ARGS.page, leave_out=("probe.txt",))
+        folder = page_copy(ARGS.page, leave_out=("probe.txt",), write=extra_files)
         try:
             with PageServer(folder) as server:
                 self.browser.read_console()
-                self.browser.open(server.url("?" + RUN + "&data-dir=/saved/autoplay"))
+                self.browser.open(server.url("?" + query))
                 state = self.browser.wait_ended()
                 probe = server.url("probe.txt")
         finally:
@@ -92,28 +93,43 @@ class BrowserTest(unittest.TestCase):
         self.assertEqual(state["status"], 0, self.browser.log())
         web = json.loads(state["report"])
         # The short report reaches the console as the native build prints it.
-        console = "\n".join(self.browser.read_console())
-        self.assertIn("3 of 3 levels ended", console)
-        self.assertIn("result: ok", console)
+        self.assertIn("result: ok", "\n".join(self.browser.read_console()))
 
         content = native_content(probe)
         data = tempfile.mkdtemp(prefix="tramline-data-")
         report = os.path.join(data, "report.json")
         try:
-            out = subprocess.run([ARGS.native, "--headless", "--autoplay=win", "--levels", "3", "--seed", "5",
-                                  "--step", "0.05", "--quiet", "--content", content, "--data-dir", data,
-                                  "--report", report], capture_output=True, text=True, timeout=600)
+            out = subprocess.run([ARGS.native, "--headless", "--quiet", "--content", content, "--data-dir", data,
+                                  "--report", report] + native_args, capture_output=True, text=True, timeout=600)
             self.assertEqual(out.returncode, 0, out.stdout + out.stderr)
             with open(report, encoding="utf-8") as f:
                 native = json.load(f)
         finally:
             shutil.rmtree(content)
             shutil.rmtree(data)
-        self.assertEqual([lv["outcome"] for lv in web["levels"]], ["won", "won", "won"])
+        return web, native
+
+    def assert_same_run(self, web, native):
         # Every level, coin change, event, panel and saved value, frame for frame.
+        self.assertEqual(set(web), set(native))
         for key in native:
             self.assertEqual(comparable(web)[key] if key == "run" else web[key],
                              comparable(native)[key] if key == "run" else native[key], key)
+
+    def test_autoplay_matches_the_native_headless_run(self):
+        web, native = self.play_both(RUN + "&data-dir=/saved/autoplay",
+                                     ["--autoplay=win", "--levels", "3", "--seed", "5", "--step", "0.05"])
+        self.assertEqual([lv["outcome"] for lv in web["levels"]], ["won", "won", "won"])
+        self.assert_same_run(web, native)
+
+    def test_a_script_fetched_by_address_plays_the_menu_screens_as_natively(self):
+        script = os.path.join(ROOT, "tests", "scripts", "screens.script")
+        with open(script, "rb") as f:
+            body = f.read()
+        web, native = self.play_both("script=screens.script&step=0.05&quiet=1&data-dir=/saved/script",
+                                     ["--script", script, "--step", "0.05"], {"screens.script": body})
+        self.assertIn("Store Panel", [p["name"].split("/")[-1] for p in web["panels"]])
+        self.assert_same_run(web, native)
 
     def test_progress_and_coins_survive_a_reload(self):
         first = json.loads(self.run_page("autoplay=win&levels=1&seed=2&step=0.05&quiet=1&data-dir=/saved/reload")["report"])
