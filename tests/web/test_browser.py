@@ -136,11 +136,23 @@ class BrowserTest(unittest.TestCase):
         self.assertEqual(first["levels"][0]["outcome"], "won")
         coins = first["coins"]["end"]
         self.assertGreater(coins, 0)
+        files = "return Module.FS.readFile('/saved/reload/' + arguments[0], {encoding: 'utf8'})"
+        instance = self.browser.js(files, "app_instance_id")
+        outbox = self.browser.js(files, "analytics_outbox.jsonl").splitlines()
+        self.assertTrue(instance and outbox)
+        # The files reach the browser's database once the run has ended.
+        saved = self.browser.state()["filesSaved"]
+        self.browser.wait_for(lambda: self.browser.state()["filesSaved"] > saved, 30, "the files being saved")
         # A plain reload of the page, then the next run on the same save.
         self.browser.driver.refresh()
         second = json.loads(self.run_page("autoplay=win&levels=1&seed=2&step=0.05&quiet=1&data-dir=/saved/reload")["report"])
         self.assertEqual(second["coins"]["start"], coins)
         self.assertEqual(second["levels"][0]["shownLevel"], first["levels"][0]["shownLevel"] + 1)
+        # The analytics files too: the same instance, the first run's events and the second's.
+        self.assertEqual(self.browser.js(files, "app_instance_id"), instance)
+        after = self.browser.js(files, "analytics_outbox.jsonl").splitlines()
+        self.assertEqual(after[: len(outbox)], outbox)
+        self.assertGreater(len(after), len(outbox))
 
     def test_a_second_tab_does_not_corrupt_the_store(self):
         query = "autoplay=win&levels=1&seed=3&step=0.05&quiet=1&data-dir=/saved/tabs"

@@ -85,7 +85,7 @@ class Browser:
 
     def state(self):
         return self.js("const t = window.tramline; return t ? {state: t.state, status: t.status, report: t.report, "
-                       "error: t.error} : null") or {}
+                       "error: t.error, filesSaved: t.filesSaved} : null") or {}
 
     def progress(self):
         """What the running game has seen so far: frame, coins, broadcasts, panels."""

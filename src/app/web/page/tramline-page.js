@@ -5,7 +5,7 @@
 (function () {
   "use strict";
   const $ = (id) => document.getElementById(id);
-  const state = (window.tramline = { state: "loading", status: null, report: null, log: [], error: null });
+  const state = (window.tramline = { state: "loading", status: null, report: null, log: [], error: null, filesSaved: 0 });
 
   function showError(title, detail) {
     state.state = "error";
@@ -106,6 +106,7 @@
     Module.FS.syncfs(false, (err) => {
       syncing = false;
       if (err) console.warn("tramline: saving files to the browser failed: " + err);
+      else state.filesSaved += 1;
     });
   }
 
