@@ -228,6 +228,37 @@ class BrowserTest(unittest.TestCase):
             colours = im.convert("RGB").resize((64, 64)).getcolors(64 * 64)
         self.assertGreater(len(colours), 40, path + " looks blank")
 
+    def test_a_scene_that_does_not_load_is_reported_on_the_page(self):
+        # A whole pack whose game scene is not JSON: the game stops on the
+        # loading screen and the page says which file.
+        content = tempfile.mkdtemp(prefix="tramline-content-")
+        src = os.path.join(ROOT, "content")
+        try:
+            for name in os.listdir(src):
+                if name != "Scenes":
+                    os.symlink(os.path.join(src, name), os.path.join(content, name))
+            os.mkdir(os.path.join(content, "Scenes"))
+            os.symlink(os.path.join(src, "Scenes", "Loading.json"), os.path.join(content, "Scenes", "Loading.json"))
+            with open(os.path.join(content, "Scenes", "Game.json"), "w") as f:
+                f.write('{"name": "Game", "objects": [')
+            pack = os.path.join(content, "pack")
+            subprocess.run([sys.executable, os.path.join(ROOT, "tools", "web", "pack_content.py"), "--content", content,
+                            "--out", pack], check=True, capture_output=True)
+            with open(pack, "rb") as f:
+                folder = page_copy(ARGS.page, leave_out=("tramline-content.pack",), write={"tramline-content.pack": f.read()})
+        finally:
+            shutil.rmtree(content)
+        try:
+            with PageServer(folder) as server:
+                self.browser.open(server.url("?data-dir=/saved/broken"))
+                self.browser.wait_for(lambda: self.browser.state().get("state") == "error", 120, "the error page")
+                shown = self.browser.js("return document.getElementById('error').innerText")
+                self.assertIn("cannot go on", shown)
+                self.assertIn("Game.json", shown)
+                self.browser.screenshot(os.path.join(ARGS.shots, "error-scene.png"))
+        finally:
+            shutil.rmtree(folder)
+
     def test_a_damaged_content_pack_is_reported_on_the_page(self):
         for damage in ("cut", "flipped", "missing"):
             with self.subTest(damage=damage):

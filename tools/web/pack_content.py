@@ -46,7 +46,7 @@ def main():
 
     entries = []  # (path in the game's file system, file on disk)
     fonts = set(EXTRA_FONTS)
-    for root, dirs, files in os.walk(args.content):
+    for root, dirs, files in os.walk(args.content, followlinks=True):
         dirs.sort()
         for name in sorted(files):
             disk = os.path.join(root, name)
