@@ -12,10 +12,30 @@ import http.server
 import os
 import socketserver
 import sys
+import threading
 
 TYPES = {".wasm": "application/wasm", ".js": "text/javascript", ".html": "text/html; charset=utf-8",
          ".css": "text/css", ".pack": "application/octet-stream", ".json": "application/json",
          ".txt": "text/plain; charset=utf-8"}
+
+
+# Compressed bodies by (path, modification time, size): each file is
+# compressed once, not on every request.
+_compressed = {}
+_compressed_lock = threading.Lock()
+
+
+def compressed(path):
+    st = os.stat(path)
+    key = (path, st.st_mtime_ns, st.st_size)
+    with _compressed_lock:
+        body = _compressed.get(key)
+    if body is None:
+        with open(path, "rb") as f:
+            body = gzip.compress(f.read(), compresslevel=6)
+        with _compressed_lock:
+            _compressed[key] = body
+    return body
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -35,8 +55,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             path = os.path.join(path, "index.html")
         if not os.path.isfile(path) or "gzip" not in self.headers.get("Accept-Encoding", ""):
             return super().do_GET()
-        with open(path, "rb") as f:
-            body = gzip.compress(f.read(), compresslevel=6)
+        body = compressed(path)
         self.send_response(200)
         self.send_header("Content-Type", self.guess_type(path))
         self.send_header("Content-Encoding", "gzip")
