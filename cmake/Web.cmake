@@ -3,7 +3,7 @@
 # through a folder of links, so that no host C library header is seen.
 set(TL_WEB_INCLUDE "${CMAKE_BINARY_DIR}/web-include")
 file(MAKE_DIRECTORY "${TL_WEB_INCLUDE}")
-foreach(lib nlohmann stb httplib.h)
+foreach(lib nlohmann stb)
   if(NOT EXISTS "/usr/include/${lib}")
     message(FATAL_ERROR "/usr/include/${lib} is missing: run ./tramline.sh setup")
   endif()
@@ -12,10 +12,6 @@ endforeach()
 
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${TL_WEB_INCLUDE}")
-# The soak's local server (app/) compiles in the page too, though only the
-# native headless runner starts it.
-add_library(PkgConfig::HTTPLIB INTERFACE IMPORTED)
-target_include_directories(PkgConfig::HTTPLIB SYSTEM INTERFACE "${TL_WEB_INCLUDE}")
 add_library(tl_stb INTERFACE)
 target_include_directories(tl_stb SYSTEM INTERFACE "${TL_WEB_INCLUDE}")
 
