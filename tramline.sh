@@ -98,9 +98,9 @@ run_tests() {
   export UBSAN_OPTIONS=print_stacktrace=1
   export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
   timed "ctest asan" in_dir build/asan ctest --output-on-failure -j "$(jobs)"
-  timed "browser" web_browser_tests
   # The soak's summary, from the suite's run of it above.
   sed -n '/^Soak summary/,/result:/p' build/asan/Testing/Temporary/LastTest.log || true
+  timed "browser" web_browser_tests
   # ctest runs each test in a process of its own; every suite also runs
   # whole in one process, so no test passes only because it ran alone.
   timed "suites in one process" suites_whole build/asan
