@@ -5,6 +5,9 @@
 #   ./tramline.sh bench               set up, build optimised and run the benchmarks
 #   ./tramline.sh fuzz [seconds]      set up, build the fuzz targets and run each longer (default 300 s)
 #   ./tramline.sh soak [seed]         set up, build optimised and play 1000 levels with faults (default seed 1)
+#   ./tramline.sh web                 set up and build the game's web page into build/web
+#   ./tramline.sh web serve [port]    build it and serve it on 127.0.0.1 (default port 8080)
+#   ./tramline.sh web bench           build it and print its download size, start and frame time
 #   ./tramline.sh setup               install the Debian packages the build needs
 # JOBS=N limits test, bench, fuzz and soak to N compile jobs and test processes
 # (default: every core).
@@ -18,6 +21,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
   libclang-rt-14-dev
   fonts-dejavu-core fonts-cherrybomb fonts-lato python3-pil python3-matplotlib xvfb xauth libgl1-mesa-dri xdotool sox
+  emscripten node-acorn libstb-dev chromium chromium-driver python3-selenium
 )
 
 missing_packages() {
@@ -96,6 +100,7 @@ run_tests() {
   timed "ctest asan" in_dir build/asan ctest --output-on-failure -j "$(jobs)"
   # The soak's summary, from the suite's run of it above.
   sed -n '/^Soak summary/,/result:/p' build/asan/Testing/Temporary/LastTest.log || true
+  timed "browser" web_browser_tests
   # ctest runs each test in a process of its own; every suite also runs
   # whole in one process, so no test passes only because it ran alone.
   timed "suites in one process" suites_whole build/asan
@@ -209,6 +214,33 @@ bench() {
   rm -f "$rows"
 }
 
+# The web build: Debian's emscripten, whose JavaScript optimiser needs to be
+# told where Debian keeps node's modules.
+web_build() {
+  export NODE_PATH=/usr/share/nodejs
+  build web
+}
+
+web() {
+  web_build
+  if [ "${1:-}" = serve ]; then
+    exec /usr/bin/python3 tools/web/serve.py --dir build/web --port "${2:-8080}"
+  fi
+  if [ "${1:-}" = bench ]; then
+    # The page's figures, with the native frame beside the web one.
+    build bench --target bench_game_frame
+    exec /usr/bin/python3 bench/web_page.py --page build/web --native-bench build/bench/bench_game_frame
+  fi
+  echo "The page is in build/web; ./tramline.sh web serve serves it."
+}
+
+# The page in headless Chromium: the autoplay against the native headless
+# run, touch, storage across reloads and tabs, screenshots, a damaged pack.
+web_browser_tests() {
+  web_build
+  /usr/bin/python3 tests/web/test_browser.py --page build/web --native build/asan/tramline --shots build/web-shots
+}
+
 cmd=${1:-play}
 shift || true
 case "$cmd" in
@@ -218,5 +250,6 @@ case "$cmd" in
   bench) setup; bench ;;
   fuzz) setup; run_fuzz "${1:-300}" ;;
   soak) setup; soak "$@" ;;
-  *) echo "usage: $0 {play|test|bench|fuzz|soak|setup}"; exit 2 ;;
+  web) setup; web "$@" ;;
+  *) echo "usage: $0 {play|test|bench|fuzz|soak|web|setup}"; exit 2 ;;
 esac

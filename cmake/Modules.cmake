@@ -11,12 +11,17 @@ set(TL_THREADED_TEST_DIRS
   services
   ads)
 
+# EXCLUDE names files (paths under src/) that this build leaves out of the
+# folder: the native-only backends of a folder the web build shares.
 function(tl_module name dirs)
-  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DEPS;EXCLUDE" ${ARGN})
   set(srcs "")
   foreach(d IN LISTS dirs)
     file(GLOB s CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${d}/*.cpp")
     list(APPEND srcs ${s})
+  endforeach()
+  foreach(x IN LISTS M_EXCLUDE)
+    list(REMOVE_ITEM srcs "${CMAKE_SOURCE_DIR}/src/${x}")
   endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
@@ -84,7 +89,7 @@ function(tl_benches)
     get_filename_component(n "${f}" NAME_WE)
     add_executable(bench_${n} "${f}")
     target_link_libraries(bench_${n} PRIVATE app_core benchmark::benchmark)
-    if(TARGET frontend_desktop AND n MATCHES "^render")
+    if(TARGET frontend_desktop AND n MATCHES "^(render|game_frame)")
       target_link_libraries(bench_${n} PRIVATE frontend_desktop)
     endif()
     # Physics benchmarks compare against Bullet, which only they link.

@@ -46,6 +46,8 @@ set(TL_UNITY_ALONE
   src/app/ScriptPlayer.cpp
   src/app/SoakRun.cpp
   src/app/TrafficSensor.cpp
+  # the page's requests: Failure() (as in HttpMessage.cpp)
+  src/platform/web/requests/FetchHttp.cpp
   # desktop: LayerVisible(), kRegular
   src/platform/desktop/gl/GlScenePass.cpp
   src/platform/desktop/text/GlyphAtlas.cpp

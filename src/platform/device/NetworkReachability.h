@@ -34,6 +34,10 @@ class Reachability {
   static std::optional<NetworkReachability> Override();
 
   static NetworkReachability Classify(const std::vector<InterfaceAddress>& addresses);
+  // What the device says now, without the override or the cache: the
+  // interfaces on a desktop (InterfaceReachability.cpp), the browser's
+  // online flag in the web build.
+  static NetworkReachability System();
 };
 
 const char* ToString(NetworkReachability value);

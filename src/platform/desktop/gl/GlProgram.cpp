@@ -69,8 +69,12 @@ int GlProgram::builds() { return buildCount; }
 void GlProgram::ReleaseCompiler() {
   if (!compilerInUse) return;
   compilerInUse = false;
+#ifdef TRAMLINE_GLES
+  glReleaseShaderCompiler();
+#else
   // Core since 4.1; older contexts have it from the ES 2 compatibility extension.
   if (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) glReleaseShaderCompiler();
+#endif
 }
 
 GLint GlProgram::Uniform(const char* name) {

@@ -1,5 +1,5 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "platform/desktop/gl/GlApi.h"
 
 #include <string>
 #include <unordered_map>

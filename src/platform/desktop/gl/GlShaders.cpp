@@ -6,7 +6,11 @@ namespace {
 
 // What every program starts with: the GLSL version, the camera for the
 // vertex stage and the one colour a fragment writes.
+#ifdef TRAMLINE_GLES
+constexpr const char* kVersion = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
 constexpr const char* kVersion = "#version 330 core\n";
+#endif
 constexpr const char* kVertexPrelude = "uniform mat4 uView;\nuniform mat4 uProj;\n";
 constexpr const char* kFragmentPrelude = "out vec4 fragColor;\n";
 

@@ -43,9 +43,11 @@ std::u32string DecodeUtf8(const std::string& s) {
 GlyphAtlas::GlyphAtlas() {
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
+#ifndef TRAMLINE_GLES
   // One byte of coverage per texel, seen by the shaders as (1, 1, 1, coverage).
   const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
   glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+#endif
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -54,6 +56,40 @@ GlyphAtlas::GlyphAtlas() {
 }
 
 GlyphAtlas::~GlyphAtlas() { glDeleteTextures(1, &texture_); }
+
+// OpenGL ES has neither texture swizzles nor a way to read a texture back:
+// there the coverage goes up as luminance 255 with the coverage as alpha
+// (the same (1, 1, 1, coverage) to the shaders), and the atlas keeps its
+// own copy of the coverage to grow from.
+void GlyphAtlas::UploadAll(const std::vector<uint8_t>& texels) {
+#ifdef TRAMLINE_GLES
+  mirror_ = texels;
+  std::vector<uint8_t> la(texels.size() * 2);
+  for (size_t i = 0; i < texels.size(); ++i) {
+    la[2 * i] = 255;
+    la[2 * i + 1] = texels[i];
+  }
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, size_, size_, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, la.data());
+#else
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size_, size_, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+#endif
+}
+
+void GlyphAtlas::UploadRect(int x, int y, int w, int h, const std::vector<uint8_t>& px) {
+#ifdef TRAMLINE_GLES
+  std::vector<uint8_t> la(size_t(w) * size_t(h) * 2);
+  for (int row = 0; row < h; ++row)
+    for (int col = 0; col < w; ++col) {
+      const uint8_t c = px[size_t(row) * size_t(w) + size_t(col)];
+      mirror_[size_t(y + row) * size_t(size_) + size_t(x + col)] = c;
+      la[2 * (size_t(row) * size_t(w) + size_t(col))] = 255;
+      la[2 * (size_t(row) * size_t(w) + size_t(col)) + 1] = c;
+    }
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, la.data());
+#else
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RED, GL_UNSIGNED_BYTE, px.data());
+#endif
+}
 
 void GlyphAtlas::Reset() {
   if (beforeReset) beforeReset();
@@ -64,7 +100,7 @@ void GlyphAtlas::Reset() {
     for (int x = 0; x < 4; ++x) texels[size_t(y) * size_t(size_) + size_t(x)] = 255;
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size_, size_, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+  UploadAll(texels);
   glyphs_.clear();
   kerning_.clear();
   penX_ = 4 + kPad;
@@ -76,16 +112,20 @@ bool GlyphAtlas::Grow() {
   if (size_ >= kMaxSize) return false;
   if (beforeReset) beforeReset();
   const int old = size_;
-  std::vector<uint8_t> was(size_t(old) * size_t(old));
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+#ifdef TRAMLINE_GLES
+  const std::vector<uint8_t> was = mirror_;
+#else
+  std::vector<uint8_t> was(size_t(old) * size_t(old));
   glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, was.data());
+#endif
   size_ = old * 2;
   std::vector<uint8_t> texels(size_t(size_) * size_t(size_), 0);
   for (int y = 0; y < old; ++y)
     std::copy_n(was.data() + size_t(y) * size_t(old), old, texels.data() + size_t(y) * size_t(size_));
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size_, size_, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+  UploadAll(texels);
   // Glyphs keep their texels; their coordinates halve.
   for (auto& [_, g] : glyphs_) {
     g.u0 *= 0.5f;
@@ -150,7 +190,7 @@ const GlyphAtlas::Glyph* GlyphAtlas::GlyphFor(const Face& face, char32_t ch) {
       std::copy_n(picture.coverage.data() + size_t(y) * size_t(w), w, px.data() + size_t(h - 1 - y) * size_t(w));
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, penX_, penY_, w, h, GL_RED, GL_UNSIGNED_BYTE, px.data());
+    UploadRect(penX_, penY_, w, h, px);
     const float size = float(size_);
     g.width = w;
     g.height = h;

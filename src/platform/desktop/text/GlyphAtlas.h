@@ -1,5 +1,5 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "platform/desktop/gl/GlApi.h"
 
 #include <cstdint>
 #include <functional>
@@ -69,6 +69,9 @@ class GlyphAtlas {
   bool Grow();
   // Sets the face's shared font to the face's size.
   void Select(const Face& face);
+  // The whole texture (size_ squared) and a part of it, one byte of coverage a texel.
+  void UploadAll(const std::vector<uint8_t>& texels);
+  void UploadRect(int x, int y, int w, int h, const std::vector<uint8_t>& px);
 
   GLuint texture_ = 0;
   int size_ = kStartSize;
@@ -78,6 +81,9 @@ class GlyphAtlas {
   std::unordered_map<uint64_t, Glyph> glyphs_;
   std::unordered_map<uint64_t, int> kerning_;
   int nextFaceId_ = 1;
+#ifdef TRAMLINE_GLES
+  std::vector<uint8_t> mirror_;  // the texture's coverage (ES cannot read it back)
+#endif
 };
 
 // Code points of a UTF-8 string; broken sequences read as U+FFFD.

@@ -1,15 +1,9 @@
 #include "platform/engine/prefs/PlayerPrefs.h"
 
-#include <unistd.h>
-
 #include <mutex>
-#include <system_error>
 #include <utility>
 
 #include "platform/engine/core/Debug.h"
-#include "platform/engine/core/PlayerErrors.h"
-#include "platform/engine/prefs/LayeredPrefsStore.h"
-#include "platform/engine/prefs/SqlitePrefsStore.h"
 
 namespace engine {
 namespace {
@@ -21,25 +15,6 @@ std::mutex& StoreMutex() {
 std::unique_ptr<PrefsStore>& CurrentStore() {
   static std::unique_ptr<PrefsStore> s;
   return s;
-}
-
-std::mutex& CheckMutex() {
-  static std::mutex m;
-  return m;
-}
-PlayerPrefs::WritableCheck& CurrentCheck() {
-  static PlayerPrefs::WritableCheck c;
-  return c;
-}
-
-bool FolderWritable(const std::filesystem::path& folder) {
-  {
-    std::lock_guard lock(CheckMutex());
-    if (CurrentCheck()) return CurrentCheck()(folder);
-  }
-  // Creating, renaming and removing files in it: what the store's journal
-  // and the recovery of a bad file need.
-  return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 // Holds the store lock for the whole call, so that UseStore cannot destroy a
@@ -101,47 +76,6 @@ void PlayerPrefs::UseStore(std::unique_ptr<PrefsStore> store) {
     old = std::exchange(CurrentStore(), std::move(store));
   }
   // The old store closes outside the lock.
-}
-
-void PlayerPrefs::SetWritableCheck(WritableCheck check) {
-  std::lock_guard lock(CheckMutex());
-  CurrentCheck() = std::move(check);
-}
-
-std::unique_ptr<PrefsStore> PlayerPrefs::OpenDataFolder(const std::filesystem::path& dataDir, bool& persistent) {
-  persistent = false;
-  auto notSaved = [&](const std::filesystem::path& at, const std::string& why) {
-    PlayerErrors::Report(ErrorEffect::Degrades, at.string(), why + "; progress will not be saved");
-  };
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
-  if (ec) {
-    notSaved(dataDir, "cannot create the data folder (" + ec.message() + ")");
-    return std::make_unique<MemoryPrefsStore>();
-  }
-  const std::filesystem::path file = dataDir / "prefs.db";
-  if (!FolderWritable(dataDir)) {
-    // The save is still good: play on from it, and keep this run's changes
-    // in memory rather than lose where the player was.
-    auto opened = SqlitePrefsStore::Open(file, SqlitePrefsStore::Access::ReadOnly);
-    if (opened.store) {
-      notSaved(dataDir, "the data folder cannot be written; the saved game is read and played on");
-      return std::make_unique<LayeredPrefsStore>(std::move(opened.store));
-    }
-    notSaved(dataDir, "the data folder cannot be written (" + opened.error + ")");
-    return std::make_unique<MemoryPrefsStore>();
-  }
-  std::unique_ptr<SqlitePrefsStore> store = SqlitePrefsStore::OpenOrRecover(file);
-  if (!store) {
-    notSaved(file, "falling back to in-memory preferences");
-    return std::make_unique<MemoryPrefsStore>();
-  }
-  if (store->readOnly()) {
-    notSaved(file, "the preferences file is write-protected; the saved game is read and played on");
-    return std::make_unique<LayeredPrefsStore>(std::move(store));
-  }
-  persistent = true;
-  return store;
 }
 
 bool PlayerPrefs::OpenDefault(const std::filesystem::path& dataDir) {
