@@ -9,7 +9,7 @@
 #include "app/WatchedPrefsStore.h"
 #include "economy/CoinLedger.h"
 #include "flow/LevelManager.h"
-#include "flow/LevelRefrence.h"
+#include "world/LevelRefrence.h"
 #include "platform/ads_sdk/AdFormat.h"
 #include "platform/ads_sdk/AdOverlay.h"
 #include "platform/ads_sdk/AdOverlayHost.h"

@@ -1,14 +1,12 @@
 #include "economy/EconomyTypes.h"
 
 #include "economy/StoreManager.h"
-#include "world/PickUpAnim.h"
+#include "economy/PickUpAnim.h"
 #include "economy/MaterialColorChanger.h"
-#include "economy/TramCustomManager.h"
 
 void RegisterEconomyTypes() {
   engine::RegisterType<StoreManager>("StoreManager");
   // The burst lives on the win panel and only shows what the store paid.
   engine::RegisterType<PickUpAnim>("PickUpAnim");
-  engine::RegisterType<TramCustomManager>("TramCustomManager");
   engine::RegisterType<MaterialColorChanger>("MaterialColorChanger");
 }

@@ -4,13 +4,12 @@
 #include <string>
 
 #include "ads/FallbackAdsManager.h"
-#include "flow/LevelManager.h"
-#include "flow/UiManager.h"
+#include "economy/EconomyLinks.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
 #include "services/FirebaseManager.h"
 #include "services/TextCounter.h"
-#include "world/PickUpAnim.h"
+#include "economy/PickUpAnim.h"
 
 using engine::PlayerPrefs;
 using Vantoro::Firebase::FirebaseManager;
@@ -35,7 +34,7 @@ int ShownNumber(const engine::Ref<engine::Text>& t) {
 
 int LevelCash() { return PlayerPrefs::GetInt("CashCollect", 0); }
 int LevelCoins() { return PlayerPrefs::GetInt("CoinsCollect", 0); }
-bool BonusLevel() { return LevelManager::Instance && LevelManager::Instance->_isLevelBonus; }
+bool BonusLevel() { return economy_links::BonusLevelPlaying(); }
 }  // namespace
 
 int StoreManager::Balance() { return CoinLedger::Balance(); }
@@ -128,7 +127,7 @@ void StoreManager::LevelCompleteCoins() {
 }
 
 void StoreManager::DoubleReward() {
-  if (LevelManager::Instance) LevelManager::Instance->AdWatchedIn2xReward = true;
+  economy_links::DoubleRewardAsked();
   std::string prefix = "level_" + std::to_string(PlayerPrefs::GetInt("LevelCompleteFailNo", 0)) + "_winpanel_2xreward_";
   Log(prefix + "Click", this);
   if (!FallbackAdsManager::Instance) return;
@@ -145,9 +144,9 @@ void StoreManager::DoubleReward() {
 
 void StoreManager::DoubleRewardADDedAfterWatchVideo() {
   // One payment per win panel, however many grants arrive.
-  auto* ui = UiManager::Instance.get();
-  if (ui && ui->DoubleRewardButton && !ui->DoubleRewardButton->interactable) return;
-  if (ui && ui->DoubleRewardButton) ui->DoubleRewardButton->SetInteractable(false);
+  engine::Button* button = economy_links::DoubleRewardButton();
+  if (button && !button->interactable) return;
+  if (button) button->SetInteractable(false);
   int from = size_t(kWinPanelBalance) < coinsText.size() ? ShownNumber(coinsText[kWinPanelBalance]) : 0;
   const int earned = LevelEarnings();
   AddCoins(earned, CoinCause::DoubleReward);

@@ -11,7 +11,6 @@
 #include "flow/LevelLoader.h"
 #include "flow/LevelManager.h"
 #include "flow/LevelProgressBar.h"
-#include "flow/LevelRefrence.h"
 #include "flow/LevelWin.h"
 #include "flow/LoadingBar.h"
 #include "flow/RateUs.h"
@@ -20,10 +19,10 @@
 #include "flow/GameManager.h"
 #include "flow/SelectionManager.h"
 #include "flow/TramSelection.h"
+#include "flow/TramCustomManager.h"
 #include "flow/TryTramManager.h"
 
 void RegisterFlowTypes() {
-  engine::RegisterType<LevelRefrence>("LevelRefrence");
   engine::RegisterType<PowerUpRing>("PowerUpRing");
   engine::RegisterType<LoadingTips>("LoadingTips");
   engine::RegisterType<LevelManager>("LevelManager");
@@ -44,4 +43,5 @@ void RegisterFlowTypes() {
   engine::RegisterType<InAppReviewManager>("InAppReviewManager");
   engine::RegisterType<InAppUpdateManager>("InAppUpdateManager");
   engine::RegisterType<ShareAppLink>("ShareAppLink");
+  engine::RegisterType<TramCustomManager>("TramCustomManager");
 }

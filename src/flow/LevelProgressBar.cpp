@@ -1,7 +1,7 @@
 #include "flow/LevelProgressBar.h"
 #include "flow/LevelManager.h"
 
-#include "flow/LevelRefrence.h"
+#include "world/LevelRefrence.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/prefs/PlayerPrefs.h"

@@ -1,6 +1,6 @@
 #include "flow/PlayerTramSwap.h"
 
-#include "economy/TramCustomManager.h"
+#include "flow/TramCustomManager.h"
 #include "platform/engine/core/Transform.h"
 #include "tram/TramPlayerManager.h"
 

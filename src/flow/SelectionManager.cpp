@@ -4,7 +4,7 @@
 
 #include "ads/FallbackAdsManager.h"
 #include "economy/StoreManager.h"
-#include "economy/TramCustomManager.h"
+#include "flow/TramCustomManager.h"
 #include "flow/GamePlay.h"
 #include "flow/ShowField.h"
 #include "flow/LevelManager.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "ads/FallbackAdsManager.h"
-#include "economy/TramCustomManager.h"
+#include "flow/TramCustomManager.h"
 #include "flow/GamePlay.h"
 #include "flow/PlayerTramSwap.h"
 #include "flow/SelectionManager.h"

@@ -2,11 +2,10 @@
 
 #include <string>
 
-#include "flow/LevelManager.h"
-#include "flow/LevelRefrence.h"
 #include "platform/device/Vibration.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
+#include "services/LevelLinks.h"
 
 using engine::PlayerPrefs;
 
@@ -30,11 +29,9 @@ void SoundManager::Start() {
 // frame later.
 engine::Routine SoundManager::AddLevelSources() {
   co_await engine::NextFrame{};
-  auto* lm = LevelManager::Instance.get();
-  if (!lm || !lm->_currentLevel) co_return;
-  auto* level = lm->_currentLevel->GetComponent<LevelRefrence>();
-  if (!level) co_return;
-  for (auto& s : level->DAudioSource)
+  auto* sources = level_links::LevelSoundSources();
+  if (!sources) co_return;
+  for (auto& s : *sources)
     if (s) soundSources.push_back(s);
   DefaultSound();
 }

@@ -1,12 +1,11 @@
 #include "tram/TramPlayerManager.h"
 
-#include "flow/LevelManager.h"
-#include "flow/LevelRefrence.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/render/RenderSettings.h"
 #include "platform/spline/TrackFollower.h"
+#include "services/LevelLinks.h"
 #include "tram/CameraFollow.h"
 
 int TramPlayerManager::BuyTramIndex() const { return engine::PlayerPrefs::GetInt("TramIndex", 0); }
@@ -40,14 +39,12 @@ void TramPlayerManager::InitTram() {
 }
 
 void TramPlayerManager::GetSpline() {
-  auto* levels = LevelManager::Instance.get();
-  engine::GameObject* level = levels ? levels->_currentLevel.get() : nullptr;
-  auto* ref = level ? level->GetComponent<LevelRefrence>() : nullptr;
-  if (!ref || !ref->splineComputer) {
+  auto track = level_links::LevelTrack();
+  if (!track) {
     engine::Debug::LogWarning("No level track to put the tram on");
     return;
   }
-  _tramSpline = ref->splineComputer;
+  _tramSpline = track;
   if (MainTramPlayer)
     if (auto* follower = MainTramPlayer->GetComponent<platform::spline::TrackFollower>())
       follower->SetSpline(_tramSpline.get(), true);

@@ -1,7 +1,6 @@
 #include "world/AICarSpwaner.h"
 
-#include "flow/LevelManager.h"
-#include "flow/LevelRefrence.h"
+#include "world/LevelRefrence.h"
 #include "platform/engine/content/Content.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Random.h"
@@ -15,9 +14,7 @@ void AICarSpwaner::Start() { StartCoroutine(SpawnCars()); }
 
 engine::Routine AICarSpwaner::SpawnCars() {
   co_await engine::NextFrame{};
-  auto* lm = LevelManager::Instance.get();
-  engine::GameObject* level = lm ? lm->_currentLevel.get() : nullptr;
-  auto* ref = level ? level->GetComponent<LevelRefrence>() : nullptr;
+  auto* ref = world_links::CurrentLevel();
   if (ref) {
     CarSpwanPos.insert(CarSpwanPos.end(), ref->CarSpwanPoints.begin(), ref->CarSpwanPoints.end());
     CarTargetPos.insert(CarTargetPos.end(), ref->CarTargetPoints.begin(), ref->CarTargetPoints.end());

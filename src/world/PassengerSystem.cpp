@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "economy/CoinLedger.h"
-#include "flow/LevelManager.h"
-#include "flow/LevelRefrence.h"
+#include "world/LevelRefrence.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Math.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
@@ -41,11 +40,7 @@ engine::GameObject* Tram() {
   return m ? m->MainTramPlayer.get() : nullptr;
 }
 
-LevelRefrence* CurrentLevel() {
-  auto* lm = LevelManager::Instance.get();
-  engine::GameObject* level = lm ? lm->_currentLevel.get() : nullptr;
-  return level ? level->GetComponent<LevelRefrence>() : nullptr;
-}
+LevelRefrence* CurrentLevel() { return world_links::CurrentLevel(); }
 
 std::string LevelEvent(const char* suffix) { return "level_" + std::to_string(world_links::ShownLevel()) + suffix; }
 
@@ -285,7 +280,7 @@ engine::Routine PassengerSystem::PassengersDrop() {
   co_await engine::WaitForSeconds(2.f);
   Vantoro::BroadcastSystem::GameEventsManager::Trigger("OnLevelComplete");
   int v = PlayerPrefs::GetInt("LevelCompleteFailNo", 0);
-  if (LevelManager::CanShowBonusLevel(v + 1)) {
+  if (world_links::BonusLevelAt(v + 1)) {
     engine::Debug::Log("Show Review At Level : " + std::to_string(v));
     world_links::ShowReview();
   }

@@ -1,20 +1,18 @@
 #include "world/PedistarianSpwaner.h"
 
-#include "flow/LevelManager.h"
-#include "flow/LevelRefrence.h"
+#include "world/LevelRefrence.h"
 #include "platform/engine/content/Content.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Random.h"
 #include "platform/engine/content/Resources.h"
 #include "world/ObjectsMovement.h"
+#include "world/WorldLinks.h"
 
 void PedistarianSpwaner::Start() { StartCoroutine(SpawnPedestrians()); }
 
 engine::Routine PedistarianSpwaner::SpawnPedestrians() {
   co_await engine::NextFrame{};
-  auto* lm = LevelManager::Instance.get();
-  engine::GameObject* level = lm ? lm->_currentLevel.get() : nullptr;
-  auto* ref = level ? level->GetComponent<LevelRefrence>() : nullptr;
+  auto* ref = world_links::CurrentLevel();
   if (!ref || ref->PedSpwaners.empty()) co_return;
   co_await engine::NextFrame{};
   PedistariansSpwanPos.insert(PedistariansSpwanPos.end(), ref->PedSpwaners.begin(), ref->PedSpwaners.end());

@@ -4,9 +4,12 @@
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/ui/Text.h"
 
+class LevelRefrence;
+
 // The level world's calls into the scene's managers (sounds, the in-level
-// coin text, the in-play buttons, analytics), each doing nothing when the
-// manager is not in the scene, so the world runs in any scene.
+// coin text, the in-play buttons, the level manager, analytics), each doing
+// nothing when the manager is not in the scene, so the world runs in any
+// scene. The game's flow fills them in (flow/WorldLinks.cpp).
 namespace world_links {
 
 // Plays clip slot `clip` once on the sound manager's audio source `source`.
@@ -36,6 +39,10 @@ void CountText(engine::Text* text, int from, int to);
 // Asks the store for its review dialog (once shown, never again).
 void ShowReview();
 
+// The root of the level being played, or null.
+LevelRefrence* CurrentLevel();
+// Whether level number `levelNo` is a bonus level.
+bool BonusLevelAt(int levelNo);
 // "LevelCompleteFailNo" + 1: the level number shown and logged.
 int ShownLevel();
 void LogEvent(const std::string& name, const engine::Object* sender);

@@ -7,6 +7,7 @@
 #include "world/CoinCollision.h"
 #include "world/GroundHitParticles.h"
 #include "world/LaneMover.h"
+#include "world/LevelRefrence.h"
 #include "world/MaganetEffect.h"
 #include "world/MissingCollision.h"
 #include "world/ObjectsMovement.h"
@@ -22,6 +23,7 @@
 #include "world/WalkerPose.h"
 
 void RegisterWorldTypes() {
+  engine::RegisterType<LevelRefrence>("LevelRefrence");
   engine::RegisterType<PassengerSystem>("PassengerSystem");
   engine::RegisterType<PassengerCashPrice>("PassengerCashPrice");
   engine::RegisterType<PassengerAnimControl>("PassengerAnimControl");

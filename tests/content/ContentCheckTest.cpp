@@ -9,7 +9,7 @@
 
 #include "app/GameTypes.h"
 #include "flow/LevelManager.h"
-#include "flow/LevelRefrence.h"
+#include "world/LevelRefrence.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/content/Content.h"
 #include "platform/engine/content/Resources.h"

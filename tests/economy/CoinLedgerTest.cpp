@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "economy/CoinLedger.h"
-#include "economy/TramCustomManager.h"
+#include "flow/TramCustomManager.h"
 #include "flow/LevelManager.h"
 #include "flow/TramScreensFixture.h"
 #include "flow/UiManager.h"

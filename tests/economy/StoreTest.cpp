@@ -4,7 +4,7 @@
 #include "flow/UiManager.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/time/Time.h"
-#include "world/PickUpAnim.h"
+#include "economy/PickUpAnim.h"
 
 using engine::PlayerPrefs;
 

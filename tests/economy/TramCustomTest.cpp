@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "economy/MaterialColorChanger.h"
-#include "economy/TramCustomManager.h"
+#include "flow/TramCustomManager.h"
 #include "flow/TramScreensFixture.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/RenderSettings.h"

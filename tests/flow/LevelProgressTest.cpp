@@ -5,7 +5,7 @@
 
 #include "flow/LevelLoader.h"
 #include "flow/LevelManager.h"
-#include "flow/LevelRefrence.h"
+#include "world/LevelRefrence.h"
 #include "flow/LevelWin.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/core/Random.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "economy/TramCustomManager.h"
+#include "flow/TramCustomManager.h"
 #include "flow/LevelManager.h"
 #include "flow/TramScreensFixture.h"
 #include "flow/TramSelection.h"

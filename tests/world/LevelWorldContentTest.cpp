@@ -3,7 +3,7 @@
 #include <set>
 
 #include "flow/LevelManager.h"
-#include "flow/LevelRefrence.h"
+#include "world/LevelRefrence.h"
 #include "platform/engine/content/Content.h"
 #include "platform/engine/content/Resources.h"
 #include "platform/engine/anim/Animator.h"

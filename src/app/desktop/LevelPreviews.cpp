@@ -13,7 +13,7 @@
 #include "app/GameTypes.h"
 #include "platform/desktop/gl/PngFile.h"
 #include "platform/desktop/gl/RenderWindow.h"
-#include "flow/LevelRefrence.h"
+#include "world/LevelRefrence.h"
 #include "platform/engine/time/Clock.h"
 #include "platform/engine/content/Content.h"
 #include "platform/engine/core/GameObject.h"

@@ -1,14 +1,15 @@
 #include "world/WorldLinks.h"
-#include "flow/LevelManager.h"
 
 #include "economy/StoreManager.h"
 #include "flow/InAppReviewManager.h"
+#include "flow/LevelManager.h"
 #include "flow/UiManager.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "services/FirebaseManager.h"
 #include "services/SoundManager.h"
 #include "services/TextCounter.h"
+#include "world/LevelRefrence.h"
 
 namespace world_links {
 
@@ -69,6 +70,14 @@ void CountText(engine::Text* text, int from, int to) {
 void ShowReview() {
   if (InAppReviewManager* m = InAppReviewManager::Instance.get()) m->ShowReview();
 }
+
+LevelRefrence* CurrentLevel() {
+  auto* lm = LevelManager::Instance.get();
+  engine::GameObject* level = lm ? lm->_currentLevel.get() : nullptr;
+  return level ? level->GetComponent<LevelRefrence>() : nullptr;
+}
+
+bool BonusLevelAt(int levelNo) { return LevelManager::CanShowBonusLevel(levelNo); }
 
 int ShownLevel() { return LevelManager::PlayingLevelNo(); }
 

@@ -1,4 +1,4 @@
-#include "world/PickUpAnim.h"
+#include "economy/PickUpAnim.h"
 
 #include <cmath>
 

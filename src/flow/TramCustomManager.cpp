@@ -1,4 +1,4 @@
-#include "economy/TramCustomManager.h"
+#include "flow/TramCustomManager.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "flow/LevelRefrence.h"
+#include "world/LevelRefrence.h"
 
 #include "services/GameEventsManager.h"
 
