@@ -1,6 +1,7 @@
 #include "ads/AppOpenedAd.h"
 
 #include "ads/AdManager.h"
+#include "ads/AdRetry.h"
 #include "ads/FallbackAdsManager.h"
 #include "ads/SolarEngineManager.h"
 #include "platform/engine/core/Application.h"
@@ -28,12 +29,6 @@ void Broadcast(AdCallback fn) {
 }
 AdCallback List(engine::PersistentEvent<> AdEvents::*list) {
   return AdManager::Main ? AdManager::Main->EventList(list, &AdManager::AppOpenAdEvents) : AdCallback{};
-}
-void StopLater(engine::Coroutine c) {
-  if (!c) return;
-  MainThreadHop([c] {
-    if (AdManager::Main) AdManager::Main->StopReloading(c);
-  });
 }
 void ToggleBanners(bool show) {
   if (AdManager::Main) AdManager::Main->ToggleBannerAd(-1, show);
@@ -137,32 +132,22 @@ void AppOpenedAd::LoadAppOpenAd(int adIndex, bool reload, AdCallback onAdRequest
 }
 
 void AppOpenedAd::OwnerBackOff(AdCallback reload) {
-  if (!AdManager::Main) return;
-  float delay = BackOffDelay(++_adRequestsSent);
-  if (_adReloadRoutine) AdManager::Main->StopReloading(_adReloadRoutine);
-  _adReloadRoutine = AdManager::Main->ReloadAd(delay, reload, Call([](AppOpenedAd& o) { o.ResetReloadRequests(); }));
+  ad_retry::BackOff(_adRequestsSent, _adReloadRoutine, reload, Call([](AppOpenedAd& o) { o.ResetReloadRequests(); }));
 }
 
 void AppOpenedAd::ResetReloadRequests() {
-  _adRequestsSent = 0;
-  StopLater(_adReloadRoutine);
-  _adReloadRoutine = {};
+  ad_retry::Reset(_adRequestsSent, _adReloadRoutine);
 }
 
 void AppOpenedAd::UnitReset(int i) {
   auto& u = _appOpenAdUnits[size_t(i)];
-  u._adRequestsSent = 0;
-  StopLater(u._adReloadRoutine);
-  u._adReloadRoutine = {};
+  ad_retry::Reset(u._adRequestsSent, u._adReloadRoutine);
 }
 
 void AppOpenedAd::UnitBackOff(int i) {
-  if (!AdManager::Main) return;
   auto& u = _appOpenAdUnits[size_t(i)];
-  float delay = BackOffDelay(++u._adRequestsSent);
-  if (u._adReloadRoutine) AdManager::Main->StopReloading(u._adReloadRoutine);
-  u._adReloadRoutine = AdManager::Main->ReloadAd(delay, Call([i](AppOpenedAd& o) { o.UnitReload(i); }),
-                                                 Call([i](AppOpenedAd& o) { o.UnitReset(i); }));
+  ad_retry::BackOff(u._adRequestsSent, u._adReloadRoutine, Call([i](AppOpenedAd& o) { o.UnitReload(i); }),
+                    Call([i](AppOpenedAd& o) { o.UnitReset(i); }));
 }
 
 void AppOpenedAd::UnitReload(int i) {

@@ -1,6 +1,7 @@
 #include "ads/BannerAd.h"
 
 #include "ads/AdManager.h"
+#include "ads/AdRetry.h"
 #include "ads/SolarEngineManager.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Debug.h"
@@ -25,12 +26,6 @@ void Broadcast(AdCallback fn) {
     AdManager::Main->BroadcastAdResult(std::move(fn));
   else
     MainThreadHop(std::move(fn));
-}
-void StopLater(engine::Coroutine c) {
-  if (!c) return;
-  MainThreadHop([c] {
-    if (AdManager::Main) AdManager::Main->StopReloading(c);
-  });
 }
 }  // namespace
 
@@ -104,37 +99,27 @@ void BannerAd::CollapsibleBannerAd(int adIndex, AdCallback onAdRequested, AdCall
 }
 
 void BannerAd::OwnerBackOff(AdCallback reload) {
-  if (!AdManager::Main) return;
-  float delay = BackOffDelay(++_adRequestsSent);
-  if (_adReloadRoutine) AdManager::Main->StopReloading(_adReloadRoutine);
   engine::Ref<BannerAd> self(this);
-  _adReloadRoutine = AdManager::Main->ReloadAd(delay, reload, [self] {
+  ad_retry::BackOff(_adRequestsSent, _adReloadRoutine, reload, [self] {
     if (self) self->ResetReloadRequests();
   });
 }
 
 void BannerAd::UnitBackOff(int i, AdCallback reload) {
-  if (!AdManager::Main) return;
   auto& u = _bannerAdUnits[size_t(i)];
-  float delay = BackOffDelay(++u._adRequestsSent);
-  if (u._adReloadRoutine) AdManager::Main->StopReloading(u._adReloadRoutine);
   engine::Ref<BannerAd> self(this);
-  u._adReloadRoutine = AdManager::Main->ReloadAd(delay, reload, [self, i] {
+  ad_retry::BackOff(u._adRequestsSent, u._adReloadRoutine, reload, [self, i] {
     if (self) self->UnitReset(i);
   });
 }
 
 void BannerAd::ResetReloadRequests() {
-  _adRequestsSent = 0;
-  StopLater(_adReloadRoutine);
-  _adReloadRoutine = {};
+  ad_retry::Reset(_adRequestsSent, _adReloadRoutine);
 }
 
 void BannerAd::UnitReset(int i) {
   auto& u = _bannerAdUnits[size_t(i)];
-  u._adRequestsSent = 0;
-  StopLater(u._adReloadRoutine);
-  u._adReloadRoutine = {};
+  ad_retry::Reset(u._adRequestsSent, u._adReloadRoutine);
 }
 
 void BannerAd::UnitLoad(int i, bool reload, bool collapsible, AdCallback onAdRequested, AdCallback onLoadSuccess,

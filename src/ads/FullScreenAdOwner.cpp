@@ -2,6 +2,8 @@
 // every job of the owner shares.
 #include "ads/FullScreenAdOwner.h"
 
+#include "ads/AdRetry.h"
+
 namespace Vantoro::AdMob {
 
 template <class SdkAd>
@@ -86,9 +88,7 @@ void FullScreenAdOwner<SdkAd>::DestroyAd(int adIndex, bool stopReloading) {
 
 template <class SdkAd>
 void FullScreenAdOwner<SdkAd>::ResetReloadRequests() {
-  _adRequestsSent = 0;
-  StopLater(_adReloadRoutine);
-  _adReloadRoutine = {};
+  ad_retry::Reset(_adRequestsSent, _adReloadRoutine);
 }
 
 template <class SdkAd>
@@ -110,16 +110,6 @@ void FullScreenAdOwner<SdkAd>::Broadcast(AdCallback fn) {
     AdManager::Main->BroadcastAdResult(std::move(fn));
   else if (fn)
     MainThreadHop(std::move(fn));
-}
-
-template <class SdkAd>
-void FullScreenAdOwner<SdkAd>::StopLater(engine::Coroutine c) {
-  if (!c) return;
-  // A routine may be the one asking (the no-connection callback of a
-  // retry), so it is stopped from the next frame.
-  MainThreadHop([c] {
-    if (AdManager::Main) AdManager::Main->StopReloading(c);
-  });
 }
 
 template class FullScreenAdOwner<platform::ads::InterstitialAd>;

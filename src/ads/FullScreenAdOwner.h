@@ -96,7 +96,6 @@ class FullScreenAdOwner : public engine::Component {
   }
   bool Active() const { return AdManager::Main && AdManager::Main.get()->*info_.activeFlag; }
 
-  static void StopLater(engine::Coroutine c);
 
   // Rotation: the unit an automatic load takes; -1 when every unit is excluded.
   int AdIDIndex();

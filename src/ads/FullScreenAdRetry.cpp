@@ -2,6 +2,8 @@
 // failed loads, at owner and at unit level.
 #include "ads/FullScreenAdOwner.h"
 
+#include "ads/AdRetry.h"
+
 namespace Vantoro::AdMob {
 
 template <class SdkAd>
@@ -50,30 +52,22 @@ void FullScreenAdOwner<SdkAd>::LoadAutomatic(AdCallback onAdRequested, AdCallbac
 
 template <class SdkAd>
 void FullScreenAdOwner<SdkAd>::OwnerBackOff() {
-  if (!AdManager::Main) return;
-  float delay = BackOffDelay(++_adRequestsSent);
   // One pending retry per owner, whatever asked for it.
-  if (_adReloadRoutine) AdManager::Main->StopReloading(_adReloadRoutine);
-  _adReloadRoutine = AdManager::Main->ReloadAd(delay, OwnerCall([](FullScreenAdOwner& o) { o.Reload(); }),
-                                               OwnerCall([](FullScreenAdOwner& o) { o.ResetReloadRequests(); }));
+  ad_retry::BackOff(_adRequestsSent, _adReloadRoutine, OwnerCall([](FullScreenAdOwner& o) { o.Reload(); }),
+                    OwnerCall([](FullScreenAdOwner& o) { o.ResetReloadRequests(); }));
 }
 
 template <class SdkAd>
 void FullScreenAdOwner<SdkAd>::UnitBackOff(int i) {
-  if (!AdManager::Main) return;
   Unit& u = _units[size_t(i)];
-  float delay = BackOffDelay(++u._adRequestsSent);
-  if (u._adReloadRoutine) AdManager::Main->StopReloading(u._adReloadRoutine);
-  u._adReloadRoutine = AdManager::Main->ReloadAd(delay, OwnerCall([i](FullScreenAdOwner& o) { o.UnitReload(i); }),
-                                                 OwnerCall([i](FullScreenAdOwner& o) { o.UnitReset(i); }));
+  ad_retry::BackOff(u._adRequestsSent, u._adReloadRoutine, OwnerCall([i](FullScreenAdOwner& o) { o.UnitReload(i); }),
+                    OwnerCall([i](FullScreenAdOwner& o) { o.UnitReset(i); }));
 }
 
 template <class SdkAd>
 void FullScreenAdOwner<SdkAd>::UnitReset(int i) {
   Unit& u = _units[size_t(i)];
-  u._adRequestsSent = 0;
-  StopLater(u._adReloadRoutine);
-  u._adReloadRoutine = {};
+  ad_retry::Reset(u._adRequestsSent, u._adReloadRoutine);
 }
 
 template <class SdkAd>
