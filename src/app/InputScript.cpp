@@ -1,5 +1,6 @@
 #include "app/InputScript.h"
 
+#include "platform/engine/core/AsciiText.h"
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -19,10 +20,7 @@ using FeedKind = ScriptStep::FeedKind;
 constexpr double kMaxSeconds = 86400;
 constexpr double kMaxFrames = 86400.0 * 240;
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return s;
-}
+std::string Lower(const std::string& s) { return engine::AsciiLower(s); }
 
 struct Word {
   std::string text;

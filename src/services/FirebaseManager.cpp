@@ -1,5 +1,6 @@
 #include "services/FirebaseManager.h"
 
+#include "platform/engine/core/AsciiText.h"
 #include "platform/engine/content/ConfigBool.h"
 
 #include <algorithm>
@@ -22,19 +23,13 @@ using engine::Debug;
 
 namespace text {
 namespace {
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(b, e - b);
-}
 }  // namespace
 
 // The same reading as the configuration service's own.
 std::optional<bool> ReadBool(const std::string& s) { return engine::ParseConfigBool(s); }
 
 std::optional<int64_t> ReadLong(const std::string& s) {
-  std::string t = Trim(s);
+  std::string t(engine::TrimSpace(s));
   if (!t.empty() && t[0] == '+') t.erase(0, 1);
   int64_t v = 0;
   auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
@@ -43,7 +38,7 @@ std::optional<int64_t> ReadLong(const std::string& s) {
 }
 
 std::optional<double> ReadDouble(const std::string& s) {
-  std::string t = Trim(s);
+  std::string t(engine::TrimSpace(s));
   if (!t.empty() && t[0] == '+') t.erase(0, 1);
   double v = 0;
   auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);

@@ -1,5 +1,6 @@
 #include "platform/analytics_sdk/ConfigValue.h"
 
+#include "platform/engine/core/AsciiText.h"
 #include "platform/engine/content/ConfigBool.h"
 
 #include <algorithm>
@@ -12,13 +13,7 @@
 namespace platform::analytics {
 namespace {
 
-std::string_view Trim(std::string_view t) {
-  while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
-  while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
-  return t;
-}
-
-bool IsBlank(const std::string& t) { return Trim(t).empty(); }
+bool IsBlank(const std::string& t) { return engine::TrimSpace(t).empty(); }
 
 void WarnUnreadable(const std::string& key, const std::string& text, const char* type, const char* fallback) {
   engine::Debug::LogWarning("remote config: value \"" + text + "\" of " + key + " is not " + type + "; reading " +
@@ -42,7 +37,7 @@ const char* ToString(ValueSource source) {
 std::optional<bool> ConfigValue::ParseBoolean(std::string_view text) { return engine::ParseConfigBool(text); }
 
 std::optional<std::int64_t> ConfigValue::ParseLong(std::string_view text) {
-  text = Trim(text);
+  text = engine::TrimSpace(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   std::int64_t v = 0;
@@ -52,7 +47,7 @@ std::optional<std::int64_t> ConfigValue::ParseLong(std::string_view text) {
 }
 
 std::optional<double> ConfigValue::ParseDouble(std::string_view text) {
-  text = Trim(text);
+  text = engine::TrimSpace(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   double v = 0;

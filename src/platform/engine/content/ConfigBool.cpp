@@ -1,5 +1,6 @@
 #include "platform/engine/content/ConfigBool.h"
 
+#include "platform/engine/core/AsciiText.h"
 #include <array>
 #include <cctype>
 #include <string>
@@ -7,11 +8,7 @@
 namespace engine {
 
 std::optional<bool> ParseConfigBool(std::string_view text) {
-  size_t b = 0, e = text.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
-  std::string t(text.substr(b, e - b));
-  for (char& c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
+  std::string t = AsciiLower(TrimSpace(text));
   static constexpr std::array<std::string_view, 4> yes = {"true", "1", "yes", "on"};
   static constexpr std::array<std::string_view, 4> no = {"false", "0", "no", "off"};
   for (auto w : yes)

@@ -1,5 +1,6 @@
 #include "platform/engine/ui/UiControlQuery.h"
 
+#include "platform/engine/core/AsciiText.h"
 #include <algorithm>
 
 #include "platform/engine/core/GameObject.h"
@@ -26,13 +27,6 @@ GameObject* ReceiverOf(GameObject* hit) {
     for (auto& c : g->components())
       if (TakesPresses(c.get()) && c->isActiveAndEnabled() && !c->destroyPending()) return g;
   return nullptr;
-}
-
-std::string_view Trim(std::string_view s) {
-  const char* blanks = " \t\r\n";
-  size_t b = s.find_first_not_of(blanks);
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(blanks) - b + 1);
 }
 
 // An object made from a template is named "<template>(Clone)"; a path may
@@ -84,13 +78,13 @@ GameObject* UiControlQuery::ControlOf(GameObject* go) {
 std::vector<GameObject*> UiControlQuery::FindByLabel(std::string_view label) {
   std::vector<GameObject*> out;
   if (!World::Exists()) return out;
-  label = Trim(label);
+  label = TrimSpace(label);
   // The label is checked first: few objects carry it, and finding whether
   // one is on screen walks up to its canvas.
   for (GameObject* g : World::Get().AllObjects()) {
     for (auto& c : g->components()) {
       auto* t = dynamic_cast<Text*>(c.get());
-      if (!t || !t->enabled() || Trim(t->text) != label || !UiVisible(g)) continue;
+      if (!t || !t->enabled() || TrimSpace(t->text) != label || !UiVisible(g)) continue;
       GameObject* control = ControlOf(g);
       if (control && std::find(out.begin(), out.end(), control) == out.end()) out.push_back(control);
     }

@@ -1,16 +1,12 @@
 #include "platform/engine/web/HttpMessage.h"
 
+#include "platform/engine/core/AsciiText.h"
+
 #include <algorithm>
 #include <cctype>
 
 namespace engine::web {
 namespace {
-
-std::string AsciiLower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool IsToken(std::string_view s) {
   if (s.empty()) return false;

@@ -1,5 +1,6 @@
 #include "platform/engine/web/WebRequest.h"
 
+#include "platform/engine/core/AsciiText.h"
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -73,8 +74,7 @@ WebRequest::Result ResultOf(web::HttpFailure failure) {
 bool IsWebScheme(const std::string& url) {
   auto colon = url.find("://");
   if (colon == std::string::npos) return false;
-  std::string scheme = url.substr(0, colon);
-  for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string scheme = AsciiLower(url.substr(0, colon));
   return scheme == "http" || scheme == "https";
 }
 
