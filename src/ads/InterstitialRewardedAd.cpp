@@ -5,8 +5,17 @@
 namespace Vantoro::AdMob {
 
 const FullScreenFormatInfo InterstitialRewardedAd::kInfo{
-    "Rewarded Interstitial", TEST_AD_ID, true, true, true, true, true,
-    &AdManager::RewardedInterstitialAdActive, &AdManager::RewardedInterstitialAdEvents, nullptr};
+    .name = "Rewarded Interstitial",
+    .testAdId = TEST_AD_ID,
+    .rewarded = true,
+    .shortRotation = true,
+    .lastIndexFollowsExcluded = true,
+    .successKeepsRetry = true,
+    .loadedLogHasResponse = true,
+    .activeFlag = &AdManager::RewardedInterstitialAdActive,
+    .events = &AdManager::RewardedInterstitialAdEvents,
+    .trackPaid = nullptr,
+};
 
 void InterstitialRewardedAd::Reflect(engine::TypeBuilder<InterstitialRewardedAd>& t) {
   t.field("_rewardedInterstitialAdUnits", &InterstitialRewardedAd::_units)

@@ -5,8 +5,17 @@
 namespace Vantoro::AdMob {
 
 const FullScreenFormatInfo InterstitiallAd::kInfo{
-    "Interstitial", TEST_AD_ID, false, false, false, false, false,
-    &AdManager::InterstitialAdActive, &AdManager::InterstitialAdEvents, &Corvane::MMP::SolarEngineManager::trackAdmobAdInterstitialImpression};
+    .name = "Interstitial",
+    .testAdId = TEST_AD_ID,
+    .rewarded = false,
+    .shortRotation = false,
+    .lastIndexFollowsExcluded = false,
+    .successKeepsRetry = false,
+    .loadedLogHasResponse = false,
+    .activeFlag = &AdManager::InterstitialAdActive,
+    .events = &AdManager::InterstitialAdEvents,
+    .trackPaid = &Corvane::MMP::SolarEngineManager::trackAdmobAdInterstitialImpression,
+};
 
 void InterstitiallAd::Reflect(engine::TypeBuilder<InterstitiallAd>& t) {
   t.field("_interstitialAdUnits", &InterstitiallAd::_units)

@@ -5,8 +5,17 @@
 namespace Vantoro::AdMob {
 
 const FullScreenFormatInfo RewardeddAd::kInfo{
-    "Rewarded", TEST_AD_ID, true, false, false, false, true,
-    &AdManager::RewardedAdActive, &AdManager::RewardedAdEvents, &Corvane::MMP::SolarEngineManager::trackAdmobAdRewardedImpression};
+    .name = "Rewarded",
+    .testAdId = TEST_AD_ID,
+    .rewarded = true,
+    .shortRotation = false,
+    .lastIndexFollowsExcluded = false,
+    .successKeepsRetry = false,
+    .loadedLogHasResponse = true,
+    .activeFlag = &AdManager::RewardedAdActive,
+    .events = &AdManager::RewardedAdEvents,
+    .trackPaid = &Corvane::MMP::SolarEngineManager::trackAdmobAdRewardedImpression,
+};
 
 void RewardeddAd::Reflect(engine::TypeBuilder<RewardeddAd>& t) {
   t.field("_rewardedAdUnits", &RewardeddAd::_units)
