@@ -4,6 +4,7 @@
 
 #include "app/Boot.h"
 #include "app/PlaySession.h"
+#include "app/RunLoop.h"
 #include "app/SoakRun.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Debug.h"
@@ -42,21 +43,22 @@ int RunHeadless(const AppOptions& options) {
   // Without a frame limit a driven run ends when its drivers are done; a
   // plain headless run needs a limit so it cannot spin for ever.
   const int limit = options.frames > 0 ? options.frames : session->frameBudget();
-  int frame = 0;
   // A scene or template that cannot be loaded ends the run at once: waiting
   // on would only hang on the loading screen.
-  std::optional<engine::PlayerError> stop = engine::PlayerErrors::FirstStop();
-  while (!stop && frame < limit && !engine::Application::quitRequested() && !session->Finished() &&
-         !(soak && soak->Stuck())) {
-    vclock->Advance(options.fixedStep);
+  RunLoop::Hooks hooks;
+  hooks.beforeFrame = [&](int frames) {
+    return frames < limit && !session->Finished() && !(soak && soak->Stuck());
+  };
+  hooks.beforeStep = [&] {
     if (soak) soak->BeforeFrame();
-    session->BeforeFrame();
-    world->Step();
-    session->AfterFrame();
+  };
+  hooks.afterStep = [&] {
     if (soak) soak->AfterFrame();
-    ++frame;
-    stop = engine::PlayerErrors::FirstStop();
-  }
+  };
+  RunLoop loop(*world, *session, vclock, options.fixedStep, std::move(hooks));
+  loop.Run();
+  const int frame = loop.frames();
+  const std::optional<engine::PlayerError>& stop = loop.stop();
   int status = 0;
   if (stop) session->Stop("the game cannot go on: " + stop->Text());
   if (soak) {

@@ -9,6 +9,7 @@
 
 #include "app/Boot.h"
 #include "app/PlaySession.h"
+#include "app/RunLoop.h"
 #include "app/desktop/GameKeys.h"
 #include "platform/desktop/window/DesktopEvents.h"
 #include "platform/desktop/gl/ErrorScreen.h"
@@ -127,49 +128,44 @@ int RunDesktop(const AppOptions& options) {
       return 2;
     }
 
-    using SteadyClock = std::chrono::steady_clock;
-    auto nextFrame = SteadyClock::now();
-    int frame = 0;
     bool ended = false;
     // A scene or template that cannot be loaded: the error screen, not a
     // loading screen that never ends.
-    std::optional<engine::PlayerError> stop = engine::PlayerErrors::FirstStop();
-    while (!stop && !events.closeRequested() && !engine::Application::quitRequested()) {
+    RunLoop::Hooks hooks;
+    hooks.beforeFrame = [&](int) {
+      if (events.closeRequested()) return false;
       events.Pump();
-      if (events.closeRequested()) break;
+      if (events.closeRequested()) return false;
       if (engine::Screen::fullScreen() != window.fullscreen()) {
         window.SetFullscreen(engine::Screen::fullScreen());
         events.UpdateScreenSize();
       }
-      if (frameClock) frameClock->Advance(options.fixedStep);
-      session->BeforeFrame();
-      world->Step();
-      session->AfterFrame();
-      ++frame;
-      if ((stop = engine::PlayerErrors::FirstStop())) break;
+      return true;
+    };
+    hooks.afterFrame = [&](int frame) {
       if (session->Drives() && session->Finished()) {
         ended = true;
-        break;
+        return false;
       }
-      if (frame >= (options.frames > 0 ? options.frames : session->frameBudget()) && session->Drives()) break;
-      if (options.frames > 0 && frame >= options.frames) break;
+      if (frame >= (options.frames > 0 ? options.frames : session->frameBudget()) && session->Drives()) return false;
+      if (options.frames > 0 && frame >= options.frames) return false;
       if (!options.screenshot.empty() && frame >= options.screenshotFrame) {
         if (!SaveScreenshot(renderer, options.screenshot)) status = 1;
-        break;
+        return false;
       }
-      if (options.frames > 0 && frame >= options.frames) break;
-      // The renderer shows this frame when the next one is ready to draw.
-      // Vsync paces the loop on a real display; without it (or with a
-      // frame rate asked for) the clock does.
-      const int fps = engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate()
-                                                                  : (window.vsync() ? 0 : 60);
-      if (fps > 0) {
-        nextFrame += std::chrono::microseconds(1000000 / fps);
-        const auto now = SteadyClock::now();
-        if (nextFrame > now) std::this_thread::sleep_until(nextFrame);
-        else nextFrame = now;
-      }
-    }
+      return true;
+    };
+    RunLoop loop(*world, *session, frameClock, options.fixedStep, std::move(hooks));
+    // The renderer shows this frame when the next one is ready to draw.
+    // Vsync paces the loop on a real display; without it (or with a frame
+    // rate asked for) the pacer does.
+    FramePacer pacer;
+    loop.Run([&] {
+      pacer.Wait(engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate()
+                                                            : (window.vsync() ? 0 : 60));
+    });
+    const int frame = loop.frames();
+    const std::optional<engine::PlayerError> stop = loop.stop();
     if (stop) session->Stop("the game cannot go on: " + stop->Text());
     if (session->Drives() || !options.report.empty() || !options.record.empty()) {
       const int played = session->End(frame, !ended);
