@@ -10,6 +10,7 @@
 #include "platform/ads_sdk/MobileAds.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/ProcessState.h"
 #include "platform/engine/core/SystemInfo.h"
 #include "services/ConnectionDetector.h"
 #include "services/FirebaseManager.h"
@@ -20,6 +21,11 @@ using Networking::ConnectionDetector;
 using Firebase::FirebaseManager;
 
 namespace {
+// A gap that was still running when the game closed ends with it: the next
+// game may show its first interstitial.
+[[maybe_unused]] const bool kGapResets =
+    (engine::ProcessState::ResetWhenWorldCloses([] { AdManager::InterstitialTimerAdShouldShow = true; }), true);
+
 // Remote switches read without ever failing: before remote configuration is
 // ready, or when its service is missing, the safe default is used.
 bool RemoteBool(const std::string& key, bool fallback = false) {
@@ -375,14 +381,14 @@ void AdManager::Reflect(engine::TypeBuilder<AdManager>& t) {
       .field<&AdManager::RewardedAdEvents>()
       .field<&AdManager::RewardedInterstitialAdEvents>()
       .field<&AdManager::AppOpenAdEvents>()
-      .op("LoadRewardedAdAuto", &AdManager::LoadRewardedAdAuto)
-      .op("LoadInterstitialAdAuto", &AdManager::LoadInterstitialAdAuto)
-      .op("LoadRewardedInterstitialAdAuto", &AdManager::LoadRewardedInterstitialAdAuto)
-      .op("LoadAppOpenAdAuto", &AdManager::LoadAppOpenAdAuto)
+      .op<&AdManager::LoadRewardedAdAuto>()
+      .op<&AdManager::LoadInterstitialAdAuto>()
+      .op<&AdManager::LoadRewardedInterstitialAdAuto>()
+      .op<&AdManager::LoadAppOpenAdAuto>()
       .op("DisplayBannerAd", &AdManager::DisplayBannerAdAtIndex)
       .op("CollapsibleBannerAd", &AdManager::CollapsibleBannerAdAtIndex)
-      .op("ShowAppopenAd", &AdManager::ShowAppopenAd)
-      .op("InterstitialTimerAdStart", &AdManager::InterstitialTimerAdStart)
+      .op<&AdManager::ShowAppopenAd>()
+      .op<&AdManager::InterstitialTimerAdStart>()
       .executionOrder(-800);
 }
 

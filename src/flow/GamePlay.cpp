@@ -5,6 +5,7 @@
 #include "flow/LevelManager.h"
 #include "flow/UiManager.h"
 #include "platform/engine/core/Debug.h"
+#include "platform/engine/core/ProcessState.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/core/Screen.h"
 #include "platform/engine/time/Time.h"
@@ -25,6 +26,12 @@ using engine::GameObject;
 using engine::PlayerPrefs;
 
 using namespace gameplay_parts;
+
+namespace {
+// The gap timer starts once a game; the next game in this process starts it again.
+[[maybe_unused]] const bool kTimerStartResets =
+    (engine::ProcessState::ResetWhenWorldCloses([] { GamePlay::IsIntersitalTimerStart = false; }), true);
+}  // namespace
 
 const char* GamePlay::PhaseName(Phase p) {
   switch (p) {
@@ -223,33 +230,33 @@ void GamePlay::Reflect(engine::TypeBuilder<GamePlay>& t) {
       .field<&GamePlay::levelCompleteParticlesSunShine>()
       .field<&GamePlay::_showCollisionTxt>()
       .field<&GamePlay::EventTimerVal>()
-      .op("GameStarted", &GamePlay::GameStarted)
-      .op("OnNotShowTryPopup", &GamePlay::OnNotShowTryPopup)
-      .op("Pause", &GamePlay::Pause)
-      .op("Resume", &GamePlay::Resume)
-      .op("ResumeTUT", &GamePlay::ResumeTUT)
-      .op("TramFollowEnableDisable", &GamePlay::TramFollowEnableDisable)
-      .op("Restart", &GamePlay::Restart)
-      .op("Home", &GamePlay::Home)
-      .op("Next", &GamePlay::Next)
-      .op("SkipLevel", &GamePlay::SkipLevel)
-      .op("SkipLevelAfterWatchVideo", &GamePlay::SkipLevelAfterWatchVideo)
-      .op("SaveMebtn", &GamePlay::SaveMebtn)
-      .op("SaveMeAfterWatchVideo", &GamePlay::SaveMeAfterWatchVideo)
-      .op("SaveMeCircle", &GamePlay::SaveMeCircle)
-      .op("SaveCircleOnAnim", &GamePlay::SaveCircleOnAnim)
-      .op("WinLoseObjectsDestruction", &GamePlay::WinLoseObjectsDestruction)
-      .op("OnTramSelectionBack", &GamePlay::OnTramSelectionBack)
-      .op("StoreBtn", &GamePlay::StoreBtn)
-      .op("DestroyLevelTram", &GamePlay::DestroyLevelTram)
-      .op("BackBtn", &GamePlay::BackBtn)
-      .op("DestroySelectionTram", &GamePlay::DestroySelectionTram)
-      .op("DotweenForward", &GamePlay::DotweenForward)
-      .op("DotweenBackward", &GamePlay::DotweenBackward)
-      .op("RVD_OnlineOffline_Events", &GamePlay::RVD_OnlineOffline_Events)
-      .op("StartEventTimer", &GamePlay::StartEventTimer)
-      .op("FireBaseEvent", &GamePlay::FireBaseEvent)
-      .op("PrivacyPolicyLink", &GamePlay::PrivacyPolicyLink)
-      .op("ReteUs", &GamePlay::ReteUs)
-      .op("MoreGames", &GamePlay::MoreGames);
+      .op<&GamePlay::GameStarted>()
+      .op<&GamePlay::OnNotShowTryPopup>()
+      .op<&GamePlay::Pause>()
+      .op<&GamePlay::Resume>()
+      .op<&GamePlay::ResumeTUT>()
+      .op<&GamePlay::TramFollowEnableDisable>()
+      .op<&GamePlay::Restart>()
+      .op<&GamePlay::Home>()
+      .op<&GamePlay::Next>()
+      .op<&GamePlay::SkipLevel>()
+      .op<&GamePlay::SkipLevelAfterWatchVideo>()
+      .op<&GamePlay::SaveMebtn>()
+      .op<&GamePlay::SaveMeAfterWatchVideo>()
+      .op<&GamePlay::SaveMeCircle>()
+      .op<&GamePlay::SaveCircleOnAnim>()
+      .op<&GamePlay::WinLoseObjectsDestruction>()
+      .op<&GamePlay::OnTramSelectionBack>()
+      .op<&GamePlay::StoreBtn>()
+      .op<&GamePlay::DestroyLevelTram>()
+      .op<&GamePlay::BackBtn>()
+      .op<&GamePlay::DestroySelectionTram>()
+      .op<&GamePlay::DotweenForward>()
+      .op<&GamePlay::DotweenBackward>()
+      .op<&GamePlay::RVD_OnlineOffline_Events>()
+      .op<&GamePlay::StartEventTimer>()
+      .op<&GamePlay::FireBaseEvent>()
+      .op<&GamePlay::PrivacyPolicyLink>()
+      .op<&GamePlay::ReteUs>()
+      .op<&GamePlay::MoreGames>();
 }

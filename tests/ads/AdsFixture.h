@@ -29,7 +29,6 @@
 #include "platform/engine/core/SceneManager.h"
 #include "platform/engine/content/Settings.h"
 #include "platform/engine/core/SystemInfo.h"
-#include "platform/engine/audio/AudioListener.h"
 #include "services/ConnectionDetector.h"
 #include "services/FirebaseManager.h"
 #include "services/TimeScaleOwner.h"
@@ -69,9 +68,6 @@ class AdsTest : public GameTest {
     network.initializationLatencyMs = 0;
     network.consentLatencyMs = 0;
     platform::ads::HouseNetwork::Configure(network);
-    AdManager::InterstitialTimerAdShouldShow = true;
-    engine::Time::timeScale = 1;
-    engine::AudioListener::SetPause(false);
   }
 
   void TearDown() override {
@@ -83,8 +79,6 @@ class AdsTest : public GameTest {
     platform::device::Reachability::SetOverride(std::nullopt);
     engine::Settings::Reload();
     engine::Application::SetDevelopmentBuild(true);
-    engine::Time::timeScale = 1;
-    engine::AudioListener::SetPause(false);
     std::filesystem::remove_all(dir_);
     GameTest::TearDown();
   }

@@ -12,6 +12,7 @@
 #include "platform/ads_sdk/ConsentForm.h"
 #include "platform/ads_sdk/ConsentInformation.h"
 #include "ads/InterstitiallAd.h"
+#include "platform/engine/audio/AudioListener.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/core/SceneManager.h"
 #include "services/TimeScaleOwner.h"

@@ -124,6 +124,25 @@ TEST_F(HeadlessRunTest, TheSameScriptAndSeedGiveTheSameReport) {
   EXPECT_TRUE(HasEvent(report, "broadcastEvents", "OnPassengerDrop"));
 }
 
+// Two whole games back to back in this one process, each in a fresh data
+// folder with the same seed: boot, the loading and menu scenes, three levels
+// won with their panels, offers and interstitials, and the shutdown. Nothing
+// the first game left behind in the process may show in the second's report.
+TEST_F(HeadlessRunTest, TwoWholeGamesInOneProcessGiveTheSameReport) {
+  app::AppOptions o;
+  o.autoplay = true;
+  o.autoplayLevels = 3;
+  o.seed = 7;
+  std::string first, second;
+  ASSERT_EQ(Run(o, first), 0);
+  ASSERT_EQ(Run(o, second), 0);
+  auto report = nlohmann::json::parse(first);
+  ASSERT_EQ(report["levels"].size(), 3u);
+  for (auto& level : report["levels"]) EXPECT_EQ(level["outcome"], "won");
+  EXPECT_FALSE(report["ads"].empty());
+  EXPECT_EQ(first, second);
+}
+
 TEST_F(HeadlessRunTest, EachPlayerEndsWithItsGoalOrExitsWithAReason) {
   struct Case {
     app::AutoplayStrategy strategy;

@@ -51,16 +51,12 @@ class GameFlowTest : public GameTest {
     fb->SetActive(false);
     Object::DontDestroyOnLoad(fb);
     FirebaseManager::Main = fb->AddComponent<FirebaseManager>();
-    GamePlay::IsIntersitalTimerStart = false;
-    Time::timeScale = 1;
     Load();
   }
   void TearDown() override {
     InputFeed::ReleaseKey(KeyCode::Space);
     FirebaseManager::SetEventObserver(nullptr);
     GameTest::TearDown();
-    Time::timeScale = 1;
-    GamePlay::IsIntersitalTimerStart = false;
   }
   // Loads the game scene and runs its first frames.
   void Load() {

@@ -4,6 +4,7 @@
 
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/ProcessState.h"
 #include "platform/engine/time/Time.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/audio/AudioBackend.h"
@@ -14,6 +15,14 @@ float g_volume = 1.f;
 bool g_paused = false;
 double g_pausedTotal = 0;
 double g_pausedSince = 0;
+// The listener of the next game starts unpaused at full volume, with no
+// paused time counted.
+[[maybe_unused]] const bool kListenerResets = (ProcessState::ResetWhenWorldCloses([] {
+                                                 g_volume = 1.f;
+                                                 g_paused = false;
+                                                 g_pausedTotal = g_pausedSince = 0;
+                                               }),
+                                               true);
 }  // namespace
 
 float AudioListener::volume() { return g_volume; }
