@@ -100,13 +100,13 @@ void AdsLoading::Reflect(engine::TypeBuilder<AdsLoading>& t) {
       .field<&AdsLoading::_noRewarded>()
       .field<&AdsLoading::_noInternet>()
       .field<&AdsLoading::_wait>()
-      .op("DisplayLoading", &AdsLoading::DisplayLoading)
-      .op("HideLoading", &AdsLoading::HideLoading)
-      .op("DisplayWait", &AdsLoading::DisplayWait)
-      .op("HideWait", &AdsLoading::HideWait)
-      .op("OnAdNotAvailable", &AdsLoading::OnAdNotAvailable)
-      .op("NotInternetClose", &AdsLoading::NotInternetClose)
-      .op("OpenWifiSettingsScreen", &AdsLoading::OpenWifiSettingsScreen);
+      .op<&AdsLoading::DisplayLoading>()
+      .op<&AdsLoading::HideLoading>()
+      .op<&AdsLoading::DisplayWait>()
+      .op<&AdsLoading::HideWait>()
+      .op<&AdsLoading::OnAdNotAvailable>()
+      .op<&AdsLoading::NotInternetClose>()
+      .op<&AdsLoading::OpenWifiSettingsScreen>();
 }
 
 }  // namespace Vantoro::AdMob

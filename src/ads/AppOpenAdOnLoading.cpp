@@ -10,5 +10,5 @@ void AppOpenAdOnLoading::show_AppOPEn() {
 }
 
 void AppOpenAdOnLoading::Reflect(engine::TypeBuilder<AppOpenAdOnLoading>& t) {
-  t.op("show_AppOPEn", &AppOpenAdOnLoading::show_AppOPEn);
+  t.op<&AppOpenAdOnLoading::show_AppOPEn>();
 }

@@ -374,10 +374,10 @@ void AppOpenedAd::UnitDestroy(int i, bool stopReloading) {
 void AppOpenedAd::Reflect(engine::TypeBuilder<AppOpenedAd>& t) {
   t.field<&AppOpenedAd::_appOpenAdUnits>()
       .field<&AppOpenedAd::_loadTimeoutSeconds>()
-      .op("LoadAppOpenAdAuto", &AppOpenedAd::LoadAppOpenAdAuto)
-      .op("LoadAppOpenAdAtIndex", &AppOpenedAd::LoadAppOpenAdAtIndex)
-      .op("show_ads_appopen", &AppOpenedAd::show_ads_appopen)
-      .op("ShowAppOpenAd", &AppOpenedAd::ShowAppOpenAd);
+      .op<&AppOpenedAd::LoadAppOpenAdAuto>()
+      .op<&AppOpenedAd::LoadAppOpenAdAtIndex>()
+      .op<&AppOpenedAd::show_ads_appopen>()
+      .op<&AppOpenedAd::ShowAppOpenAd>();
 }
 
 }  // namespace Vantoro::AdMob

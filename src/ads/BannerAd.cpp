@@ -228,9 +228,9 @@ void BannerAd::OnDestroy() {
 
 void BannerAd::Reflect(engine::TypeBuilder<BannerAd>& t) {
   t.field<&BannerAd::_bannerAdUnits>()
-      .op("LoadBannerAdAuto", &BannerAd::LoadBannerAdAuto)
-      .op("LoadBannerAdAtIndex", &BannerAd::LoadBannerAdAtIndex)
-      .op("LoadCollapsibleBannerAd", &BannerAd::LoadCollapsibleBannerAd);
+      .op<&BannerAd::LoadBannerAdAuto>()
+      .op<&BannerAd::LoadBannerAdAtIndex>()
+      .op<&BannerAd::LoadCollapsibleBannerAd>();
 }
 
 }  // namespace Vantoro::AdMob

@@ -277,11 +277,11 @@ void FallbackAdsManager::Reflect(engine::TypeBuilder<FallbackAdsManager>& t) {
       .field<&FallbackAdsManager::_popupSeconds>()
       .field<&FallbackAdsManager::_loadingTimeout>()
       .field<&FallbackAdsManager::_keepAcrossScenes>()
-      .op("show_ads_in_loading", &FallbackAdsManager::show_ads_in_loading)
-      .op("StartEventTimer", &FallbackAdsManager::StartEventTimer)
-      .op("LoadAdmobAppOpen", &FallbackAdsManager::LoadAdmobAppOpen)
-      .op("show_AppOpen_in_loading", &FallbackAdsManager::show_AppOpen_in_loading)
+      .op<&FallbackAdsManager::show_ads_in_loading>()
+      .op<&FallbackAdsManager::StartEventTimer>()
+      .op<&FallbackAdsManager::LoadAdmobAppOpen>()
+      .op<&FallbackAdsManager::show_AppOpen_in_loading>()
       .op("WaitForAdLoading", &FallbackAdsManager::StartWaitForAdLoading)
-      .op("OnAdNotAvailable", &FallbackAdsManager::OnAdNotAvailable)
+      .op<&FallbackAdsManager::OnAdNotAvailable>()
       .executionOrder(-900);
 }

@@ -20,8 +20,8 @@ const FullScreenFormatInfo InterstitialRewardedAd::kInfo{
 void InterstitialRewardedAd::Reflect(engine::TypeBuilder<InterstitialRewardedAd>& t) {
   t.field("_rewardedInterstitialAdUnits", &InterstitialRewardedAd::_units)
       .field<&InterstitialRewardedAd::_loadTimeoutSeconds>()
-      .op("LoadRewardedInterstitialAdAuto", &InterstitialRewardedAd::LoadRewardedInterstitialAdAuto)
-      .op("LoadRewardedInterstitialAdAtIndex", &InterstitialRewardedAd::LoadRewardedInterstitialAdAtIndex);
+      .op<&InterstitialRewardedAd::LoadRewardedInterstitialAdAuto>()
+      .op<&InterstitialRewardedAd::LoadRewardedInterstitialAdAtIndex>();
 }
 
 }  // namespace Vantoro::AdMob

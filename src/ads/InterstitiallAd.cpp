@@ -20,8 +20,8 @@ const FullScreenFormatInfo InterstitiallAd::kInfo{
 void InterstitiallAd::Reflect(engine::TypeBuilder<InterstitiallAd>& t) {
   t.field("_interstitialAdUnits", &InterstitiallAd::_units)
       .field<&InterstitiallAd::_loadTimeoutSeconds>()
-      .op("LoadInterstitialAdAuto", &InterstitiallAd::LoadInterstitialAdAuto)
-      .op("LoadInterstitialAdAtIndex", &InterstitiallAd::LoadInterstitialAdAtIndex);
+      .op<&InterstitiallAd::LoadInterstitialAdAuto>()
+      .op<&InterstitiallAd::LoadInterstitialAdAtIndex>();
 }
 
 }  // namespace Vantoro::AdMob

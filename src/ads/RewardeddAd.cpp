@@ -20,8 +20,8 @@ const FullScreenFormatInfo RewardeddAd::kInfo{
 void RewardeddAd::Reflect(engine::TypeBuilder<RewardeddAd>& t) {
   t.field("_rewardedAdUnits", &RewardeddAd::_units)
       .field<&RewardeddAd::_loadTimeoutSeconds>()
-      .op("LoadRewardedAdAuto", &RewardeddAd::LoadRewardedAdAuto)
-      .op("LoadRewardedAdAtIndex", &RewardeddAd::LoadRewardedAdAtIndex);
+      .op<&RewardeddAd::LoadRewardedAdAuto>()
+      .op<&RewardeddAd::LoadRewardedAdAtIndex>();
 }
 
 }  // namespace Vantoro::AdMob

@@ -93,7 +93,7 @@ void SolarEngineManager::trackAdImpression(const std::string& adPlatform, double
 }
 
 void SolarEngineManager::Reflect(engine::TypeBuilder<SolarEngineManager>& t) {
-  t.field<&SolarEngineManager::appKey>().op("InitSDK", &SolarEngineManager::InitSDK);
+  t.field<&SolarEngineManager::appKey>().op<&SolarEngineManager::InitSDK>();
 }
 
 }  // namespace Corvane::MMP

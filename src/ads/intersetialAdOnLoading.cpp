@@ -10,5 +10,5 @@ void intersetialAdOnLoading::show_intersetial() {
 }
 
 void intersetialAdOnLoading::Reflect(engine::TypeBuilder<intersetialAdOnLoading>& t) {
-  t.op("show_intersetial", &intersetialAdOnLoading::show_intersetial);
+  t.op<&intersetialAdOnLoading::show_intersetial>();
 }

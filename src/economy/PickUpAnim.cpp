@@ -87,5 +87,5 @@ void PickUpAnim::Reflect(engine::TypeBuilder<PickUpAnim>& t) {
       .field<&PickUpAnim::scaleDuration>()
       .field<&PickUpAnim::moveDelay>()
       .field<&PickUpAnim::canvas>()
-      .op("AnimateCoins", &PickUpAnim::AnimateCoins);
+      .op<&PickUpAnim::AnimateCoins>();
 }

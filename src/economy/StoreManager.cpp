@@ -200,9 +200,9 @@ void StoreManager::Reflect(engine::TypeBuilder<StoreManager>& t) {
       .field<&StoreManager::coinsText>()
       .field<&StoreManager::levelCompleteCoinsText>()
       .field<&StoreManager::GpCoinsText>()
-      .op("CoinsUpdate", &StoreManager::CoinsUpdate)
-      .op("LevelCompleteCoins", &StoreManager::LevelCompleteCoins)
-      .op("DoubleReward", &StoreManager::DoubleReward)
-      .op("RewardedAdCoins", &StoreManager::RewardedAdCoins)
-      .op("ShopBackInterstitial", &StoreManager::ShopBackInterstitial);
+      .op<&StoreManager::CoinsUpdate>()
+      .op<&StoreManager::LevelCompleteCoins>()
+      .op<&StoreManager::DoubleReward>()
+      .op<&StoreManager::RewardedAdCoins>()
+      .op<&StoreManager::ShopBackInterstitial>();
 }

@@ -9,5 +9,5 @@ void ChanceGamePlay::LevelFailedCheck() {
 }
 
 void ChanceGamePlay::Reflect(engine::TypeBuilder<ChanceGamePlay>& t) {
-  t.op("LevelFailedCheck", &ChanceGamePlay::LevelFailedCheck);
+  t.op<&ChanceGamePlay::LevelFailedCheck>();
 }

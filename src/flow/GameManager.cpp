@@ -22,5 +22,5 @@ void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
   t.field<&GameManager::_startCam>()
       .field<&GameManager::_followCam>()
       .field<&GameManager::Trams>()
-      .op("SelectTram", &GameManager::SelectTram);
+      .op<&GameManager::SelectTram>();
 }

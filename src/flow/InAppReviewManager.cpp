@@ -53,5 +53,5 @@ engine::Routine InAppReviewManager::RequestReview() {
 }
 
 void InAppReviewManager::Reflect(engine::TypeBuilder<InAppReviewManager>& t) {
-  t.op("ShowReview", &InAppReviewManager::ShowReview);
+  t.op<&InAppReviewManager::ShowReview>();
 }

@@ -65,5 +65,5 @@ void InAppUpdateManager::StartImmediateUpdate(const AppUpdateInfo& info, const A
 }
 
 void InAppUpdateManager::Reflect(engine::TypeBuilder<InAppUpdateManager>& t) {
-  t.op("RestartGameAfterFlexibleUpdate", &InAppUpdateManager::RestartGameAfterFlexibleUpdate);
+  t.op<&InAppUpdateManager::RestartGameAfterFlexibleUpdate>();
 }

@@ -109,9 +109,9 @@ void LevelFail::Reflect(engine::TypeBuilder<LevelFail>& t) {
   t.field<&LevelFail::protection>()
       .field<&LevelFail::protectionMat>()
       .field<&LevelFail::duration>()
-      .op("OnTramHitCar", &LevelFail::OnTramHitCar)
-      .op("SaveMePanel", &LevelFail::SaveMePanel)
-      .op("HideTXT", &LevelFail::HideTXT)
+      .op<&LevelFail::OnTramHitCar>()
+      .op<&LevelFail::SaveMePanel>()
+      .op<&LevelFail::HideTXT>()
       // For scene data: the game's code starts neither.
       .op("TramCollisionOn", &LevelFail::StartTramCollisionOn)
       .op("CallTramHit", &LevelFail::StartCallTramHit);

@@ -124,8 +124,8 @@ void LevelManager::LoadNextAd() {
 
 void LevelManager::ReflectInterstitials(engine::TypeBuilder<LevelManager>& t) {
   t.field<&LevelManager::AdWatchedIn2xReward>()
-      .op("DiplayNextLevelInterstitialAd", &LevelManager::DiplayNextLevelInterstitialAd)
-      .op("DiplayLevelFailInterstitialAd", &LevelManager::DiplayLevelFailInterstitialAd)
-      .op("DiplayLevelPauseInterstitialAd", &LevelManager::DiplayLevelPauseInterstitialAd)
-      .op("LoadNextAd", &LevelManager::LoadNextAd);
+      .op<&LevelManager::DiplayNextLevelInterstitialAd>()
+      .op<&LevelManager::DiplayLevelFailInterstitialAd>()
+      .op<&LevelManager::DiplayLevelPauseInterstitialAd>()
+      .op<&LevelManager::LoadNextAd>();
 }

@@ -24,5 +24,5 @@ engine::Routine LevelLoader::LoadAsynchronously(int sceneIndex) {
 void LevelLoader::Reflect(engine::TypeBuilder<LevelLoader>& t) {
   t.field<&LevelLoader::loadingScreen>()
       .field<&LevelLoader::slider>()
-      .op("LoadLevel", &LevelLoader::LoadLevel);
+      .op<&LevelLoader::LoadLevel>();
 }

@@ -96,9 +96,9 @@ void LevelManager::OnDestroy() {
 
 void LevelManager::Reflect(engine::TypeBuilder<LevelManager>& t) {
   t.field<&LevelManager::_isLevelBonus>()
-      .op("LoadLevelAssets", &LevelManager::LoadLevelAssets)
-      .op("RandomLevelSet", &LevelManager::RandomLevelSet)
-      .op("RandomBonusLevelSet", &LevelManager::RandomBonusLevelSet)
+      .op<&LevelManager::LoadLevelAssets>()
+      .op<&LevelManager::RandomLevelSet>()
+      .op<&LevelManager::RandomBonusLevelSet>()
       // The level must exist before the cameras and the tram look for it.
       .executionOrder(-300);
   ReflectInterstitials(t);

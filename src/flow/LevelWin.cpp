@@ -63,5 +63,5 @@ engine::Routine LevelWin::CallWinPanel() {
 }
 
 void LevelWin::Reflect(engine::TypeBuilder<LevelWin>& t) {
-  t.op("LevelIsComplete", &LevelWin::LevelIsComplete).op("LevelCompletePanel", &LevelWin::LevelCompletePanel);
+  t.op<&LevelWin::LevelIsComplete>().op<&LevelWin::LevelCompletePanel>();
 }

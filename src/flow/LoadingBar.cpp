@@ -76,6 +76,6 @@ void LoadingBar::Reflect(engine::TypeBuilder<LoadingBar>& t) {
   t.field<&LoadingBar::fill>()
       .field<&LoadingBar::loadingTime>()
       .field<&LoadingBar::privacyPolicy>()
-      .op("AcceptPolicy", &LoadingBar::AcceptPolicy)
-      .op("PrivacyPolicyLink", &LoadingBar::PrivacyPolicyLink);
+      .op<&LoadingBar::AcceptPolicy>()
+      .op<&LoadingBar::PrivacyPolicyLink>();
 }

@@ -24,5 +24,5 @@ void ShareAppLink::Reflect(engine::TypeBuilder<ShareAppLink>& t) {
       .field<&ShareAppLink::body>()
       .field<&ShareAppLink::_copiedNotice>()
       .field<&ShareAppLink::_noticeSeconds>()
-      .op("shareText", &ShareAppLink::shareText);
+      .op<&ShareAppLink::shareText>();
 }

@@ -37,4 +37,4 @@ void TramSelection::Select() {
   if (flow && flow->phase() == GamePlay::Phase::TramSelection) flow->SetPhase(GamePlay::Phase::MainMenu);
 }
 
-void TramSelection::Reflect(engine::TypeBuilder<TramSelection>& t) { t.op("Select", &TramSelection::Select); }
+void TramSelection::Reflect(engine::TypeBuilder<TramSelection>& t) { t.op<&TramSelection::Select>(); }

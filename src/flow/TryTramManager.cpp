@@ -178,12 +178,12 @@ void TryTramManager::Reflect(engine::TypeBuilder<TryTramManager>& t) {
       .field<&TryTramManager::_mainMenu>()
       .field<&TryTramManager::_TryPopIconButton>()
       .field<&TryTramManager::IsTryTramButtonActive>()
-      .op("OnOffOthers", &TryTramManager::OnOffOthers)
-      .op("InitTramOnPopUp", &TryTramManager::InitTramOnPopUp)
-      .op("TryTramAdbtn", &TryTramManager::TryTramAdbtn)
-      .op("Later", &TryTramManager::Later)
-      .op("SpawnPlayerInGP", &TryTramManager::SpawnPlayerInGP)
-      .op("TryGPButtonOnGp", &TryTramManager::TryGPButtonOnGp)
-      .op("TryOnGp", &TryTramManager::TryOnGp)
-      .op("TryTramAdbtnGameplay", &TryTramManager::TryTramAdbtnGameplay);
+      .op<&TryTramManager::OnOffOthers>()
+      .op<&TryTramManager::InitTramOnPopUp>()
+      .op<&TryTramManager::TryTramAdbtn>()
+      .op<&TryTramManager::Later>()
+      .op<&TryTramManager::SpawnPlayerInGP>()
+      .op<&TryTramManager::TryGPButtonOnGp>()
+      .op<&TryTramManager::TryOnGp>()
+      .op<&TryTramManager::TryTramAdbtnGameplay>();
 }

@@ -48,14 +48,14 @@ void UiManager::Reflect(engine::TypeBuilder<UiManager>& t) {
       .field<&UiManager::SheildAdIcon>()
       .field<&UiManager::MagnetAdIcon>()
       .field<&UiManager::AnimComponent>()
-      .op("LevelNo", &UiManager::LevelNo)
-      .op("VibrationOnOff", &UiManager::VibrationOnOff)
-      .op("SettingsBackBtn", &UiManager::SettingsBackBtn)
-      .op("SheildOnByAD", &UiManager::SheildOnByAD)
-      .op("MagnetOnByAd", &UiManager::MagnetOnByAd)
-      .op("ShieldOn", &UiManager::ShieldOn)
-      .op("MagnetOn", &UiManager::MagnetOn)
-      .op("ShieldStateUnselect", &UiManager::ShieldStateUnselect)
+      .op<&UiManager::LevelNo>()
+      .op<&UiManager::VibrationOnOff>()
+      .op<&UiManager::SettingsBackBtn>()
+      .op<&UiManager::SheildOnByAD>()
+      .op<&UiManager::MagnetOnByAd>()
+      .op<&UiManager::ShieldOn>()
+      .op<&UiManager::MagnetOn>()
+      .op<&UiManager::ShieldStateUnselect>()
       // Other managers reach the panels from their own Awake and Start.
       .executionOrder(-200);
 }

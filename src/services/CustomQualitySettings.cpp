@@ -165,10 +165,10 @@ void CustomQualitySettings::LoadAppOpenWithDelay() {
 
 void CustomQualitySettings::Reflect(engine::TypeBuilder<CustomQualitySettings>& t) {
   t.field<&CustomQualitySettings::internetOff>()
-      .op("StartIntersitialTimer", &CustomQualitySettings::StartIntersitialTimer)
-      .op("UniqueEvent", &CustomQualitySettings::UniqueEvent)
-      .op("LoadRewardedWithDelay", &CustomQualitySettings::LoadRewardedWithDelay)
-      .op("LoadAppOpenWithDelay", &CustomQualitySettings::LoadAppOpenWithDelay)
+      .op<&CustomQualitySettings::StartIntersitialTimer>()
+      .op<&CustomQualitySettings::UniqueEvent>()
+      .op<&CustomQualitySettings::LoadRewardedWithDelay>()
+      .op<&CustomQualitySettings::LoadAppOpenWithDelay>()
       // Counts the session before the loading screen logs its first events.
       .executionOrder(-900);
 }

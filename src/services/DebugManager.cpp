@@ -39,7 +39,7 @@ void DebugManager::Reflect(engine::TypeBuilder<DebugManager>& t) {
   t.field<&DebugManager::_inGameDebugConsole>()
       .field<&DebugManager::_holdDuration>()
       .field<&DebugManager::_testMode>()
-      .op("BeginDebugging", &DebugManager::BeginDebugging);
+      .op<&DebugManager::BeginDebugging>();
 }
 
 }  // namespace Vantoro::DebugConsole

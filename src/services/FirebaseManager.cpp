@@ -369,9 +369,9 @@ void FirebaseHandler::SetScreen(const std::string& screenName) {
 }
 
 void FirebaseHandler::Reflect(engine::TypeBuilder<FirebaseHandler>& t) {
-  t.op("Connect", &FirebaseHandler::Connect)
-      .op("LogEvent", &FirebaseHandler::LogEvent)
-      .op("SetScreen", &FirebaseHandler::SetScreen);
+  t.op<&FirebaseHandler::Connect>()
+      .op<&FirebaseHandler::LogEvent>()
+      .op<&FirebaseHandler::SetScreen>();
 }
 
 }  // namespace Vantoro::Firebase

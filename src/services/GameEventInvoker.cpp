@@ -14,8 +14,8 @@ void GameEventInvoker::InvokeEvent() {
 void GameEventInvoker::Reflect(engine::TypeBuilder<GameEventInvoker>& t) {
   t.field<&GameEventInvoker::gameEvent>()
       .field<&GameEventInvoker::delay>()
-      .op("Broadcast", &GameEventInvoker::Broadcast)
-      .op("InvokeEvent", &GameEventInvoker::InvokeEvent);
+      .op<&GameEventInvoker::Broadcast>()
+      .op<&GameEventInvoker::InvokeEvent>();
 }
 
 }  // namespace Vantoro::BroadcastSystem

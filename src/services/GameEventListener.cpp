@@ -19,7 +19,7 @@ void GameEventListener::Broadcast(const std::any& obj) { onBroadcast.Invoke(obj)
 void GameEventListener::Reflect(engine::TypeBuilder<GameEventListener>& t) {
   t.field<&GameEventListener::gameEvent>()
       .field<&GameEventListener::onBroadcast>()
-      .op("Broadcast", &GameEventListener::Broadcast);
+      .op<&GameEventListener::Broadcast>();
 }
 
 }  // namespace Vantoro::BroadcastSystem

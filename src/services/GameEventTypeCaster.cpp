@@ -48,7 +48,7 @@ void GameEventTypeCaster::Reflect(engine::TypeBuilder<GameEventTypeCaster>& t) {
       .field<&GameEventTypeCaster::onCastToFloat>()
       .field<&GameEventTypeCaster::onCastToInt>()
       .field<&GameEventTypeCaster::onCastToBool>()
-      .op("Broadcast", &GameEventTypeCaster::Broadcast);
+      .op<&GameEventTypeCaster::Broadcast>();
 }
 
 }  // namespace Vantoro::BroadcastSystem

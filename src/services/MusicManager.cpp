@@ -95,8 +95,8 @@ void MusicManager::Reflect(engine::TypeBuilder<MusicManager>& t) {
       .field<&MusicManager::musicSliderOpacity>()
       .field<&MusicManager::musicMuted>()
       .field<&MusicManager::audioSource>()
-      .op("DefaultMusic", &MusicManager::DefaultMusic)
-      .op("MusicChangeMain", &MusicManager::MusicChangeMain)
-      .op("MusicChangeGame", &MusicManager::MusicChangeGame)
-      .op("onMusicButtonPress", &MusicManager::onMusicButtonPress);
+      .op<&MusicManager::DefaultMusic>()
+      .op<&MusicManager::MusicChangeMain>()
+      .op<&MusicManager::MusicChangeGame>()
+      .op<&MusicManager::onMusicButtonPress>();
 }

@@ -142,9 +142,9 @@ void SoundManager::Reflect(engine::TypeBuilder<SoundManager>& t) {
       .field<&SoundManager::soundMuted>()
       .field<&SoundManager::soundSources>()
       .field<&SoundManager::Sounds>()
-      .op("DefaultSound", &SoundManager::DefaultSound)
-      .op("SoundChangeMain", &SoundManager::SoundChangeMain)
-      .op("SoundChangeGame", &SoundManager::SoundChangeGame)
-      .op("onSoundButtonPress", &SoundManager::onSoundButtonPress)
-      .op("buttonClickSound", &SoundManager::buttonClickSound);
+      .op<&SoundManager::DefaultSound>()
+      .op<&SoundManager::SoundChangeMain>()
+      .op<&SoundManager::SoundChangeGame>()
+      .op<&SoundManager::onSoundButtonPress>()
+      .op<&SoundManager::buttonClickSound>();
 }

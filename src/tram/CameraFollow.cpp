@@ -53,7 +53,7 @@ void CameraFollow::Reflect(engine::TypeBuilder<CameraFollow>& t) {
       .field<&CameraFollow::easeSeconds>()
       .field<&CameraFollow::startCam>()
       .field<&CameraFollow::LevelEndCam>()
-      .op("AssignPlayer", &CameraFollow::AssignPlayer)
+      .op<&CameraFollow::AssignPlayer>()
       // Registered before the tram spawns on the first frame.
       .executionOrder(-200);
 }

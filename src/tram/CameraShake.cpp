@@ -103,11 +103,11 @@ void CameraShake::Reflect(engine::TypeBuilder<CameraShake>& t) {
       .field<&CameraShake::_followOffset>()
       .field<&CameraShake::_camTarget>()
       .field<&CameraShake::_playerHolder>()
-      .op("HitShakeCam", &CameraShake::HitShakeCam)
-      .op("NitroHitCam", &CameraShake::NitroHitCam)
-      .op("CrashShakeCam", &CameraShake::CrashShakeCam)
-      .op("JumpShakeCam", &CameraShake::JumpShakeCam)
-      .op("NitroShakeCam", &CameraShake::NitroShakeCam)
-      .op("LookAtPlayer", &CameraShake::LookAtPlayer)
-      .op("LookAtTarget", &CameraShake::LookAtTarget);
+      .op<&CameraShake::HitShakeCam>()
+      .op<&CameraShake::NitroHitCam>()
+      .op<&CameraShake::CrashShakeCam>()
+      .op<&CameraShake::JumpShakeCam>()
+      .op<&CameraShake::NitroShakeCam>()
+      .op<&CameraShake::LookAtPlayer>()
+      .op<&CameraShake::LookAtTarget>();
 }

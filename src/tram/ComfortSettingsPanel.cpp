@@ -77,8 +77,8 @@ void ComfortSettingsPanel::Reflect(engine::TypeBuilder<ComfortSettingsPanel>& t)
       .field<&ComfortSettingsPanel::largeUiValue>()
       .field<&ComfortSettingsPanel::driveKeyValue>()
       .field<&ComfortSettingsPanel::pauseKeyValue>()
-      .op("ToggleCameraShake", &ComfortSettingsPanel::ToggleCameraShake)
-      .op("ToggleLargeUi", &ComfortSettingsPanel::ToggleLargeUi)
-      .op("RebindDriveKey", &ComfortSettingsPanel::RebindDriveKey)
-      .op("RebindPauseKey", &ComfortSettingsPanel::RebindPauseKey);
+      .op<&ComfortSettingsPanel::ToggleCameraShake>()
+      .op<&ComfortSettingsPanel::ToggleLargeUi>()
+      .op<&ComfortSettingsPanel::RebindDriveKey>()
+      .op<&ComfortSettingsPanel::RebindPauseKey>();
 }

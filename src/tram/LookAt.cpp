@@ -37,6 +37,6 @@ void LookAt::Reflect(engine::TypeBuilder<LookAt>& t) {
       .field<&LookAt::speedRot>()
       .field<&LookAt::speedMod>()
       .field<&LookAt::rotCurve>()
-      .op("StartLooking", &LookAt::StartLooking)
-      .op("StartRotation", &LookAt::StartRotation);
+      .op<&LookAt::StartLooking>()
+      .op<&LookAt::StartRotation>();
 }

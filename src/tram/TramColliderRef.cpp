@@ -24,8 +24,8 @@ void TramColliderRef::Reflect(engine::TypeBuilder<TramColliderRef>& t) {
   t.field<&TramColliderRef::colliders>()
       .field<&TramColliderRef::magneticCollider>()
       .field<&TramColliderRef::magnetVfx>()
-      .op("CollisionOff", &TramColliderRef::CollisionOff)
-      .op("CollisionON", &TramColliderRef::CollisionON)
-      .op("MagneticFeildOn", &TramColliderRef::MagneticFeildOn)
-      .op("MagneticFeildOFF", &TramColliderRef::MagneticFeildOFF);
+      .op<&TramColliderRef::CollisionOff>()
+      .op<&TramColliderRef::CollisionON>()
+      .op<&TramColliderRef::MagneticFeildOn>()
+      .op<&TramColliderRef::MagneticFeildOFF>();
 }

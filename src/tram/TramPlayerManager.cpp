@@ -53,7 +53,7 @@ void TramPlayerManager::GetSpline() {
 
 void TramPlayerManager::Reflect(engine::TypeBuilder<TramPlayerManager>& t) {
   t.field<&TramPlayerManager::Trams>()
-      .op("InitTram", &TramPlayerManager::InitTram)
-      .op("GetSpline", &TramPlayerManager::GetSpline)
+      .op<&TramPlayerManager::InitTram>()
+      .op<&TramPlayerManager::GetSpline>()
       .executionOrder(-100);
 }

@@ -39,5 +39,5 @@ void AICarSpwaner::Reflect(engine::TypeBuilder<AICarSpwaner>& t) {
       .field<&AICarSpwaner::CarSpwanPos>()
       .field<&AICarSpwaner::CarTargetPos>()
       .field<&AICarSpwaner::AICars>()
-      .op("OnStopAll", &AICarSpwaner::OnStopAll);
+      .op<&AICarSpwaner::OnStopAll>();
 }

@@ -50,6 +50,6 @@ void BigBonusCoinEffect::PickUpVfx(engine::Transform* target) {
 void BigBonusCoinEffect::Reflect(engine::TypeBuilder<BigBonusCoinEffect>& t) {
   t.field<&BigBonusCoinEffect::PickUpVFX>()
       .field<&BigBonusCoinEffect::bigCoinCashAmount>()
-      .op("StartCoinAnimation", &BigBonusCoinEffect::StartCoinAnimation)
-      .op("PickUpVfx", &BigBonusCoinEffect::PickUpVfx);
+      .op<&BigBonusCoinEffect::StartCoinAnimation>()
+      .op<&BigBonusCoinEffect::PickUpVfx>();
 }

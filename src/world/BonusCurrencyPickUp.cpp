@@ -73,5 +73,5 @@ void BonusCurrencyPickUp::Reflect(engine::TypeBuilder<BonusCurrencyPickUp>& t) {
   t.field<&BonusCurrencyPickUp::TrailVFX>()
       .field<&BonusCurrencyPickUp::PickUpVFX>()
       .field<&BonusCurrencyPickUp::goldCartCashAmount>()
-      .op("PickUpVfx", &BonusCurrencyPickUp::PickUpVfx);
+      .op<&BonusCurrencyPickUp::PickUpVfx>();
 }

@@ -46,5 +46,5 @@ void CoinAnimation::Reflect(engine::TypeBuilder<CoinAnimation>& t) {
   t.field<&CoinAnimation::Coins>()
       .field<&CoinAnimation::ColVfx>()
       .field<&CoinAnimation::_zValue>()
-      .op("AnimateCoins", &CoinAnimation::AnimateCoins);
+      .op<&CoinAnimation::AnimateCoins>();
 }

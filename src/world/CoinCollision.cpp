@@ -55,6 +55,6 @@ void CoinCollision::PickUpVfx() {
 void CoinCollision::Reflect(engine::TypeBuilder<CoinCollision>& t) {
   t.field<&CoinCollision::coinsCollectAmount>()
       .field<&CoinCollision::PickUpVFX>()
-      .op("StartDropAnimation", &CoinCollision::StartDropAnimation)
-      .op("PickUpVfx", &CoinCollision::PickUpVfx);
+      .op<&CoinCollision::StartDropAnimation>()
+      .op<&CoinCollision::PickUpVfx>();
 }

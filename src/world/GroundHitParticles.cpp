@@ -7,5 +7,5 @@ void GroundHitParticles::GroundHitPar() {
 void GroundHitParticles::Reflect(engine::TypeBuilder<GroundHitParticles>& t) {
   t.field<&GroundHitParticles::_GroundPos>()
       .field<&GroundHitParticles::_Par>()
-      .op("GroundHitPar", &GroundHitParticles::GroundHitPar);
+      .op<&GroundHitParticles::GroundHitPar>();
 }

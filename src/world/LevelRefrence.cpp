@@ -19,8 +19,8 @@ void LevelRefrence::Reflect(engine::TypeBuilder<LevelRefrence>& t) {
       .field<&LevelRefrence::PedTargetPos>()
       .field<&LevelRefrence::CarSpwanPoints>()
       .field<&LevelRefrence::CarTargetPoints>()
-      .op("OnPickUpPoint", &LevelRefrence::OnPickUpPoint)
-      .op("OnDropOffPoint", &LevelRefrence::OnDropOffPoint)
-      .op("OnCurvePoint", &LevelRefrence::OnCurvePoint)
-      .op("OffCurvePoint", &LevelRefrence::OffCurvePoint);
+      .op<&LevelRefrence::OnPickUpPoint>()
+      .op<&LevelRefrence::OnDropOffPoint>()
+      .op<&LevelRefrence::OnCurvePoint>()
+      .op<&LevelRefrence::OffCurvePoint>();
 }

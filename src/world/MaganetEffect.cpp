@@ -39,5 +39,5 @@ void MaganetEffect::Reflect(engine::TypeBuilder<MaganetEffect>& t) {
   t.field<&MaganetEffect::target>()
       .field<&MaganetEffect::jumpFactor>()
       .field<&MaganetEffect::Duration>()
-      .op("OnHitTram", &MaganetEffect::OnHitTram);
+      .op<&MaganetEffect::OnHitTram>();
 }

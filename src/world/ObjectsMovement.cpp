@@ -60,6 +60,6 @@ void ObjectsMovement::OnHitPed(const std::string& ColliderType) {
 
 void ObjectsMovement::Reflect(engine::TypeBuilder<ObjectsMovement>& t) {
   t.field<&ObjectsMovement::animator>()
-      .op("OnMove", &ObjectsMovement::OnMove)
-      .op("OnHitPed", &ObjectsMovement::OnHitPed);
+      .op<&ObjectsMovement::OnMove>()
+      .op<&ObjectsMovement::OnHitPed>();
 }

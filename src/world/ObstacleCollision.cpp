@@ -206,9 +206,9 @@ engine::Routine ObstacleCollision::WaringSfx() {
 
 void ObstacleCollision::Reflect(engine::TypeBuilder<ObstacleCollision>& t) {
   t.field<&ObstacleCollision::_Obstacle>()
-      .op("OnTramHit", &ObstacleCollision::OnTramHit)
-      .op("HitTrain", &ObstacleCollision::HitTrain)
-      .op("Vibrate", &ObstacleCollision::Vibrate)
-      .op("HitPlaySfx", &ObstacleCollision::HitPlaySfx)
+      .op<&ObstacleCollision::OnTramHit>()
+      .op<&ObstacleCollision::HitTrain>()
+      .op<&ObstacleCollision::Vibrate>()
+      .op<&ObstacleCollision::HitPlaySfx>()
       .op("RearmAfterRevive", &ObstacleCollision::RearmHits);
 }

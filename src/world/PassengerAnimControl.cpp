@@ -20,7 +20,7 @@ void PassengerAnimControl::PlayCheerAnim() {
 
 void PassengerAnimControl::Reflect(engine::TypeBuilder<PassengerAnimControl>& t) {
   t.field<&PassengerAnimControl::animator>()
-      .op("PlayWalkAnim", &PassengerAnimControl::PlayWalkAnim)
-      .op("PlayIdleAnim", &PassengerAnimControl::PlayIdleAnim)
-      .op("PlayCheerAnim", &PassengerAnimControl::PlayCheerAnim);
+      .op<&PassengerAnimControl::PlayWalkAnim>()
+      .op<&PassengerAnimControl::PlayIdleAnim>()
+      .op<&PassengerAnimControl::PlayCheerAnim>();
 }

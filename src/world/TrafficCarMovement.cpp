@@ -77,6 +77,6 @@ void TrafficCarMovement::Reflect(engine::TypeBuilder<TrafficCarMovement>& t) {
       .field<&TrafficCarMovement::minDelay>()
       .field<&TrafficCarMovement::maxDelay>()
       .field<&TrafficCarMovement::IsHitCollider>()
-      .op("OnMove", &TrafficCarMovement::OnMove)
-      .op("CarCollision", &TrafficCarMovement::CarCollision);
+      .op<&TrafficCarMovement::OnMove>()
+      .op<&TrafficCarMovement::CarCollision>();
 }

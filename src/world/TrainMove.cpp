@@ -14,5 +14,5 @@ void TrainMove::OnTriggerEnter(engine::Collider* other) {
 }
 
 void TrainMove::Reflect(engine::TypeBuilder<TrainMove>& t) {
-  t.field<&TrainMove::IsHitCollider>().op("OnMove", &TrainMove::OnMove);
+  t.field<&TrainMove::IsHitCollider>().op<&TrainMove::OnMove>();
 }

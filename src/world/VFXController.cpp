@@ -33,5 +33,5 @@ void VFXController::Reflect(engine::TypeBuilder<VFXController>& t) {
       .field<&VFXController::_onVFXPlay>()
       .field<&VFXController::_onVFXPause>()
       .field<&VFXController::_allowPlay>()
-      .op("PlayPermission", &VFXController::PlayPermission);
+      .op<&VFXController::PlayPermission>();
 }

@@ -108,6 +108,6 @@ void VfxManager::Reflect(engine::TypeBuilder<VfxManager>& t) {
       .field<&VfxManager::_deathVFX>()
       .field<&VfxManager::_sadVFX>()
       .field<&VfxManager::shieldSeconds>()
-      .op("ProShieldVfx", &VfxManager::ProShieldVfx)
-      .op("DestroyShieldVfx", &VfxManager::DestroyShieldVfx);
+      .op<&VfxManager::ProShieldVfx>()
+      .op<&VfxManager::DestroyShieldVfx>();
 }

@@ -3,10 +3,10 @@
 namespace platform::ads {
 
 void OverlayView::Reflect(engine::TypeBuilder<OverlayView>& t) {
-  t.op("Close", &OverlayView::Close)
-      .op("Click", &OverlayView::Click)
-      .op("Accept", &OverlayView::Accept)
-      .op("Decline", &OverlayView::Decline);
+  t.op<&OverlayView::Close>()
+      .op<&OverlayView::Click>()
+      .op<&OverlayView::Accept>()
+      .op<&OverlayView::Decline>();
 }
 
 void OverlayView::Press(const std::string& action) {

@@ -10,7 +10,7 @@ void ImpulseSource::Reflect(engine::TypeBuilder<ImpulseSource>& t) {
       .field<&ImpulseSource::duration>()
       .field<&ImpulseSource::frequency>()
       .op("GenerateImpulse", static_cast<void (ImpulseSource::*)()>(&ImpulseSource::GenerateImpulse))
-      .op("GenerateImpulseWithForce", &ImpulseSource::GenerateImpulseWithForce);
+      .op<&ImpulseSource::GenerateImpulseWithForce>();
 }
 
 void ImpulseSource::GenerateImpulse() { GenerateImpulse(defaultVelocity); }

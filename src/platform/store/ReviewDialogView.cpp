@@ -3,7 +3,7 @@
 namespace platform::store {
 
 void ReviewDialogView::Reflect(engine::TypeBuilder<ReviewDialogView>& t) {
-  t.op("Rate", &ReviewDialogView::Rate).op("NotNow", &ReviewDialogView::NotNow);
+  t.op<&ReviewDialogView::Rate>().op<&ReviewDialogView::NotNow>();
 }
 
 // Copies: the handler closes the dialog, which destroys this view.

@@ -29,19 +29,19 @@ void TweenAnimation::Reflect(engine::TypeBuilder<TweenAnimation>& t) {
       .field<&TweenAnimation::onStart>()
       .field<&TweenAnimation::onComplete>()
       .field<&TweenAnimation::onStepComplete>()
-      .op("DOPlay", &TweenAnimation::DOPlay)
-      .op("DOPause", &TweenAnimation::DOPause)
-      .op("DOPlayForward", &TweenAnimation::DOPlayForward)
-      .op("DOPlayBackwards", &TweenAnimation::DOPlayBackwards)
-      .op("DORestart", &TweenAnimation::DORestart)
-      .op("DORewind", &TweenAnimation::DORewind)
-      .op("DOComplete", &TweenAnimation::DOComplete)
-      .op("DOKill", &TweenAnimation::DOKill)
-      .op("DOPlayById", &TweenAnimation::DOPlayById)
-      .op("DOPauseById", &TweenAnimation::DOPauseById)
-      .op("DOPlayForwardById", &TweenAnimation::DOPlayForwardById)
-      .op("DOPlayBackwardsById", &TweenAnimation::DOPlayBackwardsById)
-      .op("DORestartById", &TweenAnimation::DORestartById);
+      .op<&TweenAnimation::DOPlay>()
+      .op<&TweenAnimation::DOPause>()
+      .op<&TweenAnimation::DOPlayForward>()
+      .op<&TweenAnimation::DOPlayBackwards>()
+      .op<&TweenAnimation::DORestart>()
+      .op<&TweenAnimation::DORewind>()
+      .op<&TweenAnimation::DOComplete>()
+      .op<&TweenAnimation::DOKill>()
+      .op<&TweenAnimation::DOPlayById>()
+      .op<&TweenAnimation::DOPauseById>()
+      .op<&TweenAnimation::DOPlayForwardById>()
+      .op<&TweenAnimation::DOPlayBackwardsById>()
+      .op<&TweenAnimation::DORestartById>();
 }
 
 void TweenAnimation::Awake() { CreateTween(); }

@@ -20,8 +20,8 @@ void Animation::Reflect(TypeBuilder<Animation>& t) {
       .field<&Animation::playAutomatically>()
       .field<&Animation::useUnscaledTime>()
       .field<&Animation::speed>()
-      .op("Play", &Animation::Play)
-      .op("Stop", &Animation::Stop);
+      .op<&Animation::Play>()
+      .op<&Animation::Stop>();
 }
 
 float Animation::duration() const {

@@ -16,9 +16,9 @@ void Animator::Reflect(TypeBuilder<Animator>& t) {
       .field<&Animator::defaultState>()
       .field<&Animator::speed>()
       .field<&Animator::useUnscaledTime>()
-      .op("Play", &Animator::Play)
-      .op("SetTrigger", &Animator::SetTrigger)
-      .op("ResetTrigger", &Animator::ResetTrigger);
+      .op<&Animator::Play>()
+      .op<&Animator::SetTrigger>()
+      .op<&Animator::ResetTrigger>();
 }
 
 void Animator::EnsureInit() {

@@ -23,10 +23,10 @@ void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
       .field<&AudioSource::spatialBlend>()
       .field<&AudioSource::minDistance>()
       .field<&AudioSource::maxDistance>()
-      .op("Play", &AudioSource::Play)
-      .op("Stop", &AudioSource::Stop)
-      .op("Pause", &AudioSource::Pause)
-      .op("UnPause", &AudioSource::UnPause);
+      .op<&AudioSource::Play>()
+      .op<&AudioSource::Stop>()
+      .op<&AudioSource::Pause>()
+      .op<&AudioSource::UnPause>();
 }
 
 AudioSource::~AudioSource() {

@@ -15,8 +15,8 @@
 
 namespace engine {
 
-// The name of a data member, read from a pointer to it: "speed" for
-// &Gauge::speed. Both compilers we build with spell the template argument
+// The name of a member, read from a pointer to it: "speed" for &Gauge::speed,
+// "Reset" for &Gauge::Reset. Both compilers we build with spell the template argument
 // out in the function's signature, ending in "::speed".
 template <auto Member>
 constexpr std::string_view MemberName() {
@@ -24,7 +24,7 @@ constexpr std::string_view MemberName() {
   constexpr size_t at = f.find("Member = ");
   constexpr size_t end = f.find_first_of(";]", at);
   constexpr size_t start = f.rfind("::", end) + 2;
-  static_assert(at != f.npos && end != f.npos && start > 1 && start < end, "a pointer to a data member");
+  static_assert(at != f.npos && end != f.npos && start > 1 && start < end, "a pointer to a member");
   return f.substr(start, end - start);
 }
 
@@ -78,9 +78,17 @@ class TypeBuilder {
     return *this;
   }
 
+  // An operation called from content under its member function's name:
+  // t.op<&Door::Open>() is "Open".
+  template <auto Fn>
+  TypeBuilder& op() {
+    return op(std::string(MemberName<Fn>()), Fn);
+  }
+
   // An operation callable by name from content, Invoke and SendMessage: no
   // argument, or one int, float, bool, string, payload (const std::any&) or
-  // object pointer.
+  // object pointer. This form names it where content's name differs from
+  // the member's.
   template <class C, class... A>
   TypeBuilder& op(const std::string& name, void (C::*fn)(A...)) {
     static_assert(std::is_base_of_v<C, T>);

@@ -7,7 +7,7 @@
 namespace engine {
 namespace {
 struct GameObjectOps {
-  static void Reflect(TypeBuilder<GameObject>& t) { t.op("SetActive", &GameObject::SetActive); }
+  static void Reflect(TypeBuilder<GameObject>& t) { t.op<&GameObject::SetActive>(); }
 };
 }  // namespace
 

@@ -12,6 +12,6 @@ void Button::Press() {
   onClick.Invoke();
 }
 
-void Button::Reflect(TypeBuilder<Button>& t) { t.field<&Button::onClick>().op("Press", &Button::Press); }
+void Button::Reflect(TypeBuilder<Button>& t) { t.field<&Button::onClick>().op<&Button::Press>(); }
 
 }  // namespace engine

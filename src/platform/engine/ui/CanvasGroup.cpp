@@ -28,7 +28,7 @@ void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& t) {
       .field<&CanvasGroup::interactable>()
       .field<&CanvasGroup::blocksRaycasts>()
       .field<&CanvasGroup::ignoreParentGroups>()
-      .op("SetAlpha", &CanvasGroup::SetAlpha);
+      .op<&CanvasGroup::SetAlpha>();
 }
 
 }  // namespace engine

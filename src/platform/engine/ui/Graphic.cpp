@@ -7,7 +7,7 @@ namespace engine {
 RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
 
 void Graphic::Reflect(TypeBuilder<Graphic>& t) {
-  t.field<&Graphic::color>().field<&Graphic::raycastTarget>().op("SetAlpha", &Graphic::SetAlpha);
+  t.field<&Graphic::color>().field<&Graphic::raycastTarget>().op<&Graphic::SetAlpha>();
 }
 
 }  // namespace engine

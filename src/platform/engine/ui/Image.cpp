@@ -10,7 +10,7 @@ void Image::Reflect(TypeBuilder<Image>& t) {
       .field<&Image::fillOrigin>()
       .field<&Image::fillClockwise>()
       .field<&Image::preserveAspect>()
-      .op("SetFillAmount", &Image::SetFillAmount);
+      .op<&Image::SetFillAmount>();
 }
 
 }  // namespace engine

@@ -77,7 +77,7 @@ void Selectable::Reflect(TypeBuilder<Selectable>& t) {
       .field<&Selectable::transition>()
       .field<&Selectable::colors>()
       .field<&Selectable::targetGraphic>()
-      .op("SetInteractable", &Selectable::SetInteractable);
+      .op<&Selectable::SetInteractable>();
 }
 
 }  // namespace engine

@@ -109,7 +109,7 @@ void Slider::Reflect(TypeBuilder<Slider>& t) {
       .field<&Slider::handleRect>()
       .field("value", &Slider::value_)
       .field<&Slider::onValueChanged>()
-      .op("SetValue", &Slider::SetValue);
+      .op<&Slider::SetValue>();
 }
 
 }  // namespace engine

@@ -9,7 +9,7 @@ void Text::Reflect(TypeBuilder<Text>& t) {
       .field<&Text::fontStyle>()
       .field<&Text::alignment>()
       .field<&Text::lineSpacing>()
-      .op("SetText", &Text::SetText);
+      .op<&Text::SetText>();
 }
 
 }  // namespace engine

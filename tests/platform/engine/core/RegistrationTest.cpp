@@ -26,13 +26,14 @@ class Gauge : public Component {
     t.field<&Gauge::speed>()
         .field("currentGear", &Gauge::gear)
         .field("speed", &Gauge::gear)  // refused: the name is taken
-        .op("Reset", &Gauge::Reset)
-        .op("SetGear", &Gauge::SetGear)
-        .op("Throttle", &Gauge::Throttle)
-        .op("Horn", &Gauge::Horn)
-        .op("Say", &Gauge::Say)
-        .op("Payload", &Gauge::Payload)
-        .op("Follow", &Gauge::Follow)
+        .op<&Gauge::Reset>()
+        .op<&Gauge::SetGear>()
+        .op<&Gauge::Throttle>()
+        .op<&Gauge::Horn>()
+        .op<&Gauge::Say>()
+        .op<&Gauge::Payload>()
+        .op<&Gauge::Follow>()
+        .op("Honk", &Gauge::Horn)    // a second name for content
         .op("Reset", &Gauge::Horn);  // refused
   }
 };
@@ -51,6 +52,10 @@ TEST_F(RegistrationTest, FieldsByMemberNameOrGivenNameAndSecondNamesRefused) {
   EXPECT_EQ(t.FindOp("Reset")->arg, ArgKind::None) << "the first registration stays";
   EXPECT_EQ(t.fields[0].name, "speed") << "named after its member";
   EXPECT_EQ(MemberName<&Gauge::calls>(), "calls");
+  EXPECT_EQ(MemberName<&Gauge::SetGear>(), "SetGear");
+  ASSERT_NE(t.FindOp("Honk"), nullptr) << "the explicit form keeps its own name";
+  EXPECT_EQ(t.FindOp("Honk")->arg, ArgKind::Bool);
+  EXPECT_EQ(t.ops.size(), 8u);
 
   // Registering again (every test's set-up does) adds nothing.
   const TypeInfo& registered = RegisterType<Gauge>("RegistrationGauge");
