@@ -392,4 +392,7 @@ void AdManager::Reflect(engine::TypeBuilder<AdManager>& t) {
       .executionOrder(-800);
 }
 
+
+TL_REGISTER_TYPE(AdManager)
+
 }  // namespace Vantoro::AdMob

@@ -123,4 +123,7 @@ void AdMobInitialization::Reflect(engine::TypeBuilder<AdMobInitialization>& t) {
   t.field<&AdMobInitialization::_onInitializedEvents>().executionOrder(-790);
 }
 
+
+TL_REGISTER_TYPE(AdMobInitialization)
+
 }  // namespace Vantoro::AdMob

@@ -109,4 +109,7 @@ void AdsLoading::Reflect(engine::TypeBuilder<AdsLoading>& t) {
       .op<&AdsLoading::OpenWifiSettingsScreen>();
 }
 
+
+TL_REGISTER_TYPE(AdsLoading)
+
 }  // namespace Vantoro::AdMob

@@ -12,3 +12,5 @@ void AppOpenAdOnLoading::show_AppOPEn() {
 void AppOpenAdOnLoading::Reflect(engine::TypeBuilder<AppOpenAdOnLoading>& t) {
   t.op<&AppOpenAdOnLoading::show_AppOPEn>();
 }
+
+TL_REGISTER_TYPE(AppOpenAdOnLoading)

@@ -380,4 +380,7 @@ void AppOpenedAd::Reflect(engine::TypeBuilder<AppOpenedAd>& t) {
       .op<&AppOpenedAd::ShowAppOpenAd>();
 }
 
+
+TL_REGISTER_TYPE(AppOpenedAd)
+
 }  // namespace Vantoro::AdMob

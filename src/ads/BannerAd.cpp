@@ -233,4 +233,7 @@ void BannerAd::Reflect(engine::TypeBuilder<BannerAd>& t) {
       .op<&BannerAd::LoadCollapsibleBannerAd>();
 }
 
+
+TL_REGISTER_TYPE(BannerAd)
+
 }  // namespace Vantoro::AdMob

@@ -285,3 +285,5 @@ void FallbackAdsManager::Reflect(engine::TypeBuilder<FallbackAdsManager>& t) {
       .op<&FallbackAdsManager::OnAdNotAvailable>()
       .executionOrder(-900);
 }
+
+TL_REGISTER_TYPE(FallbackAdsManager)

@@ -73,4 +73,7 @@ void FullScreenAdPause::Reflect(engine::TypeBuilder<FullScreenAdPause>& t) {
   t.field<&FullScreenAdPause::_lostAdSeconds>();
 }
 
+
+TL_REGISTER_TYPE(FullScreenAdPause)
+
 }  // namespace Vantoro::AdMob

@@ -22,4 +22,7 @@ void InterstitialAdButton::Reflect(engine::TypeBuilder<InterstitialAdButton>& t)
 
 }
 
+
+TL_REGISTER_TYPE(InterstitialAdButton)
+
 }  // namespace Vantoro::AdMob

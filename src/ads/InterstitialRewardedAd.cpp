@@ -24,4 +24,7 @@ void InterstitialRewardedAd::Reflect(engine::TypeBuilder<InterstitialRewardedAd>
       .op<&InterstitialRewardedAd::LoadRewardedInterstitialAdAtIndex>();
 }
 
+
+TL_REGISTER_TYPE(InterstitialRewardedAd)
+
 }  // namespace Vantoro::AdMob

@@ -24,4 +24,7 @@ void InterstitiallAd::Reflect(engine::TypeBuilder<InterstitiallAd>& t) {
       .op<&InterstitiallAd::LoadInterstitialAdAtIndex>();
 }
 
+
+TL_REGISTER_TYPE(InterstitiallAd)
+
 }  // namespace Vantoro::AdMob

@@ -22,4 +22,7 @@ void RewardedAdButton::Reflect(engine::TypeBuilder<RewardedAdButton>& t) {
   t.field<&RewardedAdButton::_onRewardGranted>();
 }
 
+
+TL_REGISTER_TYPE(RewardedAdButton)
+
 }  // namespace Vantoro::AdMob

@@ -22,4 +22,7 @@ void RewardedInterstitialAdButton::Reflect(engine::TypeBuilder<RewardedInterstit
   t.field<&RewardedInterstitialAdButton::_onRewardGranted>();
 }
 
+
+TL_REGISTER_TYPE(RewardedInterstitialAdButton)
+
 }  // namespace Vantoro::AdMob

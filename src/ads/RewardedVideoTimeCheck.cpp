@@ -4,3 +4,5 @@
 
 void RewardedVideoTimeCheck::OnEnable() { TimeScaleOwner::Request(TimeScaleRequester::RewardedVideo, 0); }
 void RewardedVideoTimeCheck::OnDisable() { TimeScaleOwner::Release(TimeScaleRequester::RewardedVideo); }
+
+TL_REGISTER_TYPE(RewardedVideoTimeCheck)

@@ -24,4 +24,7 @@ void RewardeddAd::Reflect(engine::TypeBuilder<RewardeddAd>& t) {
       .op<&RewardeddAd::LoadRewardedAdAtIndex>();
 }
 
+
+TL_REGISTER_TYPE(RewardeddAd)
+
 }  // namespace Vantoro::AdMob

@@ -96,4 +96,7 @@ void SolarEngineManager::Reflect(engine::TypeBuilder<SolarEngineManager>& t) {
   t.field<&SolarEngineManager::appKey>().op<&SolarEngineManager::InitSDK>();
 }
 
+
+TL_REGISTER_TYPE(SolarEngineManager)
+
 }  // namespace Corvane::MMP

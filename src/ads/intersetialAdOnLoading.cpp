@@ -12,3 +12,5 @@ void intersetialAdOnLoading::show_intersetial() {
 void intersetialAdOnLoading::Reflect(engine::TypeBuilder<intersetialAdOnLoading>& t) {
   t.op<&intersetialAdOnLoading::show_intersetial>();
 }
+
+TL_REGISTER_TYPE(intersetialAdOnLoading)

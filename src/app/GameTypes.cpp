@@ -1,23 +1,14 @@
 #include "app/GameTypes.h"
 
 #include "platform/PlatformTypes.h"
-#include "economy/EconomyTypes.h"
-#include "ads/AdsTypes.h"
-#include "flow/FlowTypes.h"
-#include "services/ServiceTypes.h"
-#include "tram/TramTypes.h"
-#include "world/WorldTypes.h"
+#include "platform/engine/content/Reflection.h"
 
 namespace app {
 
 void RegisterAllTypes() {
   platform::RegisterPlatformTypes();
-  RegisterServiceTypes();
-  RegisterFlowTypes();
-  RegisterTramTypes();
-  RegisterEconomyTypes();
-  RegisterAdsTypes();
-  RegisterWorldTypes();
+  // Every game type registers beside its own definition (TL_REGISTER_TYPE).
+  engine::RegisterQueuedTypes();
 }
 
 }  // namespace app

@@ -57,3 +57,5 @@ void MaterialColorChanger::Reflect(engine::TypeBuilder<MaterialColorChanger>& t)
       .op("NextColorCombo", &MaterialColorChanger::NextColorCombo)
       .op("UpdateColors", &MaterialColorChanger::UpdateColors);
 }
+
+TL_REGISTER_TYPE(MaterialColorChanger)

@@ -89,3 +89,5 @@ void PickUpAnim::Reflect(engine::TypeBuilder<PickUpAnim>& t) {
       .field<&PickUpAnim::canvas>()
       .op<&PickUpAnim::AnimateCoins>();
 }
+
+TL_REGISTER_TYPE(PickUpAnim)

@@ -206,3 +206,5 @@ void StoreManager::Reflect(engine::TypeBuilder<StoreManager>& t) {
       .op<&StoreManager::RewardedAdCoins>()
       .op<&StoreManager::ShopBackInterstitial>();
 }
+
+TL_REGISTER_TYPE(StoreManager)

@@ -11,3 +11,5 @@ void ChanceGamePlay::LevelFailedCheck() {
 void ChanceGamePlay::Reflect(engine::TypeBuilder<ChanceGamePlay>& t) {
   t.op<&ChanceGamePlay::LevelFailedCheck>();
 }
+
+TL_REGISTER_TYPE(ChanceGamePlay)

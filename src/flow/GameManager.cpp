@@ -24,3 +24,5 @@ void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
       .field<&GameManager::Trams>()
       .op<&GameManager::SelectTram>();
 }
+
+TL_REGISTER_TYPE(GameManager)

@@ -260,3 +260,5 @@ void GamePlay::Reflect(engine::TypeBuilder<GamePlay>& t) {
       .op<&GamePlay::ReteUs>()
       .op<&GamePlay::MoreGames>();
 }
+
+TL_REGISTER_TYPE(GamePlay)

@@ -55,3 +55,5 @@ engine::Routine InAppReviewManager::RequestReview() {
 void InAppReviewManager::Reflect(engine::TypeBuilder<InAppReviewManager>& t) {
   t.op<&InAppReviewManager::ShowReview>();
 }
+
+TL_REGISTER_TYPE(InAppReviewManager)

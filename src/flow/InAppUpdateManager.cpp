@@ -67,3 +67,5 @@ void InAppUpdateManager::StartImmediateUpdate(const AppUpdateInfo& info, const A
 void InAppUpdateManager::Reflect(engine::TypeBuilder<InAppUpdateManager>& t) {
   t.op<&InAppUpdateManager::RestartGameAfterFlexibleUpdate>();
 }
+
+TL_REGISTER_TYPE(InAppUpdateManager)

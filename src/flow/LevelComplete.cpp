@@ -7,3 +7,5 @@ void LevelComplete::OnDestroy() {
 void LevelComplete::Reflect(engine::TypeBuilder<LevelComplete>& t) {
   t.field<&LevelComplete::follower>();
 }
+
+TL_REGISTER_TYPE(LevelComplete)

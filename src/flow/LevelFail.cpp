@@ -116,3 +116,5 @@ void LevelFail::Reflect(engine::TypeBuilder<LevelFail>& t) {
       .op("TramCollisionOn", &LevelFail::StartTramCollisionOn)
       .op("CallTramHit", &LevelFail::StartCallTramHit);
 }
+
+TL_REGISTER_TYPE(LevelFail)

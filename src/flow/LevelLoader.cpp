@@ -26,3 +26,5 @@ void LevelLoader::Reflect(engine::TypeBuilder<LevelLoader>& t) {
       .field<&LevelLoader::slider>()
       .op<&LevelLoader::LoadLevel>();
 }
+
+TL_REGISTER_TYPE(LevelLoader)

@@ -103,3 +103,5 @@ void LevelManager::Reflect(engine::TypeBuilder<LevelManager>& t) {
       .executionOrder(-300);
   ReflectInterstitials(t);
 }
+
+TL_REGISTER_TYPE(LevelManager)

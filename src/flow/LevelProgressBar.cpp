@@ -51,3 +51,5 @@ void LevelProgressBar::Reflect(engine::TypeBuilder<LevelProgressBar>& t) {
       // After the level and the tram exist.
       .executionOrder(100);
 }
+
+TL_REGISTER_TYPE(LevelProgressBar)

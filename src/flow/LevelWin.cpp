@@ -65,3 +65,5 @@ engine::Routine LevelWin::CallWinPanel() {
 void LevelWin::Reflect(engine::TypeBuilder<LevelWin>& t) {
   t.op<&LevelWin::LevelIsComplete>().op<&LevelWin::LevelCompletePanel>();
 }
+
+TL_REGISTER_TYPE(LevelWin)

@@ -79,3 +79,5 @@ void LoadingBar::Reflect(engine::TypeBuilder<LoadingBar>& t) {
       .op<&LoadingBar::AcceptPolicy>()
       .op<&LoadingBar::PrivacyPolicyLink>();
 }
+
+TL_REGISTER_TYPE(LoadingBar)

@@ -26,3 +26,5 @@ void LoadingTips::Show(size_t index) {
 void LoadingTips::Reflect(engine::TypeBuilder<LoadingTips>& t) {
   t.field<&LoadingTips::tips>().field<&LoadingTips::secondsPerTip>();
 }
+
+TL_REGISTER_TYPE(LoadingTips)

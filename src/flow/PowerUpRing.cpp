@@ -31,3 +31,5 @@ void PowerUpRing::Update() {
 void PowerUpRing::Reflect(engine::TypeBuilder<PowerUpRing>& t) {
   t.field<&PowerUpRing::ring>().field<&PowerUpRing::magnet>();
 }
+
+TL_REGISTER_TYPE(PowerUpRing)

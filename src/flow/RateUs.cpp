@@ -82,3 +82,5 @@ void RateUs::Reflect(engine::TypeBuilder<RateUs>& t) {
       .op("Open", &RateUs::Open)
       .op("Close", &RateUs::Close);
 }
+
+TL_REGISTER_TYPE(RateUs)

@@ -311,3 +311,5 @@ void SelectionManager::Reflect(engine::TypeBuilder<SelectionManager>& t) {
       .op<&SelectionManager::TramAdBtnValues>()
       .op<&SelectionManager::TramEventsCall>();
 }
+
+TL_REGISTER_TYPE(SelectionManager)

@@ -26,3 +26,5 @@ void ShareAppLink::Reflect(engine::TypeBuilder<ShareAppLink>& t) {
       .field<&ShareAppLink::_noticeSeconds>()
       .op<&ShareAppLink::shareText>();
 }
+
+TL_REGISTER_TYPE(ShareAppLink)

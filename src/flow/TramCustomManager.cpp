@@ -231,3 +231,5 @@ void TramCustomManager::Reflect(engine::TypeBuilder<TramCustomManager>& t) {
       .op<&TramCustomManager::TramPurchBtn>()
       .executionOrder(50);
 }
+
+TL_REGISTER_TYPE(TramCustomManager)

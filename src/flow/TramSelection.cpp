@@ -38,3 +38,5 @@ void TramSelection::Select() {
 }
 
 void TramSelection::Reflect(engine::TypeBuilder<TramSelection>& t) { t.op<&TramSelection::Select>(); }
+
+TL_REGISTER_TYPE(TramSelection)

@@ -187,3 +187,5 @@ void TryTramManager::Reflect(engine::TypeBuilder<TryTramManager>& t) {
       .op<&TryTramManager::TryOnGp>()
       .op<&TryTramManager::TryTramAdbtnGameplay>();
 }
+
+TL_REGISTER_TYPE(TryTramManager)

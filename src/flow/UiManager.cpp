@@ -59,3 +59,5 @@ void UiManager::Reflect(engine::TypeBuilder<UiManager>& t) {
       // Other managers reach the panels from their own Awake and Start.
       .executionOrder(-200);
 }
+
+TL_REGISTER_TYPE(UiManager)

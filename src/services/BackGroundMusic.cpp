@@ -21,3 +21,5 @@ void BackGroundMusic::Awake() {
 }
 
 void BackGroundMusic::Reflect(engine::TypeBuilder<BackGroundMusic>&) {}
+
+TL_REGISTER_TYPE(BackGroundMusic)

@@ -12,3 +12,5 @@ void ClickSound::Awake() {
 }
 
 void ClickSound::Reflect(engine::TypeBuilder<ClickSound>&) {}
+
+TL_REGISTER_TYPE(ClickSound)

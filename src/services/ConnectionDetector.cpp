@@ -67,4 +67,8 @@ void ConnectionDetector::Reflect(engine::TypeBuilder<ConnectionDetector>& t) {
   t.field<&ConnectionDetector::_networkCheckDelay>().executionOrder(-1000);
 }
 
+
+TL_REGISTER_TYPE(ConnectionDetector)
+TL_REGISTER_TYPE(NoInternetDetector)
+
 }  // namespace Vantoro::Networking

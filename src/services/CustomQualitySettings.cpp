@@ -172,3 +172,5 @@ void CustomQualitySettings::Reflect(engine::TypeBuilder<CustomQualitySettings>& 
       // Counts the session before the loading screen logs its first events.
       .executionOrder(-900);
 }
+
+TL_REGISTER_TYPE(CustomQualitySettings)

@@ -42,4 +42,7 @@ void DebugManager::Reflect(engine::TypeBuilder<DebugManager>& t) {
       .op<&DebugManager::BeginDebugging>();
 }
 
+
+TL_REGISTER_TYPE(DebugManager)
+
 }  // namespace Vantoro::DebugConsole

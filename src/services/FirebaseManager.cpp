@@ -374,4 +374,8 @@ void FirebaseHandler::Reflect(engine::TypeBuilder<FirebaseHandler>& t) {
       .op<&FirebaseHandler::SetScreen>();
 }
 
+
+TL_REGISTER_TYPE(FirebaseManager)
+TL_REGISTER_TYPE(FirebaseHandler)
+
 }  // namespace Vantoro::Firebase

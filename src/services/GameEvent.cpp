@@ -22,4 +22,7 @@ void GameEvent::Broadcast(const std::any& obj) {
 void GameEvent::Unsubscribe(const Action& callback) { RemoveLast(onTrigger, callback); }
 void GameEvent::Unsubscribe(const ActionWithObject& callback) { RemoveLast(onBroadcast, callback); }
 
+
+TL_REGISTER_TYPE(GameEvent)
+
 }  // namespace Vantoro::BroadcastSystem

@@ -18,4 +18,7 @@ void GameEventInvoker::Reflect(engine::TypeBuilder<GameEventInvoker>& t) {
       .op<&GameEventInvoker::InvokeEvent>();
 }
 
+
+TL_REGISTER_TYPE(GameEventInvoker)
+
 }  // namespace Vantoro::BroadcastSystem

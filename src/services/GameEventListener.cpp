@@ -22,4 +22,7 @@ void GameEventListener::Reflect(engine::TypeBuilder<GameEventListener>& t) {
       .op<&GameEventListener::Broadcast>();
 }
 
+
+TL_REGISTER_TYPE(GameEventListener)
+
 }  // namespace Vantoro::BroadcastSystem

@@ -51,4 +51,7 @@ void GameEventTypeCaster::Reflect(engine::TypeBuilder<GameEventTypeCaster>& t) {
       .op<&GameEventTypeCaster::Broadcast>();
 }
 
+
+TL_REGISTER_TYPE(GameEventTypeCaster)
+
 }  // namespace Vantoro::BroadcastSystem

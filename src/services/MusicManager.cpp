@@ -100,3 +100,5 @@ void MusicManager::Reflect(engine::TypeBuilder<MusicManager>& t) {
       .op<&MusicManager::MusicChangeGame>()
       .op<&MusicManager::onMusicButtonPress>();
 }
+
+TL_REGISTER_TYPE(MusicManager)

@@ -5,3 +5,5 @@ void RenderPipelineSettings::Reflect(engine::TypeBuilder<RenderPipelineSettings>
       .field<&RenderPipelineSettings::overrideRenderPipelineAsset>()
       .field<&RenderPipelineSettings::cameraSettings>();
 }
+
+TL_REGISTER_TYPE(RenderPipelineSettings)

@@ -148,3 +148,5 @@ void SoundManager::Reflect(engine::TypeBuilder<SoundManager>& t) {
       .op<&SoundManager::onSoundButtonPress>()
       .op<&SoundManager::buttonClickSound>();
 }
+
+TL_REGISTER_TYPE(SoundManager)

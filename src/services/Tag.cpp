@@ -33,4 +33,7 @@ void Tag::Reflect(engine::TypeBuilder<Tag>& t) {
       .field<&Tag::OnTagCollisionExit>();
 }
 
+
+TL_REGISTER_TYPE(Tag)
+
 }  // namespace Vantoro::TagSystem

@@ -94,4 +94,7 @@ void Tagger::Reflect(engine::TypeBuilder<Tagger>& t) {
       .field<&Tagger::_collisionExit>();
 }
 
+
+TL_REGISTER_TYPE(Tagger)
+
 }  // namespace Vantoro::TagSystem

@@ -38,4 +38,7 @@ engine::Routine TextPlayer::DisplayText(std::string preText, int initialAmount, 
   engine::Object::Destroy(this);
 }
 
+
+TL_REGISTER_TYPE(TextPlayer)
+
 }  // namespace Vantoro

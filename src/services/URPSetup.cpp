@@ -30,3 +30,5 @@ void URPSetup::Reflect(engine::TypeBuilder<URPSetup>& t) {
       .field<&URPSetup::HED_renderPipeline>()
       .field<&URPSetup::UHED_renderPipeline>();
 }
+
+TL_REGISTER_TYPE(URPSetup)

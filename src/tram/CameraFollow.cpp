@@ -57,3 +57,5 @@ void CameraFollow::Reflect(engine::TypeBuilder<CameraFollow>& t) {
       // Registered before the tram spawns on the first frame.
       .executionOrder(-200);
 }
+
+TL_REGISTER_TYPE(CameraFollow)

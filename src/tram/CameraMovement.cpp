@@ -19,3 +19,5 @@ void CameraMovement::Update() {
 void CameraMovement::Reflect(engine::TypeBuilder<CameraMovement>& t) {
   t.field<&CameraMovement::moveSpeed>().field<&CameraMovement::rotationSpeed>();
 }
+
+TL_REGISTER_TYPE(CameraMovement)

@@ -111,3 +111,5 @@ void CameraShake::Reflect(engine::TypeBuilder<CameraShake>& t) {
       .op<&CameraShake::LookAtPlayer>()
       .op<&CameraShake::LookAtTarget>();
 }
+
+TL_REGISTER_TYPE(CameraShake)

@@ -82,3 +82,5 @@ void ComfortSettingsPanel::Reflect(engine::TypeBuilder<ComfortSettingsPanel>& t)
       .op<&ComfortSettingsPanel::RebindDriveKey>()
       .op<&ComfortSettingsPanel::RebindPauseKey>();
 }
+
+TL_REGISTER_TYPE(ComfortSettingsPanel)

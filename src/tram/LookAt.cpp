@@ -40,3 +40,5 @@ void LookAt::Reflect(engine::TypeBuilder<LookAt>& t) {
       .op<&LookAt::StartLooking>()
       .op<&LookAt::StartRotation>();
 }
+
+TL_REGISTER_TYPE(LookAt)

@@ -15,3 +15,5 @@ void TouchArea::OnPointerClick(const engine::PointerEventData&) {
 }
 
 void TouchArea::Reflect(engine::TypeBuilder<TouchArea>& t) { t.field<&TouchArea::splineFollower>(); }
+
+TL_REGISTER_TYPE(TouchArea)

@@ -29,3 +29,5 @@ void TramColliderRef::Reflect(engine::TypeBuilder<TramColliderRef>& t) {
       .op<&TramColliderRef::MagneticFeildOn>()
       .op<&TramColliderRef::MagneticFeildOFF>();
 }
+
+TL_REGISTER_TYPE(TramColliderRef)

@@ -57,3 +57,5 @@ void TramPlayerManager::Reflect(engine::TypeBuilder<TramPlayerManager>& t) {
       .op<&TramPlayerManager::GetSpline>()
       .executionOrder(-100);
 }
+
+TL_REGISTER_TYPE(TramPlayerManager)

@@ -83,3 +83,5 @@ void TramRideSound::Reflect(engine::TypeBuilder<TramRideSound>& t) {
       .field<&TramRideSound::topSpeed>()
       .field<&TramRideSound::bellAfterStanding>();
 }
+
+TL_REGISTER_TYPE(TramRideSound)

@@ -79,3 +79,5 @@ void TramRotation::Reflect(engine::TypeBuilder<TramRotation>& t) {
       .field<&TramRotation::yAngle>()
       .field<&TramRotation::zAngle>();
 }
+
+TL_REGISTER_TYPE(TramRotation)

@@ -50,3 +50,5 @@ void TramTrackFollower::Reflect(engine::TypeBuilder<TramTrackFollower>& t) {
       .field<&TramTrackFollower::tempSpeed>()
       .field<&TramTrackFollower::levelEnd>();
 }
+
+TL_REGISTER_TYPE_WITH_BASE(TramTrackFollower, platform::spline::TrackFollower)

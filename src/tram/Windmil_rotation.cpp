@@ -17,3 +17,5 @@ void Windmil_rotation::Reflect(engine::TypeBuilder<Windmil_rotation>& t) {
       .field<&Windmil_rotation::min>()
       .field<&Windmil_rotation::max>();
 }
+
+TL_REGISTER_TYPE(Windmil_rotation)

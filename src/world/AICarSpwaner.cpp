@@ -41,3 +41,5 @@ void AICarSpwaner::Reflect(engine::TypeBuilder<AICarSpwaner>& t) {
       .field<&AICarSpwaner::AICars>()
       .op<&AICarSpwaner::OnStopAll>();
 }
+
+TL_REGISTER_TYPE(AICarSpwaner)

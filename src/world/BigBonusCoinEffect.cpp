@@ -53,3 +53,5 @@ void BigBonusCoinEffect::Reflect(engine::TypeBuilder<BigBonusCoinEffect>& t) {
       .op<&BigBonusCoinEffect::StartCoinAnimation>()
       .op<&BigBonusCoinEffect::PickUpVfx>();
 }
+
+TL_REGISTER_TYPE(BigBonusCoinEffect)

@@ -75,3 +75,5 @@ void BonusCurrencyPickUp::Reflect(engine::TypeBuilder<BonusCurrencyPickUp>& t) {
       .field<&BonusCurrencyPickUp::goldCartCashAmount>()
       .op<&BonusCurrencyPickUp::PickUpVfx>();
 }
+
+TL_REGISTER_TYPE(BonusCurrencyPickUp)

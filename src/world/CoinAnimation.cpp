@@ -48,3 +48,5 @@ void CoinAnimation::Reflect(engine::TypeBuilder<CoinAnimation>& t) {
       .field<&CoinAnimation::_zValue>()
       .op<&CoinAnimation::AnimateCoins>();
 }
+
+TL_REGISTER_TYPE(CoinAnimation)

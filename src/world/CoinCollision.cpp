@@ -58,3 +58,5 @@ void CoinCollision::Reflect(engine::TypeBuilder<CoinCollision>& t) {
       .op<&CoinCollision::StartDropAnimation>()
       .op<&CoinCollision::PickUpVfx>();
 }
+
+TL_REGISTER_TYPE(CoinCollision)

@@ -9,3 +9,5 @@ void GroundHitParticles::Reflect(engine::TypeBuilder<GroundHitParticles>& t) {
       .field<&GroundHitParticles::_Par>()
       .op<&GroundHitParticles::GroundHitPar>();
 }
+
+TL_REGISTER_TYPE(GroundHitParticles)

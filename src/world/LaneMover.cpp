@@ -88,3 +88,5 @@ void LaneMover::Reflect(engine::TypeBuilder<LaneMover>& t) {
       .field<&LaneMover::halfLength>()
       .field<&LaneMover::halfWidth>();
 }
+
+TL_REGISTER_TYPE(LaneMover)

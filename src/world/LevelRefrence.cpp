@@ -24,3 +24,5 @@ void LevelRefrence::Reflect(engine::TypeBuilder<LevelRefrence>& t) {
       .op<&LevelRefrence::OnCurvePoint>()
       .op<&LevelRefrence::OffCurvePoint>();
 }
+
+TL_REGISTER_TYPE(LevelRefrence)

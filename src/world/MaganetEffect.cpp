@@ -41,3 +41,5 @@ void MaganetEffect::Reflect(engine::TypeBuilder<MaganetEffect>& t) {
       .field<&MaganetEffect::Duration>()
       .op<&MaganetEffect::OnHitTram>();
 }
+
+TL_REGISTER_TYPE(MaganetEffect)

@@ -8,3 +8,5 @@ void MissingCollision::OnTriggerEnter(engine::Collider* other) {
 }
 
 void MissingCollision::Reflect(engine::TypeBuilder<MissingCollision>&) {}
+
+TL_REGISTER_TYPE(MissingCollision)

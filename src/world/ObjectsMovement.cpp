@@ -63,3 +63,5 @@ void ObjectsMovement::Reflect(engine::TypeBuilder<ObjectsMovement>& t) {
       .op<&ObjectsMovement::OnMove>()
       .op<&ObjectsMovement::OnHitPed>();
 }
+
+TL_REGISTER_TYPE_WITH_BASE(ObjectsMovement, LaneMover)

@@ -212,3 +212,5 @@ void ObstacleCollision::Reflect(engine::TypeBuilder<ObstacleCollision>& t) {
       .op<&ObstacleCollision::HitPlaySfx>()
       .op("RearmAfterRevive", &ObstacleCollision::RearmHits);
 }
+
+TL_REGISTER_TYPE(ObstacleCollision)

@@ -24,3 +24,5 @@ void PassengerAnimControl::Reflect(engine::TypeBuilder<PassengerAnimControl>& t)
       .op<&PassengerAnimControl::PlayIdleAnim>()
       .op<&PassengerAnimControl::PlayCheerAnim>();
 }
+
+TL_REGISTER_TYPE(PassengerAnimControl)

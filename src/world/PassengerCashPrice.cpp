@@ -3,3 +3,5 @@
 void PassengerCashPrice::Reflect(engine::TypeBuilder<PassengerCashPrice>& t) {
   t.field<&PassengerCashPrice::_ticketPrice>();
 }
+
+TL_REGISTER_TYPE(PassengerCashPrice)

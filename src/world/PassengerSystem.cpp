@@ -388,3 +388,5 @@ void PassengerSystem::Reflect(engine::TypeBuilder<PassengerSystem>& t) {
       .op<&PassengerSystem::StopSlowMotion>()
       .op<&PassengerSystem::EndAnim>();
 }
+
+TL_REGISTER_TYPE(PassengerSystem)

@@ -25,3 +25,5 @@ void PedistarianSpwaner::Reflect(engine::TypeBuilder<PedistarianSpwaner>& t) {
       .field<&PedistarianSpwaner::PedistariansTargetPos>()
       .field<&PedistarianSpwaner::Pedistarian>();
 }
+
+TL_REGISTER_TYPE(PedistarianSpwaner)

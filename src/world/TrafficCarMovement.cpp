@@ -80,3 +80,5 @@ void TrafficCarMovement::Reflect(engine::TypeBuilder<TrafficCarMovement>& t) {
       .op<&TrafficCarMovement::OnMove>()
       .op<&TrafficCarMovement::CarCollision>();
 }
+
+TL_REGISTER_TYPE_WITH_BASE(TrafficCarMovement, LaneMover)

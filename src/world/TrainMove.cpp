@@ -16,3 +16,5 @@ void TrainMove::OnTriggerEnter(engine::Collider* other) {
 void TrainMove::Reflect(engine::TypeBuilder<TrainMove>& t) {
   t.field<&TrainMove::IsHitCollider>().op<&TrainMove::OnMove>();
 }
+
+TL_REGISTER_TYPE_WITH_BASE(TrainMove, LaneMover)

@@ -35,3 +35,5 @@ void VFXController::Reflect(engine::TypeBuilder<VFXController>& t) {
       .field<&VFXController::_allowPlay>()
       .op<&VFXController::PlayPermission>();
 }
+
+TL_REGISTER_TYPE(VFXController)

@@ -111,3 +111,5 @@ void VfxManager::Reflect(engine::TypeBuilder<VfxManager>& t) {
       .op<&VfxManager::ProShieldVfx>()
       .op<&VfxManager::DestroyShieldVfx>();
 }
+
+TL_REGISTER_TYPE(VfxManager)

@@ -55,3 +55,5 @@ void WalkerPose::Reflect(engine::TypeBuilder<WalkerPose>& t) {
       .field<&WalkerPose::swingDegrees>()
       .field<&WalkerPose::stepsPerSecond>();
 }
+
+TL_REGISTER_TYPE(WalkerPose)

@@ -4,7 +4,7 @@
 #include "services/GameEventListener.h"
 #include "services/GameEventTypeCaster.h"
 #include "services/GameEventsManager.h"
-#include "services/ServiceTypes.h"
+#include "platform/engine/content/Reflection.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;
@@ -25,7 +25,7 @@ class BroadcastTest : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    RegisterServiceTypes();
+    engine::RegisterQueuedTypes();
     RegisterType<Receiver>("TestReceiver");
   }
   // Counts broadcasts of `name` with the real time at which each arrived.

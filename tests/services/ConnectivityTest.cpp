@@ -5,7 +5,7 @@
 #include "platform/device/NetworkReachability.h"
 #include "platform/engine/content/Settings.h"
 #include "services/ConnectionDetector.h"
-#include "services/ServiceTypes.h"
+#include "platform/engine/content/Reflection.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/WorldFixture.h"
 #include "support/Polling.h"
@@ -21,7 +21,7 @@ class ConnectivityTest : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    RegisterServiceTypes();
+    engine::RegisterQueuedTypes();
     Reachability::SetOverride(NetworkReachability::NotReachable);
     Settings::UseDocument(Json::object());
   }

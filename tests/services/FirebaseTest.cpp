@@ -10,7 +10,7 @@
 #include "platform/analytics_sdk/Service.h"
 #include "platform/engine/core/Application.h"
 #include "services/FirebaseManager.h"
-#include "services/ServiceTypes.h"
+#include "platform/engine/content/Reflection.h"
 #include "support/WorldFixture.h"
 #include "support/Polling.h"
 
@@ -24,7 +24,7 @@ class FirebaseTest : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    RegisterServiceTypes();
+    engine::RegisterQueuedTypes();
     dir = std::filesystem::temp_directory_path() /
           ("tramline-fb-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);

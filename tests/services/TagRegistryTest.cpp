@@ -6,7 +6,7 @@
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "services/ITagInspector.h"
-#include "services/ServiceTypes.h"
+#include "platform/engine/content/Reflection.h"
 #include "services/Tag.h"
 #include "services/Tagger.h"
 #include "services/TagsManager.h"
@@ -56,7 +56,7 @@ class TagRegistryTest : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    RegisterServiceTypes();
+    engine::RegisterQueuedTypes();
     RegisterType<Inspector>("TestTagInspector");
     Inspector::journal = &journal;
   }

@@ -7,7 +7,7 @@
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
-#include "services/ServiceTypes.h"
+#include "platform/engine/content/Reflection.h"
 #include "services/TextCounter.h"
 #include "support/WorldFixture.h"
 
@@ -26,7 +26,7 @@ class TextCounterTest : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    RegisterServiceTypes();
+    engine::RegisterQueuedTypes();
     engine::RegisterType<Caller>("TextCounterCaller");
     auto* root = engine::RectTransform::Create("Canvas", nullptr);
     root->gameObject()->AddComponent<engine::Canvas>();

@@ -2,6 +2,7 @@
 
 #include "platform/engine/content/Reflection.h"
 #include "platform/spline/TrackFollower.h"
+#include "platform/spline/TrackMesh.h"
 #include "platform/spline/TrackSpline.h"
 
 namespace platform::spline {
@@ -9,6 +10,8 @@ namespace platform::spline {
 void RegisterSplineTypes() {
   engine::RegisterType<TrackSpline>("TrackSpline");
   engine::RegisterType<TrackFollower>("TrackFollower");
+  // The track's visible rails and sleepers, built from its spline.
+  engine::RegisterType<TrackMesh>("TrackMesh");
 }
 
 }  // namespace platform::spline

@@ -141,6 +141,27 @@ TypeInfo& RegisterType(const std::string& name) {
   return info;
 }
 
+// Types that register themselves beside their own definition (the macros
+// below) are queued while the program starts and registered by
+// RegisterQueuedTypes(), those with a base type after all the others, so a
+// base is always there first. Safe to call more than once.
+void QueueTypeRegistration(void (*registerType)(), bool hasBase);
+void RegisterQueuedTypes();
+
+// In a type's .cpp, in the type's namespace: registers T under its class name,
+// with the fields and operations of its Reflect.
+#define TL_REGISTER_TYPE(T)                                               \
+  namespace {                                                             \
+  [[maybe_unused]] const bool tlRegistered_##T =                          \
+      (::engine::QueueTypeRegistration([] { ::engine::RegisterType<T>(#T); }, false), true); \
+  }
+// The same for a type that inherits the fields and operations of base type B.
+#define TL_REGISTER_TYPE_WITH_BASE(T, B)                                  \
+  namespace {                                                             \
+  [[maybe_unused]] const bool tlRegistered_##T =                          \
+      (::engine::QueueTypeRegistration([] { ::engine::RegisterType<T, B>(#T); }, true), true); \
+  }
+
 // A plain struct with a static Reflect(TypeBuilder<T>&) listing its fields.
 template <class T>
 concept ReflectableStruct = !std::is_base_of_v<Object, T> && requires(TypeBuilder<T>& b) { T::Reflect(b); };

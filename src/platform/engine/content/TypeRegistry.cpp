@@ -37,6 +37,25 @@ bool TypeInfo::IsA(const TypeInfo* other) const {
   return false;
 }
 
+namespace {
+struct QueuedTypes {
+  std::vector<void (*)()> plain, withBase;
+};
+QueuedTypes& Queued() {
+  static QueuedTypes q;
+  return q;
+}
+}  // namespace
+
+void QueueTypeRegistration(void (*registerType)(), bool hasBase) {
+  (hasBase ? Queued().withBase : Queued().plain).push_back(registerType);
+}
+
+void RegisterQueuedTypes() {
+  for (auto* r : Queued().plain) r();
+  for (auto* r : Queued().withBase) r();
+}
+
 TypeRegistry& TypeRegistry::Get() {
   static TypeRegistry r;
   return r;

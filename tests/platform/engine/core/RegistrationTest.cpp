@@ -38,6 +38,22 @@ class Gauge : public Component {
   }
 };
 
+// Types registered beside their definitions; the derived one is queued
+// first, as a file may well do, and still finds its base registered.
+class QueuedBase : public Component {
+ public:
+  int laps = 0;
+  void Lap() { ++laps; }
+  static void Reflect(TypeBuilder<QueuedBase>& t) { t.field<&QueuedBase::laps>().op<&QueuedBase::Lap>(); }
+};
+class QueuedDerived : public QueuedBase {
+ public:
+  float pace = 0;
+  static void Reflect(TypeBuilder<QueuedDerived>& t) { t.field<&QueuedDerived::pace>(); }
+};
+TL_REGISTER_TYPE_WITH_BASE(QueuedDerived, QueuedBase)
+TL_REGISTER_TYPE(QueuedBase)
+
 class RegistrationTest : public WorldTest {};
 
 TEST_F(RegistrationTest, FieldsByMemberNameOrGivenNameAndSecondNamesRefused) {
@@ -95,6 +111,22 @@ TEST_F(RegistrationTest, OneOpTakesEveryArgumentKind) {
   }
   EXPECT_EQ(g->calls, (std::vector<std::string>{"reset", "gear 2", "throttle 5", "horn on", "say hi", "payload 7",
                                                 "follow Tram"}));
+}
+
+TEST_F(RegistrationTest, TypesRegisteredBesideTheirDefinitionsKnowTheirBase) {
+  RegisterQueuedTypes();
+  RegisterQueuedTypes();  // again, as every start-up may: nothing twice
+  const TypeInfo* derived = TypeRegistry::Get().Find("QueuedDerived");
+  const TypeInfo* base = TypeRegistry::Get().Find("QueuedBase");
+  ASSERT_NE(derived, nullptr);
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(derived->base, base) << "the base is registered before the types built on it";
+  EXPECT_TRUE(derived->IsA(base));
+  EXPECT_NE(derived->FindField("laps"), nullptr) << "the base's fields reach the derived type";
+  auto* d = GameObject::Create("d")->AddComponent<QueuedDerived>();
+  std::string error;
+  EXPECT_TRUE(CallOp(d, "Lap", Arg{}, &error)) << error;
+  EXPECT_EQ(d->laps, 1);
 }
 
 }  // namespace

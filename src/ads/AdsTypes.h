@@ -1,4 +1,0 @@
-#pragma once
-
-// Registers the advertising layer's component types.
-void RegisterAdsTypes();

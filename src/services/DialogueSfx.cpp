@@ -1,0 +1,3 @@
+#include "services/DialogueSfx.h"
+
+TL_REGISTER_TYPE(DialogueSfx)
