@@ -77,10 +77,10 @@ void RateUs::Reflect(engine::TypeBuilder<RateUs>& t) {
       .field<&RateUs::_pickAStar>()
       .field<&RateUs::_thanksSeconds>()
       .field<&RateUs::_pickAStarSeconds>()
-      .op("stars", &RateUs::stars)
-      .op("submit", &RateUs::submit)
-      .op("Open", &RateUs::Open)
-      .op("Close", &RateUs::Close);
+      .op<&RateUs::stars>()
+      .op<&RateUs::submit>()
+      .op<&RateUs::Open>()
+      .op<&RateUs::Close>();
 }
 
 TL_REGISTER_TYPE(RateUs)

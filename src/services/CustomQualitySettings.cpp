@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "ads/AdManager.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
@@ -10,6 +9,7 @@
 #include "platform/engine/core/Screen.h"
 #include "platform/engine/core/SystemInfo.h"
 #include "platform/engine/time/Time.h"
+#include "services/AdLinks.h"
 #include "services/ConnectionDetector.h"
 #include "services/FirebaseManager.h"
 
@@ -17,8 +17,7 @@ using engine::Debug;
 using engine::PlayerPrefs;
 using Vantoro::Firebase::FirebaseManager;
 using Vantoro::Networking::ConnectionDetector;
-using Vantoro::AdMob::AdCallback;
-using Vantoro::AdMob::AdManager;
+using AdCallback = ad_links::Callback;
 
 namespace {
 void LogEvent(const std::string& name, const engine::Object* sender) {
@@ -124,8 +123,7 @@ engine::Routine CustomQualitySettings::GapTimer(float duration) {
 void CustomQualitySettings::UniqueEvent(const std::string& name) {
   LogEvent(name, this);
   // Split by whether an ad could be shown right now (online, SDK ready).
-  AdManager* ads = AdManager::Main.get();
-  bool canShowAd = ads && ads->CanShowAd();
+  bool canShowAd = ad_links::CanShowAd();
   LogEvent((canShowAd ? "online_" : "offline_") + name, this);
   uniqueEvent = false;
   if (uniqueWindow_) StopCoroutine(uniqueWindow_);
@@ -150,17 +148,15 @@ static PreloadEvents PreloadLogging(engine::Ref<CustomQualitySettings> self, con
 }
 
 void CustomQualitySettings::LoadRewardedWithDelay() {
-  AdManager* ads = AdManager::Main.get();
-  if (!ads) return Debug::LogWarning("No ads facade: the rewarded preload is not requested");
   PreloadEvents e = PreloadLogging(this, "Rewarded");
-  ads->LoadRewardedAd(-1, e.requested, e.loaded, e.failed);
+  if (!ad_links::LoadRewarded(e.requested, e.loaded, e.failed))
+    Debug::LogWarning("No ads facade: the rewarded preload is not requested");
 }
 
 void CustomQualitySettings::LoadAppOpenWithDelay() {
-  AdManager* ads = AdManager::Main.get();
-  if (!ads) return Debug::LogWarning("No ads facade: the app-open preload is not requested");
   PreloadEvents e = PreloadLogging(this, "AppOpen");
-  ads->LoadAppOpenAd(-1, true, e.requested, e.loaded, e.failed);
+  if (!ad_links::LoadAppOpen(e.requested, e.loaded, e.failed))
+    Debug::LogWarning("No ads facade: the app-open preload is not requested");
 }
 
 void CustomQualitySettings::Reflect(engine::TypeBuilder<CustomQualitySettings>& t) {
