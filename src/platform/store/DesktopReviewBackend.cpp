@@ -3,6 +3,7 @@
 #include "platform/engine/content/Content.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/ProcessState.h"
 #include "platform/engine/content/Resources.h"
 #include "platform/engine/core/World.h"
 #include "platform/store/ReviewDialogView.h"
@@ -19,6 +20,14 @@ Showing& ShowingState() {
   return s;
 }
 std::uint64_t nextTicket = 1;
+// A dialog still up when the game closes goes with it, unanswered: the next
+// game in this process may show its own.
+[[maybe_unused]] const bool kShowingResets = (engine::ProcessState::ResetWhenWorldCloses([] {
+                                                Showing& s = ShowingState();
+                                                s.object = nullptr;
+                                                s.dialog.reset();
+                                              }),
+                                              true);
 
 engine::GameObject* Present(ReviewDialog* dialog) {
   if (!engine::World::Exists()) return nullptr;
