@@ -34,8 +34,10 @@ LAYERS = [
     ["main"],
 ]
 
-# The front ends' device folders belong to their own program: only app/<x>
-# (and main, which picks the program) include platform/<x>.
+# The front ends' device folders belong to the programs: the game and the
+# programs' common core never include them; the front ends (app/<x>), main,
+# which picks the program, and other device folders (the page draws with the
+# desktop's GL renderer) may.
 FRONT_ENDS = ("desktop", "web")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -133,8 +135,8 @@ def check(src):
             problems.append("%s: folder %s has no layer in tools/check_layers.py" % (at, a if la is None else b))
             continue
         device = b.split("/", 1)[1] if b.startswith("platform/") and "/" in b else None
-        if device in FRONT_ENDS and a not in ("platform/" + device, "app/" + device, "main"):
-            problems.append("%s: %s is the %s front end's own; only app/%s reaches it" % (at, b, device, device))
+        if device in FRONT_ENDS and not (a.startswith("platform/") or a.startswith("app/") or a == "main"):
+            problems.append("%s: %s is a front end's device folder; only the front ends reach it" % (at, b))
         elif lb > la:
             problems.append("%s: %s is above %s" % (at, b, a))
         elif lb == la and not b.startswith("platform/"):

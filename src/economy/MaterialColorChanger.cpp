@@ -52,10 +52,10 @@ void MaterialColorChanger::Reflect(engine::TypeBuilder<MaterialColorChanger>& t)
       .field<&MaterialColorChanger::lights>()
       .field<&MaterialColorChanger::testColorCombo>()
       .field<&MaterialColorChanger::themeCaption>()
-      .op("SetColorCombo", &MaterialColorChanger::SetColorCombo)
-      .op("PreviousColorCombo", &MaterialColorChanger::PreviousColorCombo)
-      .op("NextColorCombo", &MaterialColorChanger::NextColorCombo)
-      .op("UpdateColors", &MaterialColorChanger::UpdateColors);
+      .op<&MaterialColorChanger::SetColorCombo>()
+      .op<&MaterialColorChanger::PreviousColorCombo>()
+      .op<&MaterialColorChanger::NextColorCombo>()
+      .op<&MaterialColorChanger::UpdateColors>();
 }
 
 TL_REGISTER_TYPE(MaterialColorChanger)

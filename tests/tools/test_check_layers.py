@@ -28,6 +28,9 @@ GOOD = {
     "app/Runner.cpp": '#include "flow/Level.cpp"\n',
     "app/desktop/Main.cpp": '#include "app/Runner.cpp"\n#include "platform/desktop/gl/Gl.h"\n',
     "main/main.cpp": '#include "app/desktop/Main.cpp"\n',
+    # The page's backends reuse the desktop's GL code.
+    "platform/web/gl/Page.h": '#include "platform/desktop/gl/Gl.h"\n',
+    "app/web/Main.cpp": '#include "app/Runner.cpp"\n#include "platform/web/gl/Page.h"\n',
 }
 
 
@@ -56,9 +59,9 @@ class CheckLayersTest(unittest.TestCase):
              'src/world/Spawner.cpp:2: includes "flow/Level.cpp": flow is above world'),
             ("ads/Retry.cpp", '#include "tram/Tram.h"\n', "ads and tram are on the same layer"),
             ("platform/engine/core/Time.cpp", '#include "services/Sound.h"\n', "services is above platform/engine"),
-            ("platform/spline/Mesh.cpp", '#include "platform/desktop/gl/Gl.h"\n',
-             "platform/desktop is the desktop front end's own"),
-            ("app/Boot.cpp", '#include "platform/desktop/gl/Gl.h"\n', "only app/desktop reaches it"),
+            ("flow/Panel.cpp", '#include "platform/desktop/gl/Gl.h"\n',
+             "platform/desktop is a front end's device folder"),
+            ("app/Boot.cpp", '#include "platform/desktop/gl/Gl.h"\n', "only the front ends reach it"),
             ("newfolder/X.cpp", '#include "services/Sound.h"\n', "folder newfolder has no layer"),
         ]
         for rel, text, expected in cases:
