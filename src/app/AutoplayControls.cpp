@@ -15,6 +15,7 @@ constexpr AutoplayControl kControls[] = {
     {"accept the privacy policy", "Accept Button", false, kAll},
     {"close a finished ad", "HouseAdOverlay/Panel/Close", false, kAll},
     {"decline an offer", "Try Later Button", false, kWin | kCrash},
+    {"answer the store's review request", "ReviewDialog/Panel/Dialog/NotNow", false, kAll},
     // The crashing player lets the save-me countdown run out instead.
     {"give up the revive", "No Thanks Button", false, kWin},
     {"go on to the next level", "Next Button", false, kWin | kCrash},

@@ -154,6 +154,8 @@ TEST_F(HeadlessRunTest, EachPlayerEndsWithItsGoalOrExitsWithAReason) {
   };
   const Case cases[] = {
       {app::AutoplayStrategy::Win, 2, 0, 0, "won", ""},
+      // The store's review request comes after the third level's drop-off.
+      {app::AutoplayStrategy::Win, 4, 0, 0, "won", ""},
       {app::AutoplayStrategy::Crash, 1, 0, 0, "failed", ""},
       // Cut short in the middle of the first level (the loading screen
       // takes the first 13 s).
