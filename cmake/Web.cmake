@@ -10,6 +10,12 @@ foreach(lib nlohmann stb)
   file(CREATE_LINK "/usr/include/${lib}" "${TL_WEB_INCLUDE}/${lib}" SYMBOLIC)
 endforeach()
 
+# CMake knows no whole-archive link for this toolchain; its linker takes the
+# same flags as the native one. The game's library is linked whole so that a
+# component type only content names still registers itself.
+set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
+set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
+
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${TL_WEB_INCLUDE}")
 add_library(tl_stb INTERFACE)
