@@ -26,9 +26,12 @@ std::string NormalTag(std::string_view tag) {
   return out;
 }
 
+// The first few problems, enough to find the rest.
 std::string Summary(const std::vector<std::string>& problems) {
-  std::string s = problems.front();
-  if (problems.size() > 1) s += " (and " + std::to_string(problems.size() - 1) + " more)";
+  constexpr size_t kShown = 3;
+  std::string s;
+  for (size_t i = 0; i < problems.size() && i < kShown; ++i) s += (i ? "; " : "") + problems[i];
+  if (problems.size() > kShown) s += " (and " + std::to_string(problems.size() - kShown) + " more)";
   return s;
 }
 
