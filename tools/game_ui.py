@@ -384,8 +384,8 @@ def language_row(y):
     language in its own words (LanguageRow keeps it up to date)."""
     return ui("Language Row", at(0, y, 860, 100), {"type": "LanguageRow", "fields": {
         "languageValue": {"ref": "@Language Button Caption", "component": "Text"}}}, children=[
-        label("Language Label", at(-220, 0, 380, 60), "LANGUAGE", 40, P["muted"], align="MiddleLeft"),
-        button("Language Button", at(200, 0, 400, 90), P["secondary"], caption="English", caption_size=36,
+        label("Language Label", at(-170, 0, 400, 60), "LANGUAGE", 40, P["muted"], align="MiddleLeft"),
+        button("Language Button", at(230, 0, 380, 90), P["secondary"], caption="English", caption_size=36,
                calls=[call("@Language Row", "NextLanguage", component="LanguageRow")]),
     ])
 
