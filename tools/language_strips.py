@@ -2,7 +2,9 @@
 """Screenshots of the main menu, the settings panel and the win panel in every
 language the game ships, side by side as one strip per screen in docs/.
 
-    xvfb-run -s "-screen 0 1280x1024x24" /usr/bin/python3 tools/language_strips.py [build/release/tramline]
+    xvfb-run -s "-screen 0 1280x1024x24" /usr/bin/python3 tools/language_strips.py [GAME [SCREEN...]]
+
+GAME defaults to build/release/tramline, the screens to menu, settings and win.
 
 Each shot is a fresh data folder, the input script of that screen
 (tests/scripts/screenshot-<screen>.script) and --lang; --record keeps the
@@ -51,7 +53,10 @@ def main():
     game = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "release", "tramline")
     langs = json.load(open(os.path.join(ROOT, "content", "lang", "languages.json")))["languages"]
     out_dir = tempfile.mkdtemp(prefix="tramline-strips-")
+    wanted = sys.argv[2:] or [s for s, _ in SCREENS]
     for screen, frame in SCREENS:
+        if screen not in wanted:
+            continue
         shots = [(lang, shoot(game, lang, screen, frame, out_dir)) for lang in langs]
         path = os.path.join(ROOT, "docs", "strip-%s.png" % screen)
         strip(shots, path)
