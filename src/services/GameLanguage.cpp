@@ -25,7 +25,8 @@ void ChooseAtStart(const std::string& forced) {
 void Next() {
   auto& loc = engine::Localization::Get();
   const auto& langs = loc.Languages();
-  auto it = std::find_if(langs.begin(), langs.end(), [&](const engine::Language& l) { return l.code == loc.language(); });
+  auto it =
+      std::find_if(langs.begin(), langs.end(), [&](const engine::Language& l) { return l.code == loc.language(); });
   const auto& next = (it == langs.end() || it + 1 == langs.end()) ? langs.front() : *(it + 1);
   loc.SetLanguage(next.code);
   engine::PlayerPrefs::SetString(kPrefKey, next.code);

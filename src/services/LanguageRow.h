@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/engine/core/Component.h"
 #include "platform/engine/content/Reflection.h"
+#include "platform/engine/core/Component.h"
 #include "platform/engine/ui/Text.h"
 
 // The settings panel's language row: its button shows the language the game

@@ -64,8 +64,7 @@ TEST(CatalogCheckTest, EveryLanguageHasEnglishsIdsAndPlaceholdersAndNoOthers) {
       EXPECT_FALSE(messages[id].get<std::string>().empty()) << id;
       const auto want = engine::MessageTemplate::Placeholders(text.get<std::string>());
       const auto got = engine::MessageTemplate::Placeholders(messages[id].get<std::string>());
-      EXPECT_EQ(got, want) << code << " \"" << id << "\" has placeholders " << Join(got) << ", English "
-                           << Join(want);
+      EXPECT_EQ(got, want) << code << " \"" << id << "\" has placeholders " << Join(got) << ", English " << Join(want);
     }
     for (const auto& [id, text] : messages.items())
       EXPECT_TRUE(en.contains(id)) << code << " has \"" << id << "\", which English does not";

@@ -37,16 +37,16 @@ std::string Summary(const std::vector<std::string>& problems) {
 
 void Warn(const std::filesystem::path& file, const std::vector<std::string>& problems) {
   if (problems.empty()) return;
-  PlayerErrors::Report(ErrorEffect::Degrades, file.string(),
-                       "the catalog is incomplete or damaged: " + Summary(problems) +
-                           "; English is shown for those texts");
+  PlayerErrors::Report(
+      ErrorEffect::Degrades, file.string(),
+      "the catalog is incomplete or damaged: " + Summary(problems) + "; English is shown for those texts");
 }
 }  // namespace
 
 Localization& Localization::Get() { return World::Get().GetSystem<Localization>(); }
 
 std::vector<std::string> Localization::ReadLanguageCodes(const std::filesystem::path& langFolder,
-                                                        std::vector<std::string>& problems) {
+                                                         std::vector<std::string>& problems) {
   std::vector<std::string> codes;
   std::string bytes;
   nlohmann::json doc;
@@ -151,12 +151,14 @@ Catalog Localization::ReadChecked(const std::string& code) {
     }
     size_t missing = 0;
     std::string firstMissing;
-    for (const auto& [id, text] : en.messages)
-      if (!c.messages.count(id) && problems.end() == std::find_if(problems.begin(), problems.end(), [&](auto& p) {
-            return p.rfind("messages." + id + ":", 0) == 0;
-          })) {
-        if (!missing++) firstMissing = id;
-      }
+    // Texts already named as faulty are not counted again as missing.
+    auto named = [&problems](const std::string& id) {
+      const std::string prefix = "messages." + id + ":";
+      return std::any_of(problems.begin(), problems.end(),
+                         [&](const std::string& p) { return p.rfind(prefix, 0) == 0; });
+    };
+    for (const auto& entry : en.messages)
+      if (!c.messages.count(entry.first) && !named(entry.first) && !missing++) firstMissing = entry.first;
     if (missing)
       problems.push_back(std::to_string(missing) + " text" + (missing == 1 ? "" : "s") + " missing, the first \"" +
                          firstMissing + "\"");

@@ -174,8 +174,10 @@ TEST_F(LocalizationTest, AMissingOrDamagedCatalogFallsBackToEnglishForEveryText)
     world = std::make_unique<World>(std::make_unique<VirtualClock>());
     PlayerErrors::Clear();
     fs::remove_all(root_ / "lang" / "de.json");
-    if (c.contents && std::string(c.contents) == "/") fs::create_directories(root_ / "lang" / "de.json");
-    else if (c.contents) Write("de.json", c.contents);
+    if (c.contents && std::string(c.contents) == "/")
+      fs::create_directories(root_ / "lang" / "de.json");
+    else if (c.contents)
+      Write("de.json", c.contents);
     Text* store = NewText("STORE", "menu.store");
     ASSERT_TRUE(Localization::Get().SetLanguage("de"));
     EXPECT_EQ(store->DisplayedText(), "STORE");
@@ -203,9 +205,17 @@ TEST_F(LocalizationTest, DeviceLocalesFindTheClosestShippedLanguage) {
     const char* expected;
   };
   const Case cases[] = {
-      {"de_DE.UTF-8", "de"}, {"de_AT@euro", "de"},  {"pt_BR.UTF-8", "pt-BR"}, {"pt_PT", "pt-BR"},
-      {"fr-CA", "fr"},       {"FR", "fr"},          {"en_GB.UTF-8", "en"},    {"zh_CN.UTF-8", ""},
-      {"C", ""},             {"POSIX", ""},         {"", ""},
+      {"de_DE.UTF-8", "de"},
+      {"de_AT@euro", "de"},
+      {"pt_BR.UTF-8", "pt-BR"},
+      {"pt_PT", "pt-BR"},
+      {"fr-CA", "fr"},
+      {"FR", "fr"},
+      {"en_GB.UTF-8", "en"},
+      {"zh_CN.UTF-8", ""},
+      {"C", ""},
+      {"POSIX", ""},
+      {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(Localization::Get().Match(c.tag), c.expected) << c.tag;
 }
