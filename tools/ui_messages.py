@@ -41,6 +41,11 @@ MESSAGES = {
     "Rate Caption Text": "menu.rate",
     "Tap Text": "menu.tap",
     "Tap Hint": "menu.tap_hint",
+    "More Games Caption Shadow": "menu.more_games",
+    "More Games Caption Text": "menu.more_games",
+    "Share Caption Shadow": "menu.share",
+    "Share Caption Text": "menu.share",
+    "Share Notice Text": "menu.share_copied",
     # pause and settings
     "Pause Panel Card Title": "pause.title",
     "Resume Button Caption": "pause.resume",
@@ -73,6 +78,7 @@ MESSAGES = {
     "Fail Line": "fail.line",
     "Retry Button Caption": "fail.retry",
     "Skip Level Button Caption": "fail.skip",
+    "Fail Home Button Caption": "fail.home",
     "Level Complete Panel Card Title": "win.title",
     "Earned Label": "win.earned",
     "Double Reward Button Caption": "win.double",
@@ -110,6 +116,7 @@ MESSAGES = {
     "Rate Button Caption": "rate.rate",
     "Rate Later Button Caption": "common.later",
     "Rate Thanks": "rate.thanks",
+    "Rate Pick A Star": "rate.pick_star",
 }
 for _i in range(1, 10):
     MESSAGES["Unlock Tram %d Button Caption" % _i] = "common.free"
