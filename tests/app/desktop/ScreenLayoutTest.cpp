@@ -4,12 +4,14 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "platform/desktop/text/TextLayout.h"
-#include "platform/engine/core/Screen.h"
 #include "platform/engine/core/SceneManager.h"
+#include "platform/engine/core/Screen.h"
+#include "platform/engine/locale/Localization.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/time/Time.h"
 #include "platform/engine/ui/Image.h"
@@ -105,7 +107,7 @@ std::string Describe(const Rect& r) {
   return s.str();
 }
 
-class ScreenLayoutTest : public GameTest, public ::testing::WithParamInterface<ScreenCase> {
+class ScreenLayoutTest : public GameTest, public ::testing::WithParamInterface<std::tuple<ScreenCase, const char*>> {
  protected:
   void SetUp() override {
     GameTest::SetUp();
@@ -205,10 +207,13 @@ class ScreenLayoutTest : public GameTest, public ::testing::WithParamInterface<S
 };
 
 TEST_P(ScreenLayoutTest, FitsEveryWindowWithAndWithoutTheLargerUi) {
-  const ScreenCase& screen = GetParam();
+  const ScreenCase& screen = std::get<0>(GetParam());
+  const std::string lang = std::get<1>(GetParam());
   engine::Screen::SetSize(1080, 1920);
   for (const auto& [key, value] : screen.prefs) engine::PlayerPrefs::SetInt(key, value);
+  ASSERT_TRUE(engine::Localization::Get().SetLanguage(lang));
   LoadScene(screen.scene, 2);
+  ASSERT_EQ(engine::Localization::Get().language(), lang) << "the scene keeps the language it was opened in";
   for (const char* name : screen.hide)
     if (GameObject* go = Named(name)) go->SetActive(false);
   for (const char* name : screen.show) {
@@ -234,7 +239,14 @@ TEST_P(ScreenLayoutTest, FitsEveryWindowWithAndWithoutTheLargerUi) {
   EXPECT_FALSE(log.Contains(engine::LogType::Warning, "Font \"")) << "a text fell back to the default font";
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutTest, ::testing::ValuesIn(kScreens),
-                         [](const ::testing::TestParamInfo<ScreenCase>& p) { return p.param.name; });
+const char* const kLanguages[] = {"en", "de", "fr", "es", "pt-BR", "it", "pl", "tr"};
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutTest,
+                         ::testing::Combine(::testing::ValuesIn(kScreens), ::testing::ValuesIn(kLanguages)),
+                         [](const ::testing::TestParamInfo<std::tuple<ScreenCase, const char*>>& p) {
+                           std::string lang = std::get<1>(p.param);
+                           std::replace(lang.begin(), lang.end(), '-', '_');
+                           return std::string(std::get<0>(p.param).name) + "_" + lang;
+                         });
 
 }  // namespace
