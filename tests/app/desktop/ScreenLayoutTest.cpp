@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "flow/LoadingTips.h"
 #include "platform/desktop/text/TextLayout.h"
 #include "platform/engine/core/SceneManager.h"
 #include "platform/engine/core/Screen.h"
@@ -44,6 +45,8 @@ struct ScreenCase {
   // Stored values the screen is opened with (the level it names, say).
   std::vector<std::pair<const char*, int>> prefs = {};
 };
+// Failures name the screen, not its bytes.
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
 const ScreenCase kScreens[] = {
     {"Loading", 0, {}, {}},
@@ -223,16 +226,29 @@ TEST_P(ScreenLayoutTest, FitsEveryWindowWithAndWithoutTheLargerUi) {
   }
   // Panels slide and pop in; the layout is judged once they have settled.
   Seconds(1.5);
-  for (bool large : {false, true}) {
-    comfort::SetLargeUi(large);
-    for (const WindowSize& size : kSizes) {
-      faults.clear();
-      engine::Screen::SetSize(size.w, size.h);
-      Frames(2);
-      Check(Lay(size.w, size.h), size.w, size.h);
-      for (const std::string& f : faults)
-        ADD_FAILURE() << screen.name << " at " << size.w << "x" << size.h << (large ? " with the larger UI" : "")
-                      << ": " << f;
+  auto checkEverySize = [&](const std::string& what) {
+    for (bool large : {false, true}) {
+      comfort::SetLargeUi(large);
+      for (const WindowSize& size : kSizes) {
+        faults.clear();
+        engine::Screen::SetSize(size.w, size.h);
+        Frames(2);
+        Check(Lay(size.w, size.h), size.w, size.h);
+        for (const std::string& f : faults)
+          ADD_FAILURE() << what << " at " << size.w << "x" << size.h << (large ? " with the larger UI" : "") << ": "
+                        << f;
+      }
+    }
+  };
+  checkEverySize(screen.name);
+  // The loading screen's tip line changes while it waits: every tip fits.
+  for (auto* tips : engine::FindObjectsOfType<LoadingTips>(true)) {
+    auto* line = tips->GetComponent<engine::Text>();
+    ASSERT_NE(line, nullptr);
+    tips->SetEnabled(false);  // the test turns the tips over, not the clock
+    for (const std::string& id : tips->tips) {
+      line->SetMessage(id);
+      checkEverySize(std::string(screen.name) + " (tip " + id + ")");
     }
   }
   // Measured in the screen's own typefaces, not the fallback.
