@@ -760,7 +760,8 @@ def add_tram_screens(scene):
                                       "op": "TryOnGp", "arg": True}]),
     ])
     themes = obj("Colour Themes", [{"type": "MaterialColorChanger", "fields": {
-        "colorCombos": [{"lightColor": l, "darkColor": d, "name": n} for n, l, d in TOWN_THEMES], "currentCombo": 0,
+        "colorCombos": [{"lightColor": l, "darkColor": d, "name": n, "messageId": theme_message(n)}
+                        for n, l, d in TOWN_THEMES], "currentCombo": 0,
         "themeCaption": {"ref": path("Theme Caption"), "component": "Text"},
         "materials": materials, "skyMats": [], "lights": [],
         "testColorCombo": {"lightColor": TOWN_THEMES[1][1], "darkColor": TOWN_THEMES[1][2]}}}])
@@ -805,6 +806,11 @@ TOWN_THEMES = [
     ("Clear Sky", SKY, INK), ("Golden Hour", "#ffd9a8", "#7f4f24"), ("Lilac Dusk", "#cdb8e6", "#2b2d42"),
     ("Mint Morning", "#c9f2d9", "#22577a"),
 ]
+
+
+def theme_message(name):
+    """The catalog id of a colour theme's name: "Clear Sky" is trams.theme.clear_sky."""
+    return "trams.theme." + name.lower().replace(" ", "_")
 Z_BUTTON = 56
 P_TITLE = 88
 

@@ -96,7 +96,7 @@ MESSAGES = {
     "Not Enough Coins": "trams.not_enough",
     "Material Caption": "trams.body_colour",
     "Material Ad Button Caption": "common.free",
-    "Theme Caption": "trams.town",
+    "Theme Caption": "trams.theme.clear_sky",
     "Tram Unlock Panel Card Title": "trams.new_title",
     "Unlock Line": "trams.new_line",
     "Unlock Ok Button Caption": "trams.new_ok",

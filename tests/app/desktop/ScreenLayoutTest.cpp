@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "economy/MaterialColorChanger.h"
 #include "flow/LoadingTips.h"
 #include "platform/desktop/text/TextLayout.h"
 #include "platform/engine/core/SceneManager.h"
@@ -249,6 +250,15 @@ TEST_P(ScreenLayoutTest, FitsEveryWindowWithAndWithoutTheLargerUi) {
     for (const std::string& id : tips->tips) {
       line->SetMessage(id);
       checkEverySize(std::string(screen.name) + " (tip " + id + ")");
+    }
+  }
+  // The theme row names each colour theme in turn: every name fits.
+  for (auto* themes : engine::FindObjectsOfType<MaterialColorChanger>(true)) {
+    engine::Text* caption = themes->themeCaption.get();
+    if (!caption || !caption->gameObject()->activeInHierarchy()) continue;
+    for (int i = 0; i < int(themes->colorCombos.size()); ++i) {
+      themes->SetColorCombo(i);
+      checkEverySize(std::string(screen.name) + " (theme " + themes->colorCombos[size_t(i)].name + ")");
     }
   }
   // Measured in the screen's own typefaces, not the fallback.
