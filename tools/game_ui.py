@@ -379,28 +379,40 @@ def comfort_settings():
         "driveKeyValue": text_of("Drive Key"), "pauseKeyValue": text_of("Pause Key")}})
 
 
+def language_row(y):
+    """The settings row that steps through the languages; its button names the
+    language in its own words (LanguageRow keeps it up to date)."""
+    return ui("Language Row", at(0, y, 860, 100), {"type": "LanguageRow", "fields": {
+        "languageValue": {"ref": "@Language Button Caption", "component": "Text"}}}, children=[
+        label("Language Label", at(-170, 0, 400, 60), "LANGUAGE", 40, P["muted"], align="MiddleLeft"),
+        button("Language Button", at(230, 0, 380, 90), P["secondary"], caption="English", caption_size=36,
+               calls=[call("@Language Row", "NextLanguage", component="LanguageRow")]),
+    ])
+
+
 def settings_panel():
     def segment(name, x, caption, value, on_name):
-        return button(name, at(x, 10, 250, 120), P["track"], caption=None, calls=[
+        return button(name, at(x, -60, 250, 120), P["track"], caption=None, calls=[
             call("@UI Manager", "VibrationOnOff", value, "UiManager")], children=[
             ui(on_name + " Plate", full(), image(P["primary"] if value else P["danger"], "button", sliced=True)),
             label(name + " Caption", full(), caption, 52, P["white"], "display")])
-    return panel("Settings Panel", 900, 1400, "SETTINGS", [
-        label("Effects Label", at(0, 560, 700, 60), "SOUND EFFECTS", 40, P["muted"]),
-        *volume_row("Menu Sound", 460, "icon_sound_on", "icon_sound_off", P["primary"], P["primaryDark"],
+    return panel("Settings Panel", 900, 1540, "SETTINGS", [
+        language_row(630),
+        label("Effects Label", at(0, 490, 700, 60), "SOUND EFFECTS", 40, P["muted"]),
+        *volume_row("Menu Sound", 390, "icon_sound_on", "icon_sound_off", P["primary"], P["primaryDark"],
                     call("@Sound Manager", "onSoundButtonPress", component="SoundManager"),
                     call("@Sound Manager", "SoundChangeMain", component="SoundManager")),
-        label("Music Label", at(0, 340, 700, 60), "MUSIC", 40, P["muted"]),
-        *volume_row("Menu Music", 240, "icon_music_on", "icon_music_off", P["secondary"], P["secondaryDark"],
+        label("Music Label", at(0, 270, 700, 60), "MUSIC", 40, P["muted"]),
+        *volume_row("Menu Music", 170, "icon_music_on", "icon_music_off", P["secondary"], P["secondaryDark"],
                     call("@Music Manager", "onMusicButtonPress", component="MusicManager"),
                     call("@Music Manager", "MusicChangeMain", component="MusicManager")),
-        label("Vibration Label", at(0, 120, 700, 60), "VIBRATION", 40, P["muted"]),
-        ui("Vibration Icon On", at(-340, 10, 110, 110), image(P["primary"], "icon_vibrate_on")),
-        ui("Vibration Icon Off", at(-340, 10, 110, 110), image(P["danger"], "icon_vibrate_off", enabled=False)),
+        label("Vibration Label", at(0, 50, 700, 60), "VIBRATION", 40, P["muted"]),
+        ui("Vibration Icon On", at(-340, -60, 110, 110), image(P["primary"], "icon_vibrate_on")),
+        ui("Vibration Icon Off", at(-340, -60, 110, 110), image(P["danger"], "icon_vibrate_off", enabled=False)),
         segment("Vibration On Button", -40, "ON", True, "Vibration On"),
         segment("Vibration Off Button", 230, "OFF", False, "Vibration Off"),
-        *comfort_rows(-120),
-        button("Settings Back Button", at(0, -570, 520, 140), P["accent"], "icon_back", "BACK", back=True,
+        *comfort_rows(-190),
+        button("Settings Back Button", at(0, -640, 520, 140), P["accent"], "icon_back", "BACK", back=True,
                calls=[call("@UI Manager", "SettingsBackBtn", component="UiManager"),
                       show("Settings Panel", False)]),
     ])

@@ -10,6 +10,7 @@ loads after initialisation and the overlays' timings are set here.
 import os
 
 from content_tree import node, write_json
+import ui_messages
 
 # The game's display face, as every other screen's titles and controls.
 DISPLAY_FONT = {"asset": "UI/Fonts/Display"}
@@ -150,8 +151,9 @@ def banner():
 
 
 def main():
-    write_json(ROOT, "Resources/Ads/AdNotAvailablePopup.json", popup(), indent=1)
-    write_json(ROOT, "Resources/Ads/HouseBanner.json", banner(), indent=1)
+    write_json(ROOT, "Resources/Ads/AdNotAvailablePopup.json", ui_messages.mark(popup(), "AdNotAvailablePopup"),
+               indent=1)
+    write_json(ROOT, "Resources/Ads/HouseBanner.json", ui_messages.mark(banner(), "HouseBanner"), indent=1)
     print("ads templates written to", os.path.normpath(os.path.join(ROOT, "Resources", "Ads")))
 
 

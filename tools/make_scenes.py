@@ -12,6 +12,7 @@ import os
 
 from content_tree import node, write_json
 import game_ui
+import ui_messages
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -22,7 +23,7 @@ ACCENT = "#ff8c42"
 
 
 def write(path, doc):
-    write_json(ROOT, path, doc, indent=1)
+    write_json(ROOT, path, ui_messages.mark(doc, path), indent=1)
 
 
 def obj(name, components=None, children=None, pos=(0, 0, 0), rot=(0, 0, 0), tag=None, active=True):
@@ -168,7 +169,8 @@ def loading_screen():
                                                                   fillAmount=0))]),
         ui("Loading Text", rect((0.5, 0), (0.5, 0), (0, 320), (800, 80)), game_ui.text("Loading...", 52, INK)),
         ui("Tip", rect((0.5, 0), (0.5, 0), (0, 220), (900, 100)), game_ui.text(LOADING_TIPS[0], 40, INK),
-           {"type": "LoadingTips", "fields": {"tips": LOADING_TIPS, "secondsPerTip": 3.5}}),
+           {"type": "LoadingTips", "fields": {
+               "tips": ["loading.tip%d" % (i + 1) for i in range(len(LOADING_TIPS))], "secondsPerTip": 3.5}}),
         privacy,
         # The larger UI is on from the first screen, the ad overlays included.
         ui("Comfort Settings", full(), {"type": "ComfortSettingsPanel"}),
@@ -758,7 +760,8 @@ def add_tram_screens(scene):
                                       "op": "TryOnGp", "arg": True}]),
     ])
     themes = obj("Colour Themes", [{"type": "MaterialColorChanger", "fields": {
-        "colorCombos": [{"lightColor": l, "darkColor": d, "name": n} for n, l, d in TOWN_THEMES], "currentCombo": 0,
+        "colorCombos": [{"lightColor": l, "darkColor": d, "name": n, "messageId": theme_message(n)}
+                        for n, l, d in TOWN_THEMES], "currentCombo": 0,
         "themeCaption": {"ref": path("Theme Caption"), "component": "Text"},
         "materials": materials, "skyMats": [], "lights": [],
         "testColorCombo": {"lightColor": TOWN_THEMES[1][1], "darkColor": TOWN_THEMES[1][2]}}}])
@@ -803,6 +806,11 @@ TOWN_THEMES = [
     ("Clear Sky", SKY, INK), ("Golden Hour", "#ffd9a8", "#7f4f24"), ("Lilac Dusk", "#cdb8e6", "#2b2d42"),
     ("Mint Morning", "#c9f2d9", "#22577a"),
 ]
+
+
+def theme_message(name):
+    """The catalog id of a colour theme's name: "Clear Sky" is trams.theme.clear_sky."""
+    return "trams.theme." + name.lower().replace(" ", "_")
 Z_BUTTON = 56
 P_TITLE = 88
 

@@ -57,7 +57,7 @@ void AdsLoading::OnAdNotAvailable() {
     engine::GameObject* copy = engine::Instantiate(_noRewarded.get(), _noRewarded->transform()->parent());
     if (!copy) return;
     copy->SetActive(true);
-    if (auto* text = copy->GetComponentInChildren<engine::Text>(true)) text->SetText("Ads are loading..");
+    if (auto* text = copy->GetComponentInChildren<engine::Text>(true)) text->SetMessage("ads.loading");
     StartCoroutine(DestroyAfter(copy, _messageSeconds));
     return;
   }

@@ -258,7 +258,7 @@ void FallbackAdsManager::OnAdNotAvailable() {
   engine::GameObject* popup = engine::Instantiate(popupTemplate);
   if (!popup) return;
   if (auto* text = popup->GetComponentInChildren<engine::Text>(true))
-    text->SetText(Online() ? "Ads are loading.." : "No Internet! :(");
+    text->SetMessage(Online() ? "ads.loading" : "ads.no_internet");
   // Real time: the popup also goes away while the game is paused.
   StartCoroutine(DestroyRealtime(popup, _popupSeconds));
 }

@@ -1,9 +1,13 @@
 #include "app/AppOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <type_traits>
+
+#include "platform/engine/core/Application.h"
+#include "platform/engine/locale/Localization.h"
 
 namespace app {
 namespace {
@@ -57,6 +61,8 @@ std::string UsageText() {
          "                         fail at random (seeded by SEED) and print the soak summary\n"
          "  --screenshot FILE      save a PNG of frame --screenshot-frame (default 120) and quit\n"
          "  --screenshot-frame N\n"
+         "  --lang CODE            speak this language for the run (en, de, fr, es, pt-BR, it, pl,\n"
+         "                         tr; default: the player's choice, else the system's language)\n"
          "  --quiet                do not echo the log to the terminal\n"
          "\n"
          "A run with --script or --autoplay exits with status 1 when a script step fails or the\n"
@@ -134,8 +140,21 @@ AppOptions ParseOptions(int argc, char** argv) {
     else if (a == "--report") path(i, a, o.report, "a file name");
     else if (a == "--record") path(i, a, o.record, "a file name");
     else if (a == "--preview-levels") path(i, a, o.previewDir, "a folder");
+    else if (a == "--lang") path(i, a, o.language, "a language code");
     else {
       o.errors.push_back("unknown option \"" + a + "\" (see --help)");
+    }
+  }
+  if (!o.language.empty() && o.errors.empty()) {
+    const std::filesystem::path content =
+        o.contentDir.empty() ? engine::Application::contentPath() : std::filesystem::path(o.contentDir);
+    std::vector<std::string> problems;
+    const auto codes = engine::Localization::ReadLanguageCodes(content / "lang", problems);
+    if (std::find(codes.begin(), codes.end(), o.language) == codes.end()) {
+      std::string list;
+      for (const auto& c : codes) list += (list.empty() ? "" : ", ") + c;
+      o.errors.push_back("--lang expects a language the game speaks (" + list + "), not \"" + o.language.substr(0, 32) +
+                         "\"");
     }
   }
   // The soak is the built-in player's run on the virtual clock.

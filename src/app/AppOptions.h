@@ -36,6 +36,7 @@ struct AppOptions {
   std::string previewDir;  // --preview-levels: draw every level template here and quit
   std::string screenshot;  // desktop: save a PNG of this frame and quit
   int screenshotFrame = 120;
+  std::string language;  // --lang: the game's language for this run, not kept
   std::vector<std::string> errors;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/engine/core/SceneManager.h"
 #include "platform/engine/content/Settings.h"
 #include "platform/engine/core/SystemInfo.h"
+#include "services/GameLanguage.h"
 
 namespace app {
 
@@ -55,6 +56,7 @@ std::unique_ptr<engine::World> Boot(const AppOptions& options, std::unique_ptr<e
   platform::ads::HouseNetwork::Configure(
       platform::ads::HouseNetworkSettings::FromJson(engine::Settings::GetSection("ads")));
   auto world = std::make_unique<engine::World>(std::move(clock));
+  game_language::ChooseAtStart(options.language);
   if (engine::SceneManager::sceneCountInBuildSettings() == 0) {
     engine::PlayerErrors::Report(engine::ErrorEffect::Stops,
                                  (engine::Application::contentPath() / "build.json").string(),

@@ -9,6 +9,7 @@
 struct ColorCombo {
   engine::Color lightColor = engine::Color::white();
   engine::Color darkColor = engine::Color::black();
-  std::string name;  // what the theme row calls it
+  std::string name;       // what the theme row calls it, in English
+  std::string messageId;  // the catalog's words for it; empty: the name in upper case
   static void Reflect(engine::TypeBuilder<ColorCombo>& t);
 };

@@ -37,7 +37,9 @@ void MaterialColorChanger::UpdateColors() {
     if (l) l->color = theme.lightColor;
   engine::RenderSettings::fogColor = theme.lightColor;
   if (auto* cam = engine::Camera::main()) cam->backgroundColor = theme.lightColor;
-  if (engine::Text* caption = themeCaption.get(); caption && !theme.name.empty()) {
+  if (engine::Text* caption = themeCaption.get(); caption && !theme.messageId.empty()) {
+    caption->SetMessage(theme.messageId);
+  } else if (caption && !theme.name.empty()) {
     std::string upper = theme.name;
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     caption->SetText(upper);

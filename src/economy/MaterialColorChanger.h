@@ -23,7 +23,7 @@ class MaterialColorChanger : public engine::Component {
   std::vector<engine::Ref<engine::Light>> lights;
   // A preview theme for authoring; the running game never applies it.
   ColorCombo testColorCombo;
-  // Shows the current theme's name (upper case), when set.
+  // Shows the current theme's name in the player's language, when set.
   engine::Ref<engine::Text> themeCaption;
 
   void SetColorCombo(int comboIndex);

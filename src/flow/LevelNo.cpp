@@ -8,6 +8,6 @@
 // panel shows it as is and the fail panel one more.
 void UiManager::LevelNo() {
   int c = engine::PlayerPrefs::GetInt("LevelCompleteFailNo", 0);
-  if (levelcompleteNo) levelcompleteNo->SetText("LEVEL " + std::to_string(c));
-  if (levelFailNo) levelFailNo->SetText("LEVEL " + std::to_string(LevelManager::PlayingLevelNo()));
+  if (levelcompleteNo) levelcompleteNo->SetMessage("level.title", {{"level", c}});
+  if (levelFailNo) levelFailNo->SetMessage("level.title", {{"level", LevelManager::PlayingLevelNo()}});
 }

@@ -18,9 +18,9 @@ void LoadingTips::Update() {
 void LoadingTips::Show(size_t index) {
   if (index >= tips.size()) return;
   auto* text = GetComponent<engine::Text>();
-  if (!text || (index == shown_ && text->text == tips[index])) return;
+  if (!text || (index == shown_ && text->messageId == tips[index])) return;
   shown_ = index;
-  text->SetText(tips[index]);
+  text->SetMessage(tips[index]);
 }
 
 void LoadingTips::Reflect(engine::TypeBuilder<LoadingTips>& t) {

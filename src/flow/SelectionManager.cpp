@@ -53,9 +53,12 @@ void SelectionManager::Start() {
 
 void SelectionManager::LevelTramActive() {
   int n = ShownLevel();
-  std::string label = LevelManager::CanShowBonusLevel(n) ? "LEVEL BONUS" : "LEVEL " + std::to_string(n);
-  if (levelNoMenu) levelNoMenu->SetText(label);
-  if (levelNo) levelNo->SetText(label);
+  const bool bonus = LevelManager::CanShowBonusLevel(n);
+  for (engine::Text* t : {levelNoMenu.get(), levelNo.get()})
+    if (t) {
+      if (bonus) t->SetMessage("level.bonus");
+      else t->SetMessage("level.title", {{"level", n}});
+    }
   buyTramIndex = PlayerPrefs::GetInt("TramIndex", 0);
   PlayerPrefs::SetInt("TramIndex", buyTramIndex);
   PlayerPrefs::SetInt("TramBuy0", 1);

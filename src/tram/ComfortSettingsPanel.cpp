@@ -1,6 +1,10 @@
 #include "tram/ComfortSettingsPanel.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "platform/engine/core/World.h"
+#include "platform/engine/locale/Localization.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/ui/CanvasScaler.h"
 #include "tram/ComfortPrefs.h"
@@ -60,16 +64,37 @@ void ComfortSettingsPanel::ApplyUiScale() {
   for (engine::CanvasScaler* s : engine::FindObjectsOfType<engine::CanvasScaler>(true)) s->userScale = scale;
 }
 
+namespace {
+// A key with a name of its own in the catalog ("key.space") shows it; a
+// letter or digit shows as it is printed on the key.
+void ShowKey(engine::Text& t, engine::KeyCode key) {
+  std::string id(engine::KeyCodeName(key));
+  std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  id = "key." + id;
+  if (engine::Localization::Get().Find(id)) {
+    if (t.messageId != id) t.SetMessage(id);
+  } else if (const std::string label = comfort::KeyLabel(key); t.text != label || !t.messageId.empty()) {
+    t.SetText(label);
+  }
+}
+
+void ShowMessage(engine::Text& t, const char* id) {
+  if (t.messageId != id) t.SetMessage(id);
+}
+}  // namespace
+
 void ComfortSettingsPanel::Refresh() {
-  auto set = [](engine::Ref<engine::Text>& t, const std::string& s) {
-    if (t && t->text != s) t->text = s;
-  };
-  set(shakeValue, comfort::CameraShakeOn() ? "ON" : "OFF");
-  set(largeUiValue, comfort::LargeUi() ? "ON" : "OFF");
-  set(driveKeyValue, comfort::RebindPending(Binding::Drive) ? "PRESS A KEY"
-                                                            : comfort::KeyLabel(comfort::BoundKey(Binding::Drive)));
-  set(pauseKeyValue, comfort::RebindPending(Binding::Pause) ? "PRESS A KEY"
-                                                            : comfort::KeyLabel(comfort::BoundKey(Binding::Pause)));
+  if (shakeValue) ShowMessage(*shakeValue, comfort::CameraShakeOn() ? "common.on" : "common.off");
+  if (largeUiValue) ShowMessage(*largeUiValue, comfort::LargeUi() ? "common.on" : "common.off");
+  const std::pair<engine::Ref<engine::Text>*, Binding> keys[] = {{&driveKeyValue, Binding::Drive},
+                                                                  {&pauseKeyValue, Binding::Pause}};
+  for (auto [text, binding] : keys) {
+    if (!*text) continue;
+    if (comfort::RebindPending(binding))
+      ShowMessage(**text, "settings.press_key");
+    else
+      ShowKey(**text, comfort::BoundKey(binding));
+  }
 }
 
 void ComfortSettingsPanel::Reflect(engine::TypeBuilder<ComfortSettingsPanel>& t) {

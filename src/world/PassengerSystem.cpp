@@ -202,7 +202,7 @@ void PassengerSystem::PassengerCounter(int CashAmount) {
       ->AppendInterval(kFareShownSeconds)
       ->Append(tw::DOFade(text, 0.f, 0.4f)->SetEase(tw::Ease::Linear))
       ->OnStart([ref, CashAmount] {
-        if (auto* t = ref.get()) t->SetText("+" + std::to_string(CashAmount) + "$");
+        if (auto* t = ref.get()) t->SetMessage("hud.cash_gain", {{"amount", CashAmount}});
       });
   seq->SetUpdate(true)->SetTarget(text);
 }
@@ -219,7 +219,7 @@ void PassengerSystem::MinusCashFromCounter(int MinusAmount) {
       ->Join(tw::DOScale(tr, 1.75f, 0.5f)->SetEase(tw::Ease::Linear))
       ->Append(tw::DOFade(text, 0.f, 0.5f)->SetEase(tw::Ease::Linear))
       ->OnStart([ref, MinusAmount] {
-        if (auto* t = ref.get()) t->SetText("-" + std::to_string(MinusAmount) + "$");
+        if (auto* t = ref.get()) t->SetMessage("hud.cash_loss", {{"amount", MinusAmount}});
       })
       ->OnComplete([ref] {
         if (auto* t = ref.get()) t->gameObject()->SetActive(false);

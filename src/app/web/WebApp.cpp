@@ -22,8 +22,10 @@
 #include "platform/engine/render/RenderSystem.h"
 #include "platform/engine/audio/AudioBackend.h"
 #include "platform/web/audio/WebAudioBackend.h"
+#include "platform/device/PreferredLanguage.h"
 #include "platform/device/ShareSheet.h"
 #include "platform/web/device/BrowserClipboard.h"
+#include "platform/web/device/BrowserLanguage.h"
 #include "platform/web/device/BrowserUrlOpener.h"
 #include "platform/web/window/WebCanvas.h"
 #include "platform/web/window/WebEvents.h"
@@ -114,6 +116,7 @@ void EndRun(WebRun& run, const std::optional<engine::PlayerError>& stop, bool fi
   run.events.reset();
   engine::Audio::SetBackend(nullptr);
   platform::device::DesktopShare::SetClipboardHook(nullptr);
+  platform::device::PreferredLanguage::SetHook(nullptr);
   if (stop) {
     status = 1;
     tl_page_show_error("The game cannot go on", stop->Text().c_str());
@@ -266,6 +269,8 @@ void StartWebApp(const AppOptions& options) {
     run.events = std::make_unique<platform::web::WebEvents>(*run.canvas, std::move(hooks));
     platform::device::UrlOpener::SetBackend(std::make_shared<platform::web::BrowserUrlOpener>());
     platform::device::DesktopShare::SetClipboardHook(platform::web::CopyToClipboard);
+    // The game starts in the browser's language (--lang in the address still wins).
+    platform::device::PreferredLanguage::SetHook(platform::web::BrowserLanguage);
   }
   run.world = Boot(options, std::move(clock));
   engine::RenderSystem::Ensure();

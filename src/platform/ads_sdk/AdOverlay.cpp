@@ -72,14 +72,22 @@ void AdOverlay::Finish() {
 
 double AdOverlay::SecondsLeft() const { return std::max(0.0, rules_.countdownSeconds - elapsed_); }
 
-std::string AdOverlay::CountdownText() const {
+AdOverlay::CountdownMessage AdOverlay::Countdown() const {
   if (rules_.rewarded) {
-    if (rewardGranted_) return "Reward earned";
-    return "Reward in " + std::to_string(int(std::ceil(SecondsLeft())));
+    if (rewardGranted_) return {"ads.reward_earned", 0};
+    return {"ads.reward_in", int(std::ceil(SecondsLeft()))};
   }
-  if (CanClose()) return "";
+  if (CanClose()) return {};
   double untilClose = std::min(rules_.countdownSeconds, rules_.closeDelaySeconds) - elapsed_;
-  return "Close in " + std::to_string(int(std::ceil(std::max(0.0, untilClose))));
+  return {"ads.close_in", int(std::ceil(std::max(0.0, untilClose)))};
+}
+
+std::string AdOverlay::CountdownText() const {
+  const CountdownMessage m = Countdown();
+  if (m.id == "ads.reward_earned") return "Reward earned";
+  if (m.id == "ads.reward_in") return "Reward in " + std::to_string(m.seconds);
+  if (m.id == "ads.close_in") return "Close in " + std::to_string(m.seconds);
+  return "";
 }
 
 }  // namespace platform::ads

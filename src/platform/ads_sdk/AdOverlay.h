@@ -59,6 +59,13 @@ class AdOverlay {
   std::string TitleText() const { return promotion_.title; }
   // "Reward in 5", "Reward earned", "Close in 2" or "" once closable.
   std::string CountdownText() const;
+  // The same as a catalog message: its id ("ads.reward_in") and the seconds
+  // it counts; an empty id when nothing is counting.
+  struct CountdownMessage {
+    std::string id;
+    int seconds = 0;
+  };
+  CountdownMessage Countdown() const;
 
  private:
   void Finish();

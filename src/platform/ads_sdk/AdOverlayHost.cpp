@@ -1,5 +1,8 @@
 #include "platform/ads_sdk/AdOverlayHost.h"
 
+#include "platform/engine/core/World.h"
+#include "platform/engine/locale/Localization.h"
+
 namespace platform::ads {
 namespace {
 struct Entry {
@@ -12,12 +15,22 @@ std::vector<Entry>& Entries() {
   return e;
 }
 
+// In the player's language when a world speaks one (the headless
+// presenter of SDK tests has none, and reads English).
+std::string Say(const std::string& id, const std::string& english, int seconds = 0) {
+  if (id.empty()) return "";
+  if (!engine::World::Exists()) return english;
+  return engine::Localization::Get().Format(id, {{"seconds", seconds}});
+}
+
 void Refresh(Entry& e) {
-  std::string text = e.overlay->CountdownText();
-  if (text == e.lastCountdown) return;
-  e.lastCountdown = text;
+  const AdOverlay::CountdownMessage m = e.overlay->Countdown();
+  std::string text = Say(m.id, e.overlay->CountdownText(), m.seconds);
+  const std::string close = e.overlay->CanClose() ? Say("ads.close", "Close") : "";
+  if (text + "\n" + close == e.lastCountdown) return;
+  e.lastCountdown = text + "\n" + close;
   e.presenter->SetText("Panel/Countdown", text);
-  e.presenter->SetText("Panel/Close/Label", e.overlay->CanClose() ? "Close" : "");
+  e.presenter->SetText("Panel/Close/Label", close);
 }
 
 void DropClosed() {

@@ -4,12 +4,16 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "economy/MaterialColorChanger.h"
+#include "flow/LoadingTips.h"
 #include "platform/desktop/text/TextLayout.h"
-#include "platform/engine/core/Screen.h"
 #include "platform/engine/core/SceneManager.h"
+#include "platform/engine/core/Screen.h"
+#include "platform/engine/locale/Localization.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/time/Time.h"
 #include "platform/engine/ui/Image.h"
@@ -42,6 +46,8 @@ struct ScreenCase {
   // Stored values the screen is opened with (the level it names, say).
   std::vector<std::pair<const char*, int>> prefs = {};
 };
+// Failures name the screen, not its bytes.
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
 const ScreenCase kScreens[] = {
     {"Loading", 0, {}, {}},
@@ -105,7 +111,7 @@ std::string Describe(const Rect& r) {
   return s.str();
 }
 
-class ScreenLayoutTest : public GameTest, public ::testing::WithParamInterface<ScreenCase> {
+class ScreenLayoutTest : public GameTest, public ::testing::WithParamInterface<std::tuple<ScreenCase, const char*>> {
  protected:
   void SetUp() override {
     GameTest::SetUp();
@@ -205,10 +211,13 @@ class ScreenLayoutTest : public GameTest, public ::testing::WithParamInterface<S
 };
 
 TEST_P(ScreenLayoutTest, FitsEveryWindowWithAndWithoutTheLargerUi) {
-  const ScreenCase& screen = GetParam();
+  const ScreenCase& screen = std::get<0>(GetParam());
+  const std::string lang = std::get<1>(GetParam());
   engine::Screen::SetSize(1080, 1920);
   for (const auto& [key, value] : screen.prefs) engine::PlayerPrefs::SetInt(key, value);
+  ASSERT_TRUE(engine::Localization::Get().SetLanguage(lang));
   LoadScene(screen.scene, 2);
+  ASSERT_EQ(engine::Localization::Get().language(), lang) << "the scene keeps the language it was opened in";
   for (const char* name : screen.hide)
     if (GameObject* go = Named(name)) go->SetActive(false);
   for (const char* name : screen.show) {
@@ -218,23 +227,52 @@ TEST_P(ScreenLayoutTest, FitsEveryWindowWithAndWithoutTheLargerUi) {
   }
   // Panels slide and pop in; the layout is judged once they have settled.
   Seconds(1.5);
-  for (bool large : {false, true}) {
-    comfort::SetLargeUi(large);
-    for (const WindowSize& size : kSizes) {
-      faults.clear();
-      engine::Screen::SetSize(size.w, size.h);
-      Frames(2);
-      Check(Lay(size.w, size.h), size.w, size.h);
-      for (const std::string& f : faults)
-        ADD_FAILURE() << screen.name << " at " << size.w << "x" << size.h << (large ? " with the larger UI" : "")
-                      << ": " << f;
+  auto checkEverySize = [&](const std::string& what) {
+    for (bool large : {false, true}) {
+      comfort::SetLargeUi(large);
+      for (const WindowSize& size : kSizes) {
+        faults.clear();
+        engine::Screen::SetSize(size.w, size.h);
+        Frames(2);
+        Check(Lay(size.w, size.h), size.w, size.h);
+        for (const std::string& f : faults)
+          ADD_FAILURE() << what << " at " << size.w << "x" << size.h << (large ? " with the larger UI" : "") << ": "
+                        << f;
+      }
+    }
+  };
+  checkEverySize(screen.name);
+  // The loading screen's tip line changes while it waits: every tip fits.
+  for (auto* tips : engine::FindObjectsOfType<LoadingTips>(true)) {
+    auto* line = tips->GetComponent<engine::Text>();
+    ASSERT_NE(line, nullptr);
+    tips->SetEnabled(false);  // the test turns the tips over, not the clock
+    for (const std::string& id : tips->tips) {
+      line->SetMessage(id);
+      checkEverySize(std::string(screen.name) + " (tip " + id + ")");
+    }
+  }
+  // The theme row names each colour theme in turn: every name fits.
+  for (auto* themes : engine::FindObjectsOfType<MaterialColorChanger>(true)) {
+    engine::Text* caption = themes->themeCaption.get();
+    if (!caption || !caption->gameObject()->activeInHierarchy()) continue;
+    for (int i = 0; i < int(themes->colorCombos.size()); ++i) {
+      themes->SetColorCombo(i);
+      checkEverySize(std::string(screen.name) + " (theme " + themes->colorCombos[size_t(i)].name + ")");
     }
   }
   // Measured in the screen's own typefaces, not the fallback.
   EXPECT_FALSE(log.Contains(engine::LogType::Warning, "Font \"")) << "a text fell back to the default font";
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutTest, ::testing::ValuesIn(kScreens),
-                         [](const ::testing::TestParamInfo<ScreenCase>& p) { return p.param.name; });
+const char* const kLanguages[] = {"en", "de", "fr", "es", "pt-BR", "it", "pl", "tr"};
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutTest,
+                         ::testing::Combine(::testing::ValuesIn(kScreens), ::testing::ValuesIn(kLanguages)),
+                         [](const ::testing::TestParamInfo<std::tuple<ScreenCase, const char*>>& p) {
+                           std::string lang = std::get<1>(p.param);
+                           std::replace(lang.begin(), lang.end(), '-', '_');
+                           return std::string(std::get<0>(p.param).name) + "_" + lang;
+                         });
 
 }  // namespace

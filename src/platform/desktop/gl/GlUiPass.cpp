@@ -290,7 +290,8 @@ void GlUiPass::EmitText(const UiDrawItem& item) {
       const GlyphAtlas::Glyph* g = atlas_.GlyphFor(*face, line.text[i]);
       if (!g) continue;
       if (g->width > 0) {
-        const float x0 = x, x1 = x + float(g->width), y1 = lineTop, y0 = lineTop - float(g->height);
+        // Ink that rises above the line box (an accent over a capital) sits above its top.
+        const float x0 = x, x1 = x + float(g->width), y1 = lineTop + float(g->above), y0 = y1 - float(g->height);
         const engine::Color& c = item.color;
         auto vert = [&](float px, float py, float u, float v) {
           verts_.push_back({px, py, u, v, c.r, c.g, c.b, c.a, 0, 0, 0, 0, 0, {none[0], none[1], none[2], none[3]},

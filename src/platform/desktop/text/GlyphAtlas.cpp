@@ -194,6 +194,7 @@ const GlyphAtlas::Glyph* GlyphAtlas::GlyphFor(const Face& face, char32_t ch) {
     const float size = float(size_);
     g.width = w;
     g.height = h;
+    g.above = picture.above;
     g.u0 = float(penX_) / size;
     g.v0 = float(penY_) / size;
     g.u1 = float(penX_ + w) / size;

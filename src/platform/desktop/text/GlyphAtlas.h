@@ -28,6 +28,7 @@ class GlyphAtlas {
   struct Glyph {
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // texture coordinates, v up
     int width = 0, height = 0;             // pixels of the rasterised box
+    int above = 0;                         // of them above the line box's top
     int advance = 0;
   };
   // One typeface at one pixel size. Faces of the same file and style share

@@ -46,6 +46,8 @@ class OutlineFont {
   // tall at least (more where ink rises above or falls below it).
   struct Picture {
     int width = 0, height = 0;
+    // Rows of ink above the line box's top (accents over capitals, "Ü", "İ").
+    int above = 0;
     std::vector<uint8_t> coverage;
   };
   // False when a glyph cannot be loaded; an empty picture for a text with

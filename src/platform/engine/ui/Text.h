@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include "platform/engine/ui/Font.h"
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/content/NamedEnum.h"
+#include "platform/engine/locale/MessageTemplate.h"
 
 namespace engine {
 
@@ -31,9 +33,16 @@ inline constexpr std::array<std::string_view, 4> kFontStyleNames = {"Normal", "B
 ENGINE_NAMED_ENUM_CODEC(FontStyle, kFontStyleNames);
 
 // A line (or lines, split on '\n') of text laid out in the rectangle.
+//
+// What is drawn is in the player's language: a text with a message id shows
+// that message of the catalog, and `text` keeps its English words (what
+// scripts and tests read, and what shows if no catalog has the id). A text
+// marked formatNumbers writes its digits in the language's number format.
 class Text : public Graphic {
  public:
   std::string text;
+  std::string messageId;       // catalog id; empty: `text` is shown as it is
+  bool formatNumbers = false;  // "12500" shows as "12,500" in English, "12.500" in German
   std::shared_ptr<Font> font;  // null: the game's default font
   int fontSize = 40;           // canvas units
   FontStyle fontStyle = FontStyle::Normal;
@@ -41,9 +50,20 @@ class Text : public Graphic {
   float lineSpacing = 1.f;
 
   Text() { color = Color{0.196f, 0.196f, 0.196f, 1.f}; }
-  void SetText(const std::string& t) { text = t; }
+  // A fixed text (a name, a number): no message of its own any more.
+  void SetText(const std::string& t);
+  // A catalog message with its placeholders filled; it follows language changes.
+  void SetMessage(std::string id, MessageArgs args = {});
+  // The words drawn now.
+  const std::string& DisplayedText() const;
 
   static void Reflect(TypeBuilder<Text>& t);
+
+ private:
+  MessageArgs args_;
+  mutable std::string displayed_;
+  mutable std::string builtFrom_;  // `text` when displayed_ was built
+  mutable uint64_t builtAt_ = 0;   // Localization::Revision() then; 0: never
 };
 
 }  // namespace engine

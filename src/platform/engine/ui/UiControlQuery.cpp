@@ -84,7 +84,8 @@ std::vector<GameObject*> UiControlQuery::FindByLabel(std::string_view label) {
   for (GameObject* g : World::Get().AllObjects()) {
     for (auto& c : g->components()) {
       auto* t = dynamic_cast<Text*>(c.get());
-      if (!t || !t->enabled() || TrimSpace(t->text) != label || !UiVisible(g)) continue;
+      if (!t || !t->enabled()) continue;
+      if ((TrimSpace(t->text) != label && TrimSpace(t->DisplayedText()) != label) || !UiVisible(g)) continue;
       GameObject* control = ControlOf(g);
       if (control && std::find(out.begin(), out.end(), control) == out.end()) out.push_back(control);
     }

@@ -51,9 +51,9 @@ struct Walk {
       item.fillClockwise = img->fillClockwise;
       item.preserveAspect = img->preserveAspect;
     } else if (auto* txt = dynamic_cast<const Text*>(g)) {
-      if (txt->text.empty()) return;
+      if (txt->DisplayedText().empty()) return;
       item.kind = UiDrawItem::Kind::Text;
-      item.text = txt->text;
+      item.text = txt->DisplayedText();
       item.fontFile = txt->font ? txt->font->file : std::string();
       item.fontSize = float(txt->fontSize) * scale;
       item.fontStyle = txt->fontStyle;
