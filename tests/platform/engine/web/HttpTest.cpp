@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -375,39 +376,51 @@ TEST(HttpHappyEyeballs, ANameWhoseIpv6AddressHangsIsAnsweredOverIpv4) {
   LoopbackHttpServer::Options four;
 
   // With both addresses answering, [::1] answers: it is tried first.
+  // The IPv6 side is given a free port; the same port on 127.0.0.1 may be
+  // held by another test running beside this one, so a few ports are tried.
+  constexpr int kTries = 20;
   {
-    LoopbackHttpServer first(six);
-    if (!first.ok()) GTEST_SKIP() << "no IPv6 loopback on this machine";
-    four.port = first.port();
-    LoopbackHttpServer second(four);
-    ASSERT_TRUE(second.ok()) << "127.0.0.1:" << four.port << " is taken";
-    first.Respond(CannedResponse::Ok("six"));
-    second.Respond(CannedResponse::Ok("four"));
-    platform::desktop::SetHostAddresses(kName, first.port(), {"::1", "127.0.0.1"});
+    std::unique_ptr<LoopbackHttpServer> first, second;
+    for (int i = 0; i < kTries && !second; ++i) {
+      first = std::make_unique<LoopbackHttpServer>(six);
+      if (!first->ok()) GTEST_SKIP() << "no IPv6 loopback on this machine";
+      four.port = first->port();
+      auto candidate = std::make_unique<LoopbackHttpServer>(four);
+      if (candidate->ok()) second = std::move(candidate);
+    }
+    ASSERT_TRUE(second) << "no port was free on both [::1] and 127.0.0.1 in " << kTries << " tries";
+    first->Respond(CannedResponse::Ok("six"));
+    second->Respond(CannedResponse::Ok("four"));
+    platform::desktop::SetHostAddresses(kName, first->port(), {"::1", "127.0.0.1"});
     HttpRequest req;
-    req.url = url(first.port());
+    req.url = url(first->port());
     req.timeoutSeconds = 10;
     auto res = PerformBlocking(req);
-    platform::desktop::SetHostAddresses(kName, first.port(), {});
+    platform::desktop::SetHostAddresses(kName, first->port(), {});
     ASSERT_TRUE(res.ok()) << res.error;
     ASSERT_EQ(res.body, "six") << "IPv6 was not tried first, so what follows shows nothing";
   }
 
-  HangingIpv6Port hanging;
-  ASSERT_TRUE(hanging.hanging()) << hanging.problem();
-  four.port = hanging.port();
-  LoopbackHttpServer second(four);
-  ASSERT_TRUE(second.ok()) << "127.0.0.1:" << four.port << " is taken";
-  second.Respond(CannedResponse::Ok("four"));
-  platform::desktop::SetHostAddresses(kName, hanging.port(), {"::1", "127.0.0.1"});
+  std::unique_ptr<HangingIpv6Port> hanging;
+  std::unique_ptr<LoopbackHttpServer> second;
+  for (int i = 0; i < kTries && !second; ++i) {
+    hanging = std::make_unique<HangingIpv6Port>();
+    ASSERT_TRUE(hanging->hanging()) << hanging->problem();
+    four.port = hanging->port();
+    auto candidate = std::make_unique<LoopbackHttpServer>(four);
+    if (candidate->ok()) second = std::move(candidate);
+  }
+  ASSERT_TRUE(second) << "no port was free on both [::1] and 127.0.0.1 in " << kTries << " tries";
+  second->Respond(CannedResponse::Ok("four"));
+  platform::desktop::SetHostAddresses(kName, hanging->port(), {"::1", "127.0.0.1"});
   HttpRequest req;
-  req.url = url(hanging.port());
+  req.url = url(hanging->port());
   req.timeoutSeconds = 10;
   const auto start = std::chrono::steady_clock::now();
   auto res = PerformBlocking(req);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  platform::desktop::SetHostAddresses(kName, hanging.port(), {});
+  platform::desktop::SetHostAddresses(kName, hanging->port(), {});
   EXPECT_TRUE(res.ok()) << res.error;
   EXPECT_EQ(res.body, "four");
   // Without a second try the answer would be "Request timeout" after 10 s;
