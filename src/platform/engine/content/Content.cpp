@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/engine/content/TemplateCopies.h"
 #include "platform/engine/core/Debug.h"
@@ -20,7 +22,7 @@ struct Builder {
   static constexpr int kMaxNesting = 256;
   int depth = 0;
   LoadContext ctx;
-  std::map<std::string, std::vector<GameObject*>> byPath;
+  std::unordered_map<std::string, std::vector<GameObject*>> byPath;
   std::vector<GameObject*> roots;
 
   GameObject* Build(const Json& j, Transform* parent, Scene* scene, const std::string& relPath) {
@@ -28,19 +30,27 @@ struct Builder {
       ctx.Error("expected an object");
       return nullptr;
     }
+    // One pass over the keys finds every part (and reports the unknown ones).
     static const char* kKeys[] = {"name", "tag", "layer", "active", "transform", "components", "children"};
+    const Json* part[std::size(kKeys)] = {};
     for (auto& [k, v] : j.items()) {
       bool known = false;
-      for (auto* key : kKeys) known |= k == key;
+      for (size_t i = 0; i < std::size(kKeys) && !known; ++i)
+        if (k == kKeys[i]) {
+          part[i] = &v;
+          known = true;
+        }
       if (!known) {
         LoadContext::Scope s(ctx, k);
         ctx.Error("unknown key");
       }
     }
+    const Json *nameJ = part[0], *tagJ = part[1], *layerJ = part[2], *activeJ = part[3], *transformJ = part[4],
+               *componentsJ = part[5], *childrenJ = part[6];
     std::string name = "GameObject";
-    if (j.contains("name")) {
+    if (nameJ) {
       LoadContext::Scope s(ctx, "name");
-      FieldCodec<std::string>::Read(name, j["name"], ctx);
+      FieldCodec<std::string>::Read(name, *nameJ, ctx);
     }
     World& w = World::Get();
     GameObject* go = w.NewObject(name, parent ? nullptr : scene);
@@ -49,23 +59,23 @@ struct Builder {
     std::string path = relPath.empty() ? name : relPath + "/" + name;
     byPath[path].push_back(go);
 
-    if (j.contains("tag")) {
+    if (tagJ) {
       LoadContext::Scope s(ctx, "tag");
-      FieldCodec<std::string>::Read(go->tag, j["tag"], ctx);
+      FieldCodec<std::string>::Read(go->tag, *tagJ, ctx);
     }
-    if (j.contains("layer")) {
+    if (layerJ) {
       LoadContext::Scope s(ctx, "layer");
-      FieldCodec<int>::Read(go->layer, j["layer"], ctx);
+      FieldCodec<int>::Read(go->layer, *layerJ, ctx);
     }
-    if (j.contains("active")) {
+    if (activeJ) {
       LoadContext::Scope s(ctx, "active");
       bool a = true;
-      FieldCodec<bool>::Read(a, j["active"], ctx);
+      FieldCodec<bool>::Read(a, *activeJ, ctx);
       go->SetActive(a);
     }
-    if (j.contains("components")) {
+    if (componentsJ) {
       LoadContext::Scope s(ctx, "components");
-      const Json& cs = j["components"];
+      const Json& cs = *componentsJ;
       if (!cs.is_array()) {
         ctx.Error("expected a list of components");
       } else {
@@ -73,13 +83,13 @@ struct Builder {
       }
     }
     // After the components: a RectTransform may have replaced the transform.
-    if (j.contains("transform")) {
+    if (transformJ) {
       LoadContext::Scope s(ctx, "transform");
-      ReadTransform(go->transform(), j["transform"]);
+      ReadTransform(go->transform(), *transformJ);
     }
-    if (j.contains("children")) {
+    if (childrenJ) {
       LoadContext::Scope s(ctx, "children");
-      const Json& ch = j["children"];
+      const Json& ch = *childrenJ;
       if (!ch.is_array()) {
         ctx.Error("expected a list of objects");
       } else if (!ch.empty() && depth >= kMaxNesting) {
@@ -124,7 +134,11 @@ struct Builder {
   }
 
   void BuildComponent(GameObject* go, const Json& j, size_t index) {
-    std::string typeName = j.is_object() && j.contains("type") && j["type"].is_string() ? j["type"].get<std::string>() : "";
+    std::string typeName;
+    if (j.is_object()) {
+      auto t = j.find("type");
+      if (t != j.end() && t->is_string()) typeName = t->get<std::string>();
+    }
     LoadContext::Scope s(ctx, "[" + std::to_string(index) + "]" + (typeName.empty() ? "" : "(" + typeName + ")"));
     if (typeName.empty()) return ctx.Error("a component needs a \"type\"");
     const TypeInfo* type = TypeRegistry::Get().Find(typeName);
@@ -142,8 +156,13 @@ struct Builder {
       c = go->AddComponent(*type);
       if (!c) return ctx.Error("\"" + typeName + "\" cannot be created");
     }
+    const Json* fieldsJ = nullptr;
     for (auto& [k, v] : j.items()) {
-      if (k == "type" || k == "fields") continue;
+      if (k == "type") continue;
+      if (k == "fields") {
+        fieldsJ = &v;
+        continue;
+      }
       if (k == "enabled") {
         LoadContext::Scope s2(ctx, "enabled");
         bool e = true;
@@ -154,9 +173,9 @@ struct Builder {
       LoadContext::Scope s2(ctx, k);
       ctx.Error("unknown key");
     }
-    if (j.contains("fields")) {
+    if (fieldsJ) {
       LoadContext::Scope s2(ctx, "fields");
-      const Json& fs = j["fields"];
+      const Json& fs = *fieldsJ;
       if (!fs.is_object()) return ctx.Error("expected an object of field values");
       for (auto& [k, v] : fs.items()) {
         LoadContext::Scope s3(ctx, k);

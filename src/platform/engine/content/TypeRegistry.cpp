@@ -77,7 +77,7 @@ const TypeInfo* TypeRegistry::Find(const std::string& name) const {
   return it == byName_.end() ? nullptr : it->second.get();
 }
 
-const TypeInfo* TypeRegistry::FindByCppName(const std::string& cppName) const {
+const TypeInfo* TypeRegistry::FindByCppName(std::string_view cppName) const {
   auto it = byCpp_.find(cppName);
   return it == byCpp_.end() ? nullptr : it->second;
 }

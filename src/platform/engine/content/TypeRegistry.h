@@ -5,6 +5,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/core/Component.h"
@@ -62,12 +64,18 @@ class TypeRegistry {
   static TypeRegistry& Get();
   TypeInfo& Add(const std::string& name, const std::string& cppName);
   const TypeInfo* Find(const std::string& name) const;
-  const TypeInfo* FindByCppName(const std::string& cppName) const;
+  const TypeInfo* FindByCppName(std::string_view cppName) const;
   std::vector<const TypeInfo*> All() const;
 
  private:
+  // Looked up by a view, so a lookup by a C++ type's name builds no string.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
-  std::map<std::string, TypeInfo*> byCpp_;
+  // Every object built asks for its transform's type here.
+  std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> byCpp_;
 };
 
 const TypeInfo* TypeOfCpp(const char* mangled);
