@@ -59,8 +59,8 @@ def write_materials():
         write("Materials/District%d/Accent.json" % d, material("Accent", pal["accent"]))
     for name, color in wc.WORLD_MATERIALS.items():
         write("Materials/World/%s.json" % name, material(name, color))
-    name, color, shader = wc.SHIELD_MATERIAL
-    write("Materials/World/%s.json" % name, material(name, color, shader))
+    for name, color, shader in (wc.SHIELD_MATERIAL, wc.CROSSING_LAMP_MATERIAL):
+        write("Materials/World/%s.json" % name, material(name, color, shader))
 
 
 def mat(path):
@@ -84,9 +84,10 @@ def shape(primitive, material_path):
             {"type": "MeshRenderer", "fields": {"materials": [mat(material_path)]}}]
 
 
-def mesh_obj(name, primitive, material_path, pos, scale, rot=(0, 0, 0), extra=None, tag=None, children=None):
+def mesh_obj(name, primitive, material_path, pos, scale, rot=(0, 0, 0), extra=None, tag=None, children=None,
+             active=True):
     comps = shape(primitive, material_path) + (extra or [])
-    return obj(name, pos, rot, scale, comps, tag=tag, children=children)
+    return obj(name, pos, rot, scale, comps, tag=tag, children=children, active=active)
 
 
 def box_trigger(size, center=(0, 0, 0)):
@@ -210,16 +211,56 @@ def level_params(number, bonus):
     }
 
 
+ARM_SEGMENTS = 7
+ARM_SEGMENT = 0.75
+
+
 def crossing_barrier(name, x, z, yaw):
-    """A level-crossing barrier beside the tram track: a post with its
-    striped arm raised and a red warning lamp."""
+    """A level-crossing barrier beside the tram track: a tall post with a
+    crossing sign and two red lamps that flash in turn, and a striped arm
+    with a lamp at its tip that swings down across the track. The arm lies
+    along local -x (towards the track) when down; the crossing's
+    CrossingBarrier swings it and flashes the lit lamps."""
     arm = [mesh_obj("Arm %d" % i, "Cube", "Barrier" if i % 2 == 0 else "World/BarrierWhite",
-                    (0, 0.35 + i * 0.7, 0), (0.14, 0.7, 0.14)) for i in range(5)]
+                    (-0.3 - (i + 0.5) * ARM_SEGMENT, 0, 0), (ARM_SEGMENT, 0.18, 0.18)) for i in range(ARM_SEGMENTS)]
+    tip = -0.3 - ARM_SEGMENTS * ARM_SEGMENT
+    arm += [mesh_obj("Tip Lamp Off", "Sphere", "World/CrossingLampOff", (tip, 0.14, 0), (0.3, 0.3, 0.3)),
+            mesh_obj("Tip Lamp", "Sphere", "World/CrossingLampOn", (tip, 0.14, 0), (0.36, 0.36, 0.36), active=False),
+            mesh_obj("Weight", "Cube", "Lamp", (0.45, 0, 0), (0.5, 0.35, 0.3))]
+    lamps = []
+    for side, lx in (("L", -0.5), ("R", 0.5)):
+        lamps += [mesh_obj("Lamp %s Off" % side, "Sphere", "World/CrossingLampOff", (lx, 2.45, 0), (0.55, 0.55, 0.55)),
+                  mesh_obj("Lamp %s" % side, "Sphere", "World/CrossingLampOn", (lx, 2.45, 0), (0.66, 0.66, 0.66),
+                           active=False)]
     return obj(name, (x, 0, z), (0, yaw, 0), children=[
-        mesh_obj("Post", "Cylinder", "Lamp", (0, 0.6, 0), (0.25, 0.6, 0.25)),
-        mesh_obj("Lamp", "Sphere", "Marker", (0, 1.35, 0.15), (0.3, 0.3, 0.15)),
-        obj("Arm", (0, 1.1, 0), (0, 0, -12), children=arm),
-    ])
+        mesh_obj("Post", "Cylinder", "Lamp", (0, 1.75, 0), (0.2, 1.75, 0.2)),
+        mesh_obj("Lamp Bar", "Cube", "Lamp", (0, 2.45, 0), (1.6, 0.6, 0.16)),
+        mesh_obj("Sign A", "Cube", "World/BarrierWhite", (0, 3.25, 0), (1.7, 0.28, 0.06), (0, 0, 35)),
+        mesh_obj("Sign B", "Cube", "World/BarrierWhite", (0, 3.25, 0), (1.7, 0.28, 0.06), (0, 0, -35)),
+        mesh_obj("Sign Rim A", "Cube", "Barrier", (0, 3.25, 0), (1.8, 0.38, 0.04), (0, 0, 35)),
+        mesh_obj("Sign Rim B", "Cube", "Barrier", (0, 3.25, 0), (1.8, 0.38, 0.04), (0, 0, -35)),
+        obj("Arm", (0, 1.1, 0), (0, 0, -85), children=arm),
+    ] + lamps)
+
+
+def barrier_parts(path):
+    """The arm and the lit lamps (left, right, the arm's tip) of the barrier
+    at `path`, as references."""
+    return ({"ref": path + "/Arm"},
+            [{"ref": path + "/Lamp L"}, {"ref": path + "/Lamp R"}, {"ref": path + "/Arm/Tip Lamp"}])
+
+
+def crossing_warning(lane):
+    base = "Trains/Train Lane %d/" % lane
+    arms, first, second = [], [], []
+    for b_i in range(2):
+        arm, lit = barrier_parts(base + "Barrier %d" % b_i)
+        arms.append(arm)
+        first += [lit[0], lit[2]]
+        second.append(lit[1])
+    return {"type": "CrossingBarrier", "fields": {
+        "train": {"ref": base + "Train"}, "arms": arms, "lampsA": first, "lampsB": second,
+        "bellClip": {"asset": "Audio/crossing_bell"}, "raisedAngle": -85, "loweredAngle": 0}}
 
 
 def make_level(number, bonus=False):
@@ -362,9 +403,10 @@ def make_level(number, bonus=False):
                 obj("TrainStart", (x - rx * reach * side, 0, z - rz * reach * side),
                     (0, lane_yaw if side > 0 else lane_yaw + 180, 0)),
                 obj("TrainEnd", (x + rx * reach * side, 0, z + rz * reach * side)),
-                # The bell the tram hears as it comes onto the rails.
-                obj("Crossing Bell", (x, 1.5, z), (0, yaw_deg(h), 0), components=[box_trigger((3, 3, 1))],
-                    tag="MissCol"),
+                # The bell the tram hears as it comes onto the rails, and the
+                # crossing's warning: barriers, lamps and bells as the train comes.
+                obj("Crossing Bell", (x, 1.5, z), (0, yaw_deg(h), 0), components=[
+                    box_trigger((3, 3, 1)), crossing_warning(k)], tag="MissCol"),
                 obj("TrainEndMarker", (x + rx * (reach + 16) * side, 1.5, z + rz * (reach + 16) * side),
                     components=[box_trigger((4, 3, 4))], tag="Trigger_train"),
                 wc.train("Train", "Trains/Train Lane %d/TrainStart" % k, "Trains/Train Lane %d/TrainEnd" % k,

@@ -17,10 +17,13 @@ WORLD_MATERIALS = {
     "CarBus": "#f77f00", "CarWhite": "#eef0f2", "Tyre": "#22252b", "Hub": "#b8bec7",
     "CarGlass": "#8fb8d8", "HeadLight": "#fff6c8", "TailLight": "#c1121f", "Chequer": "#1b1b1b",
     "Loco": "#3a5a40", "Carriage": "#a3b18a", "TrainRoof": "#344e41", "BarrierWhite": "#f5f5f5",
+    "CrossingLampOff": "#3a1414",
     "Kerb": "#b4aea4", "GrassLight": "#a7c957", "GrassDark": "#6a994e", "Sand": "#e9d8a6",
     "Plaza": "#d6ccc2", "Dash": "#fefae0",
 }
 SHIELD_MATERIAL = ("Shield", "#7ad7ff80", "Transparent")
+# A crossing's lit warning lamp: drawn unlit, so it glows bright red in any light.
+CROSSING_LAMP_MATERIAL = ("CrossingLampOn", "#ff2a1f", "Unlit")
 
 
 def wmat(name):

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "world/AICarSpwaner.h"
+#include "world/CrossingBarrier.h"
 #include "world/TrafficCarMovement.h"
 #include "world/TrainMove.h"
 #include "world/WorldGame.h"
@@ -116,6 +119,58 @@ TEST_F(TrafficTest, TrainsOfALevelSetOffAndComeRoundAgain) {
   }
   EXPECT_GT(farthest, 120.f) << "it crossed the track";
   EXPECT_TRUE(cameBack) << "its marker sent it back to the start";
+}
+
+TEST_F(TrafficTest, ACrossingsBarriersAreDownLitAndRingingWhileItsTrainPasses) {
+  LoadLevel(20);
+  auto crossings = FindObjectsOfType<CrossingBarrier>();
+  ASSERT_EQ(crossings.size(), 2u) << "one per train lane";
+  for (CrossingBarrier* c : crossings) {
+    ASSERT_TRUE(c->train) << c->gameObject()->Path();
+    ASSERT_EQ(c->arms.size(), 2u);
+    ASSERT_FALSE(c->lampsA.empty());
+    ASSERT_FALSE(c->lampsB.empty());
+  }
+  CrossingBarrier* c = crossings[0];
+  auto* bell = c->gameObject()->GetComponent<AudioSource>();
+  ASSERT_NE(bell, nullptr);
+  auto lit = [](const std::vector<Ref<GameObject>>& set) {
+    int n = 0;
+    for (auto& l : set) n += l->activeSelf();
+    return n;
+  };
+  const Vector3 here = c->transform()->position();
+  int onCrossing = 0, upWhileClear = 0, flashA = 0, flashB = 0;
+  for (int i = 0; i < 16 * 10; ++i) {
+    Seconds(0.1);
+    Vector3 t = c->train->transform()->position();
+    const float d = std::hypot(t.x - here.x, t.z - here.z);
+    const int a = lit(c->lampsA), b = lit(c->lampsB);
+    if (d < c->train->halfLength) {
+      ++onCrossing;
+      EXPECT_TRUE(c->Warning()) << "train on the crossing at " << i;
+      EXPECT_FLOAT_EQ(c->Lowered(), 1.f) << "the arms were down before the train came, at " << i;
+      EXPECT_TRUE(bell->isPlaying()) << i;
+    }
+    if (c->Warning()) {
+      EXPECT_TRUE((a == int(c->lampsA.size()) && b == 0) || (a == 0 && b == int(c->lampsB.size())))
+          << "one set of lamps at a time, at " << i;
+      flashA += a > 0;
+      flashB += b > 0;
+    } else {
+      EXPECT_EQ(a + b, 0) << "dark while the crossing is clear, at " << i;
+      EXPECT_FALSE(bell->isPlaying()) << i;
+      if (d > 60) {
+        upWhileClear += c->Lowered() == 0.f;
+        const float roll = c->arms[0]->localEulerAngles().z;
+        EXPECT_NEAR(std::fmod(roll + 360.f, 360.f), std::fmod(c->raisedAngle + 360.f, 360.f), 0.5f) << i;
+      }
+    }
+  }
+  EXPECT_GT(onCrossing, 0) << "the train came over the crossing";
+  EXPECT_GT(upWhileClear, 0) << "the arms rose again once it had gone";
+  EXPECT_GT(flashA, 0);
+  EXPECT_GT(flashB, 0) << "the lamps flash in turn";
 }
 
 }  // namespace
