@@ -27,7 +27,7 @@ TEST_F(AutoplayControlsTest, TheWinPlayerClosesAFinishedAdAfterItsReward) {
   hooks.reward = [&] { rewarded = true; };
   hooks.closed = [&] { closed = true; };
   platform::ads::AdOverlayHost::Show(std::make_shared<platform::ads::AdOverlay>(
-      platform::ads::AdFormat::Rewarded, platform::ads::Promotion{"Tram day", "#ffaa00"}, rules, hooks));
+      platform::ads::AdFormat::Rewarded, platform::ads::Promotion{"Tram day", "#ffaa00", ""}, rules, hooks));
   app::AppOptions options;
   app::RunRecorder recorder;
   app::PlayerInput input;

@@ -98,7 +98,7 @@ TEST_F(RunRecorderTest, AdsAskedForAreListedWithTheirOutcome) {
   rules.rewarded = true;
   rules.countdownSeconds = 1;
   platform::ads::AdOverlayHost::Show(std::make_shared<platform::ads::AdOverlay>(
-      platform::ads::AdFormat::RewardedInterstitial, platform::ads::Promotion{"Tram day", "#ffaa00"}, rules,
+      platform::ads::AdFormat::RewardedInterstitial, platform::ads::Promotion{"Tram day", "#ffaa00", ""}, rules,
       platform::ads::AdOverlayHooks{}));
   Step(90);
   platform::ads::AdOverlayHost::CloseAll();

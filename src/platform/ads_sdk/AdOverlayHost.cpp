@@ -30,7 +30,11 @@ void Refresh(Entry& e) {
   if (text + "\n" + close == e.lastCountdown) return;
   e.lastCountdown = text + "\n" + close;
   e.presenter->SetText("Panel/Countdown", text);
+  // The close control shows its cross throughout, lit and named once it closes the ad.
+  const bool canClose = e.overlay->CanClose();
   e.presenter->SetText("Panel/Close/Label", close);
+  e.presenter->SetColour("Panel/Close", canClose ? "#fff8e7" : "#ffffff40");
+  e.presenter->SetColour("Panel/Close/Icon", canClose ? "#1d2a3a" : "#ffffff80");
 }
 
 void DropClosed() {
@@ -60,7 +64,10 @@ void AdOverlayHost::Show(std::shared_ptr<AdOverlay> overlay) {
                                    if (auto o = weak.lock()) o->Click();
                                  }}});
   e.presenter->SetText("Panel/Title", overlay->TitleText());
-  if (!overlay->promotion().colour.empty()) e.presenter->SetColour("Panel/Picture", overlay->promotion().colour);
+  if (!overlay->promotion().picture.empty())
+    e.presenter->SetPicture("Panel/Picture", overlay->promotion().picture);
+  else if (!overlay->promotion().colour.empty())
+    e.presenter->SetColour("Panel/Picture", overlay->promotion().colour);
   Entries().push_back(std::move(e));
   overlay->Begin();
   if (!Entries().empty()) Refresh(Entries().back());

@@ -88,7 +88,10 @@ void Present(const CorePtr& core) {
   }
   OverlayPresenter& p = *it->second;
   p.SetText("Strip/Label", promotion.title);
-  if (!promotion.colour.empty()) p.SetColour("Strip/Picture", promotion.colour);
+  if (!promotion.picture.empty())
+    p.SetPicture("Strip/Picture", promotion.picture);
+  else if (!promotion.colour.empty())
+    p.SetColour("Strip/Picture", promotion.colour);
   float w = size.kind == AdSize::Kind::AnchoredAdaptive ? 1080.f : float(size.width) * 3;
   float h = float(size.height) * 3;
   struct Anchor {

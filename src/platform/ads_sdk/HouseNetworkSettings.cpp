@@ -56,6 +56,15 @@ bool IsColour(const std::string& s) {
   return true;
 }
 
+// A path inside the content's resources: letters, digits, spaces, '_', '-'
+// and '/' between names, never leaving the resources ("..", a leading '/').
+bool IsResourcePath(const std::string& s) {
+  if (s.empty() || s.size() > 200 || s.front() == '/' || s.back() == '/') return false;
+  for (unsigned char c : s)
+    if (!std::isalnum(c) && c != '_' && c != '-' && c != ' ' && c != '/') return false;
+  return s.find("//") == std::string::npos;
+}
+
 void ReadFormat(const Json& j, AdFormat format, FormatSettings& f) {
   std::string where = std::string("formats.") + SettingsKey(format);
   if (!j.is_object()) return Warn(where, "expected an object, got " + j.dump(), "the defaults");
@@ -113,13 +122,20 @@ void ReadPromotions(const Json& j, HouseNetworkSettings& s) {
                                 p.dump() + "; skipped");
       continue;
     }
-    WarnUnknownKeys(p, at, {"title", "colour"});
-    Promotion promo{p["title"].get<std::string>(), "#ffffff"};
+    WarnUnknownKeys(p, at, {"title", "colour", "picture"});
+    Promotion promo{p["title"].get<std::string>(), "#ffffff", ""};
     if (p.contains("colour")) {
       if (p["colour"].is_string() && IsColour(p["colour"].get<std::string>()))
         promo.colour = p["colour"].get<std::string>();
       else
         Warn(at + ".colour", "expected \"#rrggbb\", got " + p["colour"].dump(), "\"#ffffff\"");
+    }
+    if (p.contains("picture")) {
+      if (p["picture"].is_string() && IsResourcePath(p["picture"].get<std::string>()))
+        promo.picture = p["picture"].get<std::string>();
+      else
+        Warn(at + ".picture", "expected a resource path (\"Ads/Art/name\"), got " + p["picture"].dump(),
+             "its colour alone");
     }
     out.push_back(std::move(promo));
   }

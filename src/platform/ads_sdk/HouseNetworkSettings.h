@@ -31,7 +31,10 @@ struct FormatSettings {
 // One of the game's own promotions served by the house network.
 struct Promotion {
   std::string title;
-  std::string colour;  // "#rrggbb", tints the picture area
+  std::string colour;  // "#rrggbb", fills the picture area when it has no picture
+  // The promotion's poster: a sprite's resource path ("Ads/Art/harbour_ferries"),
+  // or empty for the colour alone.
+  std::string picture;
 };
 
 enum class ConsentGeography { Eea, NotEea };

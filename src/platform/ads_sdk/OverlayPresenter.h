@@ -18,6 +18,9 @@ class OverlayPresenter {
   // `element` is a path inside the template ("Panel/Title").
   virtual void SetText(const std::string& element, const std::string& text) = 0;
   virtual void SetColour(const std::string& element, const std::string& hexColour) = 0;
+  // Shows the sprite at resource path `sprite` untinted on `element`'s image.
+  // Headless presenters only keep it.
+  virtual void SetPicture(const std::string& /*element*/, const std::string& /*sprite*/) {}
   // Places `element` at an anchor point of the screen (0..1 from the bottom
   // left, also its pivot), moved by `x`, `y` and sized `width` by `height`, in
   // pixels of the 1080 x 1920 reference screen. Headless presenters ignore it.

@@ -63,6 +63,11 @@ void TemplateOverlayPresenter::SetColour(const std::string& element, const std::
   WriteField(element, "Image", "color", hexColour);
 }
 
+void TemplateOverlayPresenter::SetPicture(const std::string& element, const std::string& sprite) {
+  WriteField(element, "Image", "sprite", engine::Json{{"asset", sprite}});
+  WriteField(element, "Image", "color", "#ffffff");
+}
+
 void TemplateOverlayPresenter::SetRect(const std::string& element, float anchorX, float anchorY, float x, float y,
                                        float width, float height) {
   engine::Json anchor = {anchorX, anchorY};

@@ -20,6 +20,7 @@ class TemplateOverlayPresenter : public OverlayPresenter {
   void Open(const std::string& templatePath, Actions actions) override;
   void SetText(const std::string& element, const std::string& text) override;
   void SetColour(const std::string& element, const std::string& hexColour) override;
+  void SetPicture(const std::string& element, const std::string& sprite) override;
   void SetRect(const std::string& element, float anchorX, float anchorY, float x, float y, float width,
                float height) override;
   void Dismiss() override;

@@ -9,6 +9,7 @@
 #include "platform/engine/time/Time.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 #include "support/WorldFixture.h"
 #include "support/Polling.h"
@@ -44,7 +45,7 @@ class AdsInWorldTest : public WorldTest {
 
 TEST_F(AdsInWorldTest, MainThreadEventsArriveInFramesAndTheOverlayCountsRealTimeWhilePaused) {
   auto s = FastSettings();
-  s.promotions = {{"Try the gold tram!", "#f2c230"}};
+  s.promotions = {{"Try the gold tram!", "#f2c230", "Ads/Art/harbour_ferries"}};
   s[AdFormat::Rewarded].countdownSeconds = 2;
   HouseNetwork::Configure(s);
   MobileAds::SetRaiseAdEventsOnMainThread(true);
@@ -68,11 +69,20 @@ TEST_F(AdsInWorldTest, MainThreadEventsArriveInFramesAndTheOverlayCountsRealTime
   engine::GameObject* title = Element("Panel/Title");
   ASSERT_NE(title, nullptr) << "the overlay template was not instantiated";
   EXPECT_EQ(title->GetComponent<engine::Text>()->text, "Try the gold tram!");
+  auto* picture = Element("Panel/Picture")->GetComponent<engine::Image>();
+  ASSERT_NE(picture->sprite, nullptr) << "the promotion's poster was not loaded";
+  EXPECT_EQ(picture->color, engine::Color::white()) << "a poster is shown untinted";
+  // Before the reward the close control shows its cross, dimmed, and no label.
+  auto* closeIcon = Element("Panel/Close/Icon");
+  ASSERT_NE(closeIcon, nullptr);
+  EXPECT_NE(closeIcon->GetComponent<engine::Image>()->sprite, nullptr);
+  EXPECT_EQ(Element("Panel/Close/Label")->GetComponent<engine::Text>()->text, "");
 
   Seconds(1.0);
   EXPECT_EQ(Element("Panel/Countdown")->GetComponent<engine::Text>()->text, "Reward in 1");
   ASSERT_TRUE(FramesUntil([&] { return events.size() >= 2; }));
   EXPECT_EQ(events, (std::vector<std::string>{"opened", "reward"}));
+  EXPECT_EQ(Element("Panel/Close/Label")->GetComponent<engine::Text>()->text, "Close");
 
   Element("Panel/Close")->GetComponent<engine::Button>()->Press();
   EXPECT_FALSE(AdOverlayHost::IsShowing());

@@ -218,7 +218,7 @@ TEST_F(FullScreenAdTest, HeadlessPresenterShowsThePromotionAndTheCountdown) {
     return p;
   });
   auto s = FastSettings();
-  s.promotions = {{"Try the gold tram!", "#f2c230"}};
+  s.promotions = {{"Try the gold tram!", "#f2c230", ""}};
   s[AdFormat::Rewarded].countdownSeconds = 3;
   HouseNetwork::Configure(s);
   auto loaded = LoadAndWait<RewardedAd>(kRewardedTestId);

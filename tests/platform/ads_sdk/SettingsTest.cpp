@@ -24,7 +24,7 @@ TEST_F(SettingsTest, GoodValuesAreRead) {
                              "countdownSeconds": 3, "reward": {"type": "gems", "amount": 2}},
                 "banner": {"ecpm": 0.25}},
     "consent": {"geography": "eea", "latencyMs": 5},
-    "promotions": [{"title": "Try the gold tram!", "colour": "#f2c230"}]
+    "promotions": [{"title": "Try the gold tram!", "colour": "#f2c230", "picture": "Ads/Art/gold tram"}]
   })"));
   EXPECT_TRUE(log.Lines().empty());
   EXPECT_EQ(s.currencyCode, "EUR");
@@ -40,6 +40,7 @@ TEST_F(SettingsTest, GoodValuesAreRead) {
   EXPECT_EQ(s.consentGeography, ConsentGeography::Eea);
   ASSERT_EQ(s.promotions.size(), 1u);
   EXPECT_EQ(s.promotions[0].colour, "#f2c230");
+  EXPECT_EQ(s.promotions[0].picture, "Ads/Art/gold tram");
 }
 
 TEST_F(SettingsTest, BadValuesWarnAndKeepTheDefaults) {
@@ -69,6 +70,12 @@ TEST_F(SettingsTest, BadValuesWarnAndKeepTheDefaults) {
        [](auto& s) { return s.consentGeography == ConsentGeography::NotEea; }},
       {R"({"promotions": [{"colour": "#ffffff"}]})", "promotions: no usable promotion",
        [&](auto& s) { return s.promotions.size() == defaults.promotions.size(); }},
+      {R"({"promotions": [{"title": "T", "picture": "../../etc/passwd"}]})", "promotions[0].picture: expected a resource path",
+       [](auto& s) { return s.promotions.size() == 1 && s.promotions[0].picture.empty(); }},
+      {R"({"promotions": [{"title": "T", "picture": "/Ads/Art/x"}]})", "promotions[0].picture",
+       [](auto& s) { return s.promotions.size() == 1 && s.promotions[0].picture.empty(); }},
+      {R"({"promotions": [{"title": "T", "picture": 7}]})", "promotions[0].picture",
+       [](auto& s) { return s.promotions.size() == 1 && s.promotions[0].picture.empty(); }},
       {R"({"formats": {"rewarded": {"reward": {"type": "", "amount": -2}}}})", "formats.rewarded.reward.type",
        [&](auto& s) { return s[AdFormat::Rewarded].reward.amount == defaults[AdFormat::Rewarded].reward.amount; }},
       {R"([1, 2])", "ads: expected an object", [&](auto& s) { return s.currencyCode == "USD"; }},
