@@ -58,6 +58,18 @@ TEST(ErrorScreen, LongTextsAndPathsWrapWithinTheLineAndLoseNothing) {
   }
 }
 
+TEST(ErrorScreen, AMissingFaceFallsBackToTheNextAndNoneGivesEveryReason) {
+  std::string why;
+  auto font = platform::desktop::OpenFirstFont({"/no/such/face.ttf", kFont}, 20, why);
+  ASSERT_TRUE(font) << why;
+  EXPECT_EQ(font->size(), 20);
+  EXPECT_GT(font->WidthOf(U"Tramline"), 0);
+  font = platform::desktop::OpenFirstFont({"/no/such/face.ttf", "/no/other/face.otf"}, 20, why);
+  EXPECT_FALSE(font);
+  EXPECT_NE(why.find("face.ttf"), std::string::npos) << why;
+  EXPECT_NE(why.find("face.otf"), std::string::npos) << why;
+}
+
 TEST(ErrorScreen, KeysButtonsAndClosingTheWindowAnswerIt) {
   struct Case {
     const char* name;

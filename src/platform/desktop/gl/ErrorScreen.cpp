@@ -12,10 +12,16 @@
 namespace platform::desktop {
 namespace {
 
-// The system's fonts, not the game's: the content folder may be what is broken.
-constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr const char* kMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+// The game's own faces, the title in its display face and the words in its
+// text face, opened from where the system installs them rather than through
+// the content folder, which may be what is broken; the system's default face
+// where they are missing.
+const std::vector<std::string> kTitleFaces = {"/usr/share/fonts/opentype/cherrybomb/CherryBomb-Regular.otf",
+                                              "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+const std::vector<std::string> kTextFaces = {"/usr/share/fonts/truetype/lato/Lato-Bold.ttf",
+                                             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+const std::vector<std::string> kFileFaces = {"/usr/share/fonts/truetype/lato/Lato-Black.ttf",
+                                             "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"};
 
 constexpr SDL_Color kBackground{28, 34, 44, 255};
 constexpr SDL_Color kAccent{214, 69, 65, 255};
@@ -115,6 +121,17 @@ std::vector<std::string> WrapLines(OutlineFont& font, const std::string& text, i
   return lines;
 }
 
+std::unique_ptr<OutlineFont> OpenFirstFont(const std::vector<std::string>& files, int size, std::string& error) {
+  error.clear();
+  for (const std::string& file : files) {
+    std::string why;
+    if (auto font = OutlineFont::Open(file, size, false, false, why)) return font;
+    error += (error.empty() ? "" : "; ") + file + ": " + why;
+  }
+  if (files.empty()) error = "no font file to try";
+  return nullptr;
+}
+
 ErrorScreen::ErrorScreen(ErrorPage page) : page_(std::move(page)) {}
 
 ErrorScreen::~ErrorScreen() {
@@ -129,11 +146,11 @@ bool ErrorScreen::Paint(int width, int height, PngImage& out, std::string& error
   }
   const int body = std::max(12, std::min(width, height * 9 / 16) / 24);
   std::string why;
-  std::unique_ptr<OutlineFont> regular = OutlineFont::Open(kRegular, body, false, false, why);
-  std::unique_ptr<OutlineFont> bold = regular ? OutlineFont::Open(kBold, body * 7 / 5, false, false, why) : nullptr;
-  std::unique_ptr<OutlineFont> mono = bold ? OutlineFont::Open(kMono, body * 9 / 10, false, false, why) : nullptr;
-  if (!mono) {
-    error = "the system font cannot be opened: " + why;
+  std::unique_ptr<OutlineFont> regular = OpenFirstFont(kTextFaces, body, why);
+  std::unique_ptr<OutlineFont> title = regular ? OpenFirstFont(kTitleFaces, body * 8 / 5, why) : nullptr;
+  std::unique_ptr<OutlineFont> path = title ? OpenFirstFont(kFileFaces, body, why) : nullptr;
+  if (!path) {
+    error = "no font can be opened: " + why;
     return false;
   }
   Surface canvas(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888));
@@ -160,13 +177,13 @@ bool ErrorScreen::Paint(int width, int height, PngImage& out, std::string& error
     }
   };
   const int titleTop = y;
-  write(*bold, page_.title, kTitle, body);  // beside the mark
+  write(*title, page_.title, kTitle, body);  // beside the mark
   SDL_Rect mark{margin, titleTop, body / 2, y - titleTop};
   SDL_FillRect(canvas.get(), &mark, mapped(kAccent));
   y += body * 2;
   write(*regular, "This file is missing or damaged:", kMuted);
   y += body / 3;
-  write(*mono, page_.file, kFile);
+  write(*path, page_.file, kFile);
   y += body;
   write(*regular, page_.what, kBody);
   y = std::max(y + body * 2, height - height / 5);

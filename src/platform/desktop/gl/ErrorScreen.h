@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,14 @@ ErrorPage PageFor(const engine::PlayerError& error);
 // breaks fell on.
 std::vector<std::string> WrapLines(OutlineFont& font, const std::string& text, int width);
 
+// The first of `files` that opens as a font of `size` pixels; null with every
+// file's reason when none does.
+std::unique_ptr<OutlineFont> OpenFirstFont(const std::vector<std::string>& files, int size, std::string& error);
+
 // What the player sees when the game cannot go on: a plain screen that names
-// the file and what is wrong with it, drawn with the system's font and
-// without anything from the game's content, which may be what is broken.
+// the file and what is wrong with it, in the game's typefaces (the system's
+// default face where they are missing) and without anything from the game's
+// content, which may be what is broken.
 class ErrorScreen {
  public:
   explicit ErrorScreen(ErrorPage page);
