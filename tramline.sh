@@ -16,7 +16,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(
   cmake ninja-build g++ clang lld pkg-config ccache
-  libsdl2-dev libfreetype-dev libepoxy-dev libpng-dev
+  libsdl2-dev libx11-dev libfreetype-dev libepoxy-dev libpng-dev
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
   libclang-rt-14-dev

@@ -28,6 +28,8 @@ set(TL_UNITY_ALONE
   src/platform/ads_sdk/MobileAds.cpp
   # (its file-local `status` would shadow later files' parameters for clang)
   src/platform/ads_sdk/ConsentInformation.cpp
+  # desktop window: Xlib's macros (None, Status, Bool, ...) must not reach its neighbours
+  src/platform/desktop/window/BareX11Placement.cpp
   # game: kDefaultVolume, Tram()/LevelEvent(), AllAds(), and the ad owner's
   # explicit instantiations (one per file that defines its members)
   src/services/SoundManager.cpp

@@ -2,6 +2,9 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
+#include "platform/desktop/window/BareX11Placement.h"
 #include "platform/engine/core/Debug.h"
 
 namespace platform::desktop {
@@ -60,8 +63,22 @@ void DesktopWindow::ToScreen(int wx, int wy, float& x, float& y) const {
 }
 
 void DesktopWindow::SetFullscreen(bool on) {
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+  const bool was = fullscreen();
+  if (on && !was) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  }
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     engine::Debug::LogWarning(std::string("Full screen could not be switched: ") + SDL_GetError());
+    return;
+  }
+  if (on == was) return;
+  // Without a window manager nobody answers SDL's request: the window is
+  // sized to what SDL now reports, the display or the size it had before.
+  SDL_Rect bounds = windowed_;
+  if (on && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0) return;
+  if (!on && bounds.w <= 0) SDL_GetWindowSize(window_, &bounds.w, &bounds.h);
+  PlaceWithoutWindowManager(window_, bounds);
 }
 
 bool DesktopWindow::fullscreen() const {

@@ -30,6 +30,8 @@ class DesktopWindow {
   // Window coordinates (SDL's: top-left origin, Y down, window units) to
   // engine screen pixels (bottom-left origin, Y up).
   void ToScreen(int windowX, int windowY, float& x, float& y) const;
+  // Switches full screen on or off; the drawable size follows, with or
+  // without a window manager.
   void SetFullscreen(bool on);
   bool fullscreen() const;
   void Swap();
@@ -40,6 +42,7 @@ class DesktopWindow {
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   bool vsync_ = false;
+  SDL_Rect windowed_{0, 0, 0, 0};  // where the window stood before full screen
 };
 
 }  // namespace platform::desktop
