@@ -1,9 +1,13 @@
 #include "tram/CameraShake.h"
 
+#include <algorithm>
+
 #include "platform/engine/core/Math.h"
 #include "platform/engine/time/Time.h"
 #include "platform/spline/TrackFollower.h"
+#include "tram/CameraFollow.h"
 #include "tram/ComfortPrefs.h"
+#include "tram/TramTrackFollower.h"
 
 using engine::Vector3;
 
@@ -14,23 +18,44 @@ void CameraShake::Start() {
   if (auto* body = transposer()) _camOriginalFollowOffset = body->followOffset;
 }
 
+float CameraShake::SpeedShakeAt(float speedFraction) const {
+  if (SpeedShakeFrom >= 1.f) return 0.f;
+  const float t = engine::Mathf::Clamp01((speedFraction - SpeedShakeFrom) / (1.f - SpeedShakeFrom));
+  return Speed_shakeAmplitude * t * t;
+}
+
+void CameraShake::ApplyNoise() {
+  auto* n = noise();
+  if (!n) return;
+  n->amplitudeGain = eventAmplitude_ + speedAmplitude_;
+  n->frequencyGain = std::max(eventFrequency_, speedAmplitude_ > 0 ? Speed_shakeFrequency : 0.f);
+}
+
 void CameraShake::Update() {
-  if (_shakeDuration <= 0) return;
-  _shakeDuration -= engine::Time::deltaTime;
-  if (_shakeDuration <= 0)
-    if (auto* n = noise()) {
-      n->amplitudeGain = 0;
-      n->frequencyGain = 0;
+  bool ended = false;
+  if (_shakeDuration > 0) {
+    _shakeDuration -= engine::Time::deltaTime;
+    if (_shakeDuration <= 0) {
+      eventAmplitude_ = eventFrequency_ = 0;
+      ended = true;
     }
+  }
+  // The tram's shake finds the follow camera once it runs, as a crash does.
+  if (!virtualCamera && CameraFollow::instance) virtualCamera = CameraFollow::instance->FollowCam;
+  float speed = 0;
+  if (auto* f = GetComponent<TramTrackFollower>()) speed = f->follow ? f->tempSpeed : 0.f;
+  const float before = speedAmplitude_;
+  speedAmplitude_ = comfort::CameraShakeOn() && topSpeed > 0 ? SpeedShakeAt(speed / topSpeed) : 0.f;
+  // Only a camera this shake is moving is touched.
+  if (ended || _shakeDuration > 0 || speedAmplitude_ > 0 || before > 0) ApplyNoise();
 }
 
 void CameraShake::ShakeCamera(float duration, float amplitude, float frequency) {
   // The player may turn the shake off in the settings.
   if (!comfort::CameraShakeOn()) return;
-  if (auto* n = noise()) {
-    n->amplitudeGain = amplitude;
-    n->frequencyGain = frequency;
-  }
+  eventAmplitude_ = amplitude;
+  eventFrequency_ = frequency;
+  ApplyNoise();
   _shakeDuration = duration;
 }
 
@@ -60,10 +85,9 @@ engine::Routine CameraShake::Boost(Vector3 from, Vector3 to) {
     co_await engine::NextFrame{};
   }
   apply(to, 120);
-  if (auto* n = noise()) {
-    n->amplitudeGain = Nitro_shakeAmplitude;
-    n->frequencyGain = Nitro_shakeFrequency;
-  }
+  eventAmplitude_ = Nitro_shakeAmplitude;
+  eventFrequency_ = Nitro_shakeFrequency;
+  ApplyNoise();
   _shakeDuration = NitroDuration - 1.5f;
   co_await engine::WaitForSecondsRealtime(NitroDuration);
   for (float t = 0; t < 1.f; t += engine::Time::deltaTime) {
@@ -100,6 +124,10 @@ void CameraShake::Reflect(engine::TypeBuilder<CameraShake>& t) {
       .field<&CameraShake::JumpDuration>()
       .field<&CameraShake::Jump_shakeAmplitude>()
       .field<&CameraShake::Jump_shakeFrequency>()
+      .field<&CameraShake::topSpeed>()
+      .field<&CameraShake::SpeedShakeFrom>()
+      .field<&CameraShake::Speed_shakeAmplitude>()
+      .field<&CameraShake::Speed_shakeFrequency>()
       .field<&CameraShake::_followOffset>()
       .field<&CameraShake::_camTarget>()
       .field<&CameraShake::_playerHolder>()

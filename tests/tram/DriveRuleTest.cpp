@@ -8,6 +8,7 @@
 #include "support/GameFixture.h"
 #include "tram/CameraFollow.h"
 #include "tram/CameraShake.h"
+#include "tram/ComfortPrefs.h"
 #include "tram/TramPlayerManager.h"
 #include "tram/TramTrackFollower.h"
 
@@ -127,6 +128,33 @@ TEST_F(DriveRuleTest, EndRunPushesOnWithoutTheThrottle) {
   follower->levelEnd = true;
   Seconds(1.0);
   EXPECT_NEAR(Distance(), 14.0, 0.3) << "1.4 x top speed for a second";
+}
+
+TEST_F(DriveRuleTest, NearTopSpeedTheCameraTremblesOnTopOfAnyShakeUnlessShakeIsOff) {
+  auto* cam = GameObject::Create("Follow Cam")->AddComponent<platform::camera::VirtualCamera>();
+  auto* shake = follower->gameObject()->AddComponent<CameraShake>();
+  shake->virtualCamera = cam;
+  InputFeed::PressKey(KeyCode::Space);
+  Seconds(1.0);  // 5 m/s, half the top speed
+  EXPECT_FLOAT_EQ(cam->noise.amplitudeGain, 0.f) << "no tremble at half speed";
+  Seconds(2.0);  // at the top speed
+  EXPECT_NEAR(cam->noise.amplitudeGain, shake->Speed_shakeAmplitude, 1e-4f);
+  EXPECT_GT(cam->noise.frequencyGain, 0.f);
+  shake->CrashShakeCam();
+  EXPECT_NEAR(cam->noise.amplitudeGain, shake->Crash_shakeAmplitude + shake->Speed_shakeAmplitude, 1e-3f)
+      << "the crash shake adds to the tremble";
+  Frames(2);
+  EXPECT_NEAR(cam->noise.amplitudeGain, shake->Crash_shakeAmplitude + shake->Speed_shakeAmplitude, 1e-3f)
+      << "and the tremble does not overwrite the crash";
+  Seconds(0.5);
+  EXPECT_NEAR(cam->noise.amplitudeGain, shake->Speed_shakeAmplitude, 1e-4f) << "the crash's shake ended";
+  comfort::SetCameraShake(false);
+  Frames(1);
+  EXPECT_FLOAT_EQ(cam->noise.amplitudeGain, 0.f) << "camera shake off: no tremble";
+  comfort::SetCameraShake(true);
+  InputFeed::ReleaseKey(KeyCode::Space);
+  Seconds(2.5);
+  EXPECT_FLOAT_EQ(cam->noise.amplitudeGain, 0.f) << "stopped";
 }
 
 class TramSpawnTest : public GameTest {};
