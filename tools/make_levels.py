@@ -531,6 +531,30 @@ def make_level(number, bonus=False):
                 ]))
         d += rng.uniform(9, 14)
 
+    # The overhead line's poles: one every 20 m on the track's right, its
+    # bracket reaching over the track, each passing over the tram for a sense
+    # of speed. Kept off stations and crossings; no random draws, so the rest
+    # of the scenery stays as it was.
+    d = 12.0
+    while d < end * L:
+        (x, z), h = track.sample(d)
+        rx, rz = right_of(h)
+        px, pz = x + rx * 3.0, z + rz * 3.0
+        near_lane = any(
+            abs((px - lx) * lrx + (pz - lz) * lrz) < 80
+            and math.hypot(px - lx - ((px - lx) * lrx + (pz - lz) * lrz) * lrx,
+                           pz - lz - ((px - lx) * lrx + (pz - lz) * lrz) * lrz) < half + 1.5
+            for lx, lz, lrx, lrz, half in lanes)
+        near_block = any(math.hypot(px - bx, pz - bz) < br + 0.5 for bx, bz, br in blocked if br >= 5)
+        if not near_lane and not near_block and track.distance_to(px, pz) > 2.6:
+            scenery.append(obj("Line Pole %d" % int(d), (px, 0, pz), (0, yaw_deg(h), 0), children=[
+                mesh_obj("Pole", "Cylinder", "Lamp", (0, 2.8, 0), (0.18, 2.8, 0.18)),
+                mesh_obj("Bracket", "Cube", "Lamp", (-1.55, 5.3, 0), (3.3, 0.12, 0.12)),
+                mesh_obj("Stay", "Cube", "Lamp", (-0.8, 4.9, 0), (1.7, 0.08, 0.08), (0, 0, -28)),
+                mesh_obj("Hanger", "Cube", "Rail", (-3.0, 5.05, 0), (0.06, 0.5, 0.06)),
+            ]))
+        d += 20.0
+
     level_name = ("BLevel %d" if bonus else "Level %d") % number
     root_extra = []
     if train_paths:
