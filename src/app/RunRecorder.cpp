@@ -223,7 +223,10 @@ void RunRecorder::TakePrefWrites() {
 void RunRecorder::TrackLevel() {
   LevelManager* manager = LevelManager::Instance.get();
   engine::GameObject* level = manager ? manager->_currentLevel.get() : nullptr;
-  if (current_ && levelObject_.get() != level) {
+  // A level that went away reads null through its handle, as does the
+  // manager's when no level followed (a damaged next level): both null is
+  // a level gone, not the same level still on screen.
+  if (current_ && (!level || levelObject_.get() != level)) {
     Level& l = levels_.back();
     if (l.outcome.empty()) {
       l.outcome = "left";

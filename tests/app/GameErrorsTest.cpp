@@ -119,6 +119,27 @@ TEST_F(GameErrorsTest, DamagedContentStopsTheRunAtOnceNamingTheFile) {
   }
 }
 
+// A damaged level after the first: the first is played and recorded, then
+// the run ends on the error with the report written.
+TEST_F(GameErrorsTest, ADamagedLaterLevelEndsTheRunWithTheReportWritten) {
+  const fs::path content = CopyContent("content");
+  std::ofstream(content / "Resources/LEVEL/Level 2.json", std::ios::trunc) << "";
+  app::AppOptions o;
+  o.contentDir = content.string();
+  o.dataDir = (root / "data").string();
+  o.autoplay = true;
+  o.autoplayLevels = 2;
+  const Run r = RunHeadless(o);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.stderrText.find("error: " + (content / "Resources/LEVEL/Level 2.json").string() + ": "),
+            std::string::npos)
+      << r.stderrText;
+  ASSERT_TRUE(r.report.is_object()) << r.stderrText;
+  EXPECT_FALSE(r.report["run"]["ok"].get<bool>());
+  ASSERT_GE(r.report["levels"].size(), 1u);
+  EXPECT_EQ(r.report["levels"][0]["outcome"], "won");
+}
+
 TEST_F(GameErrorsTest, UnreadableSettingsAndAnUnwritableDataFolderAreSaidAndTheGamePlaysOn) {
   const fs::path content = CopyContent("content");
   std::ofstream(content / "settings.json", std::ios::trunc) << "{";
