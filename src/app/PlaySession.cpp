@@ -135,7 +135,7 @@ int PlaySession::End(int framesRun, bool cutShort) {
     for (auto& [key, value] : recorded.items()) report[key] = value;
     for (auto& [key, value] : extraSections_.items()) report[key] = value;
     std::string error;
-    if (!WriteFileAtomically(options_.report, report.dump(2) + "\n", "report", error)) {
+    if (!WriteFileAtomically(options_.report, report.dump(2) + "\n", error)) {
       std::cerr << "tramline: the report was not written: " << error << "\n";
       status = 1;
     }

@@ -1,5 +1,6 @@
 #include "platform/desktop/text/FontShelf.h"
 
+#include "platform/engine/content/Resources.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Debug.h"
 
@@ -31,8 +32,17 @@ OutlineFont* FontShelf::FontFor(const std::string& contentFile, engine::FontStyl
   const bool bold = style == engine::FontStyle::Bold || style == engine::FontStyle::BoldAndItalic;
   const bool italic = style == engine::FontStyle::Italic || style == engine::FontStyle::BoldAndItalic;
   OutlineFont* font = nullptr;
-  if (!contentFile.empty())
+  if (!contentFile.empty() && !engine::Resources::IsSafePath(contentFile)) {
+    // Content names its fonts inside the content folder, as every other path it holds.
+    if (!reported_[contentFile]) {
+      reported_[contentFile] = true;
+      engine::Debug::LogWarning("Font \"" + contentFile +
+                                "\" is refused: it must stay inside the content folder; texts using it fall back "
+                                "to the default font");
+    }
+  } else if (!contentFile.empty()) {
     font = Open((engine::Application::contentPath() / contentFile).string(), size, bold, italic);
+  }
   if (!font) font = Open(bold ? kBold : kRegular, size, false, italic);
   if (!font && bold) font = Open(kRegular, size, true, italic);
   return font;

@@ -8,6 +8,8 @@
 #include <unordered_map>
 
 #include "platform/engine/content/TemplateCopies.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/LocalFiles.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/PlayerErrors.h"
@@ -237,16 +239,13 @@ std::string ParserWords(const Json::exception& e) {
 }  // namespace
 
 bool ContentLoader::ParseFile(const std::string& fsPath, Json& out, std::vector<ContentError>& errors) {
-  std::ifstream in(fsPath, std::ios::binary);
-  if (!in) {
-    std::error_code ec;
-    errors.push_back({fsPath, "(file)", std::filesystem::exists(fsPath, ec) ? "cannot be opened" : "is missing"});
+  std::string text, why;
+  if (!ReadContentFile(Application::contentPath(), fsPath, kMaxContentFileBytes, text, why)) {
+    errors.push_back({fsPath, "(file)", why});
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
   try {
-    out = Json::parse(ss.str());
+    out = Json::parse(text);
   } catch (const Json::parse_error& e) {
     errors.push_back({fsPath, "(byte " + std::to_string(e.byte) + ")", "malformed JSON: " + ParserWords(e)});
     return false;
