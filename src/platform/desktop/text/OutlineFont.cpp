@@ -39,6 +39,8 @@ std::string Reason(FT_Error e) {
     case FT_Err_Cannot_Open_Resource:
       return "the file cannot be read";
     case FT_Err_Unknown_File_Format:
+    // What the library says of a file read into memory too short for any font's header.
+    case FT_Err_Invalid_Stream_Operation:
       return "not a font file";
     case FT_Err_Invalid_File_Format:
       return "a damaged font file";
