@@ -384,10 +384,11 @@ GameObject* FromPrefab(const std::shared_ptr<Prefab>& prefab, Transform* parent)
   }
   if (TooDeep(prefab->file)) return nullptr;
   auto& copies = World::Get().GetSystem<TemplateCopies>();
-  if (!copies.Allow(prefab->file)) return nullptr;
+  std::vector<std::string> chain;
+  if (!copies.Allow(prefab->file, chain)) return nullptr;
   std::vector<ContentError> errors;
   GameObject* go = ContentLoader::LoadTree(prefab->tree, prefab->file, parent, errors);
-  copies.Add(prefab->file, go);
+  copies.Add(prefab->file, go, std::move(chain));
   // A damaged template stops the game working: the player hears of it in every build.
   for (auto& e : errors)
     PlayerErrors::Report(ErrorEffect::Stops, e.file, "the template is damaged: " + e.path + ": " + e.reason);
@@ -403,11 +404,12 @@ GameObject* FromLive(const GameObject* original, Transform* parent) {
   if (TooDeep("the object \"" + original->name + "\"")) return nullptr;
   auto& copies = World::Get().GetSystem<TemplateCopies>();
   const std::string origin = copies.OriginOf(original);
-  if (!copies.Allow(origin)) return nullptr;
+  std::vector<std::string> chain;
+  if (!copies.Allow(origin, chain)) return nullptr;
   std::vector<ContentError> errors;
   GameObject* go = ContentLoader::LoadTree(ContentLoader::SaveTree(original), "(copy of " + original->name + ")",
                                            parent, errors);
-  copies.Add(origin, go);
+  copies.Add(origin, go, std::move(chain));
   for (auto& e : errors) Debug::LogWarning("Content error: " + e.ToString());
   if (go) go->name += "(Clone)";
   return go;
