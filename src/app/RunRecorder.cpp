@@ -151,8 +151,8 @@ void RunRecorder::FoldIntoTotals() {
 
 RunRecorder::Totals RunRecorder::totals() const {
   Totals t = folded_;
-  for (size_t i = 0; i < levels_.size(); ++i)
-    if (!(current_ && i + 1 == levels_.size())) ++t.levelOutcomes[levels_[i].outcome];
+  // The level on screen counts by its outcome so far ("" while it has none).
+  for (const Level& l : levels_) ++t.levelOutcomes[l.outcome];
   for (auto& b : broadcasts_) ++t.broadcasts[b.name];
   t.analytics += long(analyticsCount());
   t.panels += long(panels_.size());
