@@ -12,6 +12,7 @@
 #include "app/ReportFile.h"
 #include "app/RunRecorder.h"
 #include "app/ScriptPlayer.h"
+#include "platform/analytics_sdk/Service.h"
 #include "platform/engine/time/Time.h"
 
 namespace app {
@@ -133,6 +134,8 @@ int PlaySession::End(int framesRun, bool cutShort) {
     report["run"] = run;
     const nlohmann::ordered_json recorded = recorder_->ToJson();
     for (auto& [key, value] : recorded.items()) report[key] = value;
+    if (auto service = platform::analytics::Service::Current(); service && service->outbox())
+      report["analyticsOutbox"] = {{"pending", service->outbox()->Size()}, {"dropped", service->outbox()->Dropped()}};
     for (auto& [key, value] : extraSections_.items()) report[key] = value;
     std::string error;
     if (!WriteFileAtomically(options_.report, report.dump(2) + "\n", error)) {
