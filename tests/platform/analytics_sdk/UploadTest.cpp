@@ -151,6 +151,32 @@ TEST_F(UploadTest, CollectorDownIsRetriedAfterPausesThatDoubleUpToTheCap) {
   EXPECT_EQ(OutboxRecords(data.path()).size(), 1u);
 }
 
+// A collector that redirects the upload has not taken the events: they stay
+// in the outbox, whatever the address redirected to answers.
+TEST_F(UploadTest, ARedirectedUploadIsNotDeliveredAndTheEventsStay) {
+  LoopbackHttpServer elsewhere;
+  ASSERT_TRUE(elsewhere.ok());
+  elsewhere.Respond(CannedResponse::Ok());
+  size_t waiting = 0;  // the outbox is shared by the cases
+  for (int status : {301, 302, 303, 307, 308}) {
+    SCOPED_TRACE(status);
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.ok());
+    server.Respond(CannedResponse::Redirect(status, elsewhere.Url("/other")));
+    PauseLog pauses;
+    auto c = ConfigFor(server);
+    c.backoffSleep = pauses.Sleeper();
+    Configure(c);
+    for (int i = 0; i < 3; ++i) Analytics::LogEvent("e" + std::to_string(i));
+    ASSERT_TRUE(WaitUntil([&] { return pauses.Get().size() >= 2; }));
+    platform::analytics::Shutdown();
+    waiting += 3;
+    EXPECT_EQ(OutboxRecords(data.path()).size(), waiting) << "the events wait for the collector";
+    for (auto& r : server.Requests()) EXPECT_EQ(r.method, "POST");
+  }
+  EXPECT_TRUE(elsewhere.Requests().empty()) << "the redirect is not followed";
+}
+
 TEST_F(UploadTest, BackoffStartsOverAfterASuccessfulUpload) {
   LoopbackHttpServer server;
   ASSERT_TRUE(server.ok());
