@@ -9,6 +9,7 @@
 #include "app/AppOptions.h"
 #include "app/HeadlessRunner.h"
 #include "platform/engine/core/Application.h"
+#include "platform/engine/prefs/DataFolderLock.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/prefs/SqlitePrefsStore.h"
 #include "support/ScratchFolder.h"
@@ -138,6 +139,43 @@ TEST_F(GameErrorsTest, ADamagedLaterLevelEndsTheRunWithTheReportWritten) {
   EXPECT_FALSE(r.report["run"]["ok"].get<bool>());
   ASSERT_GE(r.report["levels"].size(), 1u);
   EXPECT_EQ(r.report["levels"][0]["outcome"], "won");
+}
+
+// One running game per data folder: a second copy says so, ends at once
+// with status 1 and touches neither the save nor the outbox.
+TEST_F(GameErrorsTest, ASecondCopyOnTheSameDataFolderSaysSoAndEnds) {
+  const fs::path data = root / "data";
+  fs::create_directories(data);
+  {
+    auto saved = engine::SqlitePrefsStore::Open(data / "prefs.db");
+    ASSERT_TRUE(saved.store) << saved.error;
+    saved.store->Set("coinsIndex", 2331);
+  }
+  const std::string before = ReadText(data / "prefs.db");
+  bool other = false;
+  auto first = engine::DataFolderLock::Acquire(data, other);  // the copy already running
+  ASSERT_TRUE(first);
+  ASSERT_FALSE(other);
+
+  app::AppOptions o;
+  o.dataDir = data.string();
+  o.autoplay = true;
+  const Run r = RunHeadless(o);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.stderrText.find("error: " + data.string() + ": another copy of the game is running on this data folder"),
+            std::string::npos)
+      << r.stderrText;
+  EXPECT_LT(r.report["run"]["frames"].get<int>(), 2);
+  EXPECT_TRUE(ReadText(data / "prefs.db") == before);
+  EXPECT_FALSE(fs::exists(data / "analytics_outbox.jsonl"));
+
+  // Once the first copy has gone, the folder is free again.
+  first.reset();
+  o.autoplay = false;
+  o.frames = 30;
+  const Run again = RunHeadless(o);
+  EXPECT_EQ(again.status, 0) << again.stderrText;
+  EXPECT_EQ(again.stderrText.find("another copy"), std::string::npos);
 }
 
 TEST_F(GameErrorsTest, UnreadableSettingsAndAnUnwritableDataFolderAreSaidAndTheGamePlaysOn) {
