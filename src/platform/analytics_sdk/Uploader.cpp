@@ -27,6 +27,7 @@ void Uploader::Wake() {
 }
 
 void Uploader::Stop() {
+  abandon_ = true;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -86,6 +87,7 @@ void Uploader::Loop() {
     // redirect would fetch another address without the body, and its 200
     // would drop events nobody received.
     request.followRedirects = false;
+    request.shouldAbort = [this] { return abandon_.load(); };
     request.body = "[";
     std::vector<std::string> ids;
     ids.reserve(batch.size());

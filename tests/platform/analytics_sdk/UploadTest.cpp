@@ -10,6 +10,7 @@
 
 #include "SdkTestSupport.h"
 #include "platform/analytics_sdk/Analytics.h"
+#include "platform/analytics_sdk/RemoteConfig.h"
 
 namespace {
 
@@ -175,6 +176,38 @@ TEST_F(UploadTest, ARedirectedUploadIsNotDeliveredAndTheEventsStay) {
     for (auto& r : server.Requests()) EXPECT_EQ(r.method, "POST");
   }
   EXPECT_TRUE(elsewhere.Requests().empty()) << "the redirect is not followed";
+}
+
+// Quitting while the collector or the remote configuration never answers
+// gives the requests up at once instead of waiting out their time-out; the
+// events stay for the next launch.
+TEST_F(UploadTest, QuittingDoesNotWaitForARequestThatNeverAnswers) {
+  for (const char* which : {"collector", "remote config"}) {
+    SCOPED_TRACE(which);
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.ok());
+    server.Respond(CannedResponse::Never());
+    auto c = Config();
+    c.requestTimeoutSeconds = 120;
+    if (std::string(which) == "collector")
+      c.collectorUrl = server.Url("/collect");
+    else
+      c.remoteConfigUrl = server.Url("/config");
+    Configure(c);
+    if (c.collectorUrl.empty())
+      platform::analytics::RemoteConfig::DefaultInstance()->FetchAsync(0, nullptr);
+    else
+      Analytics::LogEvent("waiting");
+    ASSERT_TRUE(server.WaitForRequests(1, std::chrono::seconds(20)));
+    const auto start = std::chrono::steady_clock::now();
+    platform::analytics::Shutdown();
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Far below the request's own two minutes, with room for a loaded machine.
+    EXPECT_LT(took, 20.0);
+    if (!c.collectorUrl.empty()) {
+      EXPECT_EQ(OutboxRecords(data.path()).size(), 1u);
+    }
+  }
 }
 
 TEST_F(UploadTest, BackoffStartsOverAfterASuccessfulUpload) {
