@@ -178,6 +178,58 @@ TEST_F(GameErrorsTest, ASecondCopyOnTheSameDataFolderSaysSoAndEnds) {
   EXPECT_EQ(again.stderrText.find("another copy"), std::string::npos);
 }
 
+// A level the tram cannot drive: no track, too few points, or points that
+// are no finite number (1e300 is past what a float holds). The run ends at
+// once naming the level, in a release build too, rather than a level that
+// never starts.
+TEST_F(GameErrorsTest, ALevelWithoutADrivableTrackSaysSo) {
+  struct Case {
+    const char* name;
+    nlohmann::json points;  // null: the track component is removed
+    const char* said;
+  };
+  const Case cases[] = {
+      {"no track", nullptr, "the level cannot be played: the level has no track"},
+      {"one point", nlohmann::json::parse("[[0, 0, 0]]"),
+       "the level cannot be played: the track has 1 point; it needs at least 2"},
+      {"a point past a float", nlohmann::json::parse("[[0, 0, 0], [1e300, 0, 5], [0, 0, 10]]"),
+       "the level cannot be played: point 1 of the track is not a finite number"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path content = CopyContent("content" + std::to_string(++n));
+    const fs::path file = content / "Resources/LEVEL/Level 1.json";
+    nlohmann::json level = nlohmann::json::parse(ReadText(file));
+    for (auto& child : level["children"])
+      if (child["name"] == "Track") {
+        auto& comps = child["components"];
+        for (size_t i = 0; i < comps.size(); ++i)
+          if (comps[i]["type"] == "TrackSpline") {
+            if (c.points.is_null()) {
+              comps.erase(i);
+              for (auto& rc : level["components"])
+                if (rc["type"] == "LevelRefrence") rc["fields"].erase("splineComputer");
+            } else {
+              comps[i]["fields"]["points"] = c.points;
+            }
+            break;
+          }
+      }
+    std::ofstream(file, std::ios::trunc) << level.dump();
+    app::AppOptions o;
+    o.contentDir = content.string();
+    o.dataDir = (root / ("data" + std::to_string(n))).string();
+    o.autoplay = true;
+    const Run r = RunHeadless(o);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.stderrText.find("error: " + file.string() + ": " + c.said), std::string::npos) << r.stderrText;
+    ASSERT_TRUE(r.report.is_object());
+    EXPECT_LT(r.report["run"]["frames"].get<int>(), 700);
+    fs::remove_all(content);
+  }
+}
+
 TEST_F(GameErrorsTest, UnreadableSettingsAndAnUnwritableDataFolderAreSaidAndTheGamePlaysOn) {
   const fs::path content = CopyContent("content");
   std::ofstream(content / "settings.json", std::ios::trunc) << "{";
