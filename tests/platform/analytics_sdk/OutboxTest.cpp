@@ -2,6 +2,7 @@
 
 #include "SdkTestSupport.h"
 #include "platform/analytics_sdk/Analytics.h"
+#include "platform/analytics_sdk/DurableFile.h"
 #include "platform/analytics_sdk/Outbox.h"
 
 namespace {
