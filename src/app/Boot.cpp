@@ -1,5 +1,7 @@
 #include "app/Boot.h"
 
+#include <filesystem>
+
 #include "app/GameTypes.h"
 #include "app/WatchedPrefsStore.h"
 #include "platform/ads_sdk/HouseNetwork.h"
@@ -9,6 +11,7 @@
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/PlayerErrors.h"
+#include "platform/engine/prefs/DataFolderLock.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/physics/LayerMask.h"
 #include "platform/engine/core/SceneManager.h"
@@ -31,6 +34,12 @@ void ApplyOptions(const AppOptions& options) {
 }
 
 namespace {
+// The data folder this game holds while it runs.
+std::unique_ptr<engine::DataFolderLock>& HeldFolder() {
+  static std::unique_ptr<engine::DataFolderLock> lock;
+  return lock;
+}
+
 void ConfigureAnalytics() {
   platform::analytics::ServiceConfig c;
   c.dataFolder = engine::Application::persistentDataPath();
@@ -49,7 +58,25 @@ std::unique_ptr<engine::World> Boot(const AppOptions& options, std::unique_ptr<e
   // What an earlier session of this process met is not this one's trouble.
   engine::PlayerErrors::Clear();
   ApplyOptions(options);
-  OpenWatchedPrefs(engine::Application::persistentDataPath());
+  const std::filesystem::path dataDir = engine::Application::persistentDataPath();
+  // An earlier session of this process that was not shut down let go of it.
+  HeldFolder().reset();
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  bool heldByOther = false;
+  HeldFolder() = engine::DataFolderLock::Acquire(dataDir, heldByOther);
+  if (heldByOther) {
+    // The save and the outbox are the other copy's: this one touches
+    // neither, says so and ends before the first frame.
+    engine::PlayerPrefs::UseStore(std::make_unique<engine::MemoryPrefsStore>());
+    RegisterAllTypes();
+    auto world = std::make_unique<engine::World>(std::move(clock));
+    engine::PlayerErrors::Report(engine::ErrorEffect::Stops, dataDir.string(),
+                                 "another copy of the game is running on this data folder; close it first, or "
+                                 "give this one a folder of its own with --data-dir");
+    return world;
+  }
+  OpenWatchedPrefs(dataDir);
   RegisterAllTypes();
   ConfigureAnalytics();
   if (auto layers = engine::Settings::GetSection("physics.layers"); !layers.is_null()) engine::LayerMask::LoadNames(layers);
@@ -72,6 +99,7 @@ void Shutdown(std::unique_ptr<engine::World>& world) {
   engine::PlayerPrefs::Save();
   world.reset();
   platform::analytics::Shutdown();
+  HeldFolder().reset();
 }
 
 }  // namespace app

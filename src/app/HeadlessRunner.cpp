@@ -11,6 +11,7 @@
 #include "platform/engine/core/PlayerErrors.h"
 #include "platform/engine/core/SceneManager.h"
 #include "platform/engine/core/Screen.h"
+#include "platform/engine/core/TerminalText.h"
 
 namespace app {
 
@@ -72,7 +73,7 @@ int RunHeadless(const AppOptions& options) {
       if (!soak->Passed()) status = 1;
     }
   } else if (stop) {
-    std::cerr << "tramline: the game cannot go on: " << stop->Text() << "\n";
+    std::cerr << "tramline: the game cannot go on: " << engine::TerminalSafe(stop->Text()) << "\n";
     status = 1;
   } else {
     std::cout << "Ran " << frame << " frames headless; scene \"" << engine::SceneManager::GetActiveScene().name

@@ -92,7 +92,7 @@ std::string InputRecording::Script(int endFrame) const {
 }
 
 bool InputRecording::Write(const std::string& path, int endFrame, std::string& error) const {
-  return WriteFileAtomically(path, Script(endFrame), "recording", error);
+  return WriteFileAtomically(path, Script(endFrame), error);
 }
 
 }  // namespace app

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/engine/core/LocalFiles.h"
+
 namespace app {
 namespace {
 
@@ -335,16 +337,14 @@ ScriptParseResult ParseInputScript(const std::string& text, const std::string& f
 }
 
 ScriptParseResult LoadInputScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text, why;
+  if (!engine::ReadRegularFile(path, engine::kMaxScriptFileBytes, text, why)) {
     ScriptParseResult r;
     r.script.file = path;
-    r.errors.push_back(path + ": cannot read the script");
+    r.errors.push_back(path + ": the script " + why);
     return r;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseInputScript(text.str(), path);
+  return ParseInputScript(text, path);
 }
 
 }  // namespace app

@@ -12,6 +12,8 @@
 #include "app/ReportFile.h"
 #include "app/RunRecorder.h"
 #include "app/ScriptPlayer.h"
+#include "platform/analytics_sdk/Service.h"
+#include "platform/engine/core/TerminalText.h"
 #include "platform/engine/time/Time.h"
 
 namespace app {
@@ -23,7 +25,7 @@ std::unique_ptr<PlaySession> PlaySession::Create(const AppOptions& options, std:
     ScriptParseResult parsed = LoadInputScript(options.script);
     if (!parsed.errors.empty()) {
       errors.clear();
-      for (auto& e : parsed.errors) errors += e + "\n";
+      for (auto& e : parsed.errors) errors += engine::TerminalSafe(e) + "\n";
       return nullptr;
     }
     s->input_ = std::make_unique<PlayerInput>();
@@ -133,9 +135,11 @@ int PlaySession::End(int framesRun, bool cutShort) {
     report["run"] = run;
     const nlohmann::ordered_json recorded = recorder_->ToJson();
     for (auto& [key, value] : recorded.items()) report[key] = value;
+    if (auto service = platform::analytics::Service::Current(); service && service->outbox())
+      report["analyticsOutbox"] = {{"pending", service->outbox()->Size()}, {"dropped", service->outbox()->Dropped()}};
     for (auto& [key, value] : extraSections_.items()) report[key] = value;
     std::string error;
-    if (!WriteFileAtomically(options_.report, report.dump(2) + "\n", "report", error)) {
+    if (!WriteFileAtomically(options_.report, report.dump(2) + "\n", error)) {
       std::cerr << "tramline: the report was not written: " << error << "\n";
       status = 1;
     }
@@ -149,7 +153,7 @@ int PlaySession::End(int framesRun, bool cutShort) {
   if (script_) std::cout << "  script: " << script_->script().file << "\n";
   std::cout << recorder_->Summary();
   if (Drives()) std::cout << "  result: " << (ok ? "ok" : failure) << "\n";
-  if (!ok) std::cerr << "tramline: " << failure << "\n";
+  if (!ok) std::cerr << "tramline: " << engine::TerminalSafe(failure) << "\n";
   if (!options_.report.empty() && status == 0) std::cout << "  report: " << options_.report << "\n";
   if (!options_.record.empty() && status == 0) std::cout << "  recording: " << options_.record << "\n";
   return status;

@@ -151,8 +151,8 @@ void RunRecorder::FoldIntoTotals() {
 
 RunRecorder::Totals RunRecorder::totals() const {
   Totals t = folded_;
-  for (size_t i = 0; i < levels_.size(); ++i)
-    if (!(current_ && i + 1 == levels_.size())) ++t.levelOutcomes[levels_[i].outcome];
+  // The level on screen counts by its outcome so far ("" while it has none).
+  for (const Level& l : levels_) ++t.levelOutcomes[l.outcome];
   for (auto& b : broadcasts_) ++t.broadcasts[b.name];
   t.analytics += long(analyticsCount());
   t.panels += long(panels_.size());
@@ -223,7 +223,10 @@ void RunRecorder::TakePrefWrites() {
 void RunRecorder::TrackLevel() {
   LevelManager* manager = LevelManager::Instance.get();
   engine::GameObject* level = manager ? manager->_currentLevel.get() : nullptr;
-  if (current_ && levelObject_.get() != level) {
+  // A level that went away reads null through its handle, as does the
+  // manager's when no level followed (a damaged next level): both null is
+  // a level gone, not the same level still on screen.
+  if (current_ && (!level || levelObject_.get() != level)) {
     Level& l = levels_.back();
     if (l.outcome.empty()) {
       l.outcome = "left";

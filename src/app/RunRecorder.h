@@ -106,7 +106,9 @@ class RunRecorder {
   // same size however long the run. ToJson and Summary then give totals.
   void KeepTotalsOnly();
   struct Totals {
-    std::map<std::string, long> levelOutcomes;  // of levels no longer on screen
+    // How each level loaded ended: the last outcome of each (a fail then a
+    // revive and a win is a win); "" for the level on screen with none yet.
+    std::map<std::string, long> levelOutcomes;
     std::map<std::string, long> broadcasts;
     long analytics = 0;
     long panels = 0;

@@ -121,7 +121,7 @@ void SoakRun::AfterFrame() {
   if (level && !levelEnded_) {
     if (!level->outcome.empty()) {
       levelEnded_ = true;
-      LevelEnded(level->outcome);
+      LevelEnded();
     } else if (++levelFrames_ > levelBudget_) {
       stuck_ = level->templateName + " (level " + std::to_string(level->shownNumber) + ", the " +
                std::to_string(levelSeen_) + ". loaded) had no win or fail after " + std::to_string(levelBudget_) +
@@ -138,9 +138,8 @@ void SoakRun::AfterFrame() {
   }
 }
 
-void SoakRun::LevelEnded(const std::string& outcome) {
+void SoakRun::LevelEnded() {
   ++levelsEnded_;
-  ++outcomes_[outcome];
   CheckLedger("after level " + std::to_string(levelsEnded_));
   if (levelsEnded_ == referenceLevel_) {
     rssReference_ = ResidentBytes();
@@ -213,10 +212,11 @@ nlohmann::ordered_json SoakRun::ToJson() const {
   j["levelsAsked"] = options_.autoplayLevels;
   j["levelsEnded"] = levelsEnded_;
   j["levelsLoaded"] = recorder_.levelsStarted();
-  nlohmann::ordered_json outcomes = nlohmann::ordered_json::object();
-  for (auto& [k, n] : outcomes_) outcomes[k] = n;
-  j["outcomes"] = outcomes;
   const RunRecorder::Totals t = recorder_.totals();
+  // Counted as the run report counts them, from the same record.
+  nlohmann::ordered_json outcomes = nlohmann::ordered_json::object();
+  for (auto& [k, n] : t.levelOutcomes) outcomes[k.empty() ? "unfinished" : k] = n;
+  j["outcomes"] = outcomes;
   j["ads"] = {{"asked", t.adsAsked},
               {"shown", t.adsShown},
               {"failed", t.adsNotShown},
@@ -254,13 +254,14 @@ std::string SoakRun::Summary() const {
     out << "  error: " << startError_ << "\n  result: failed\n";
     return out.str();
   }
-  out << "  levels played: " << levelsEnded_ << " of " << options_.autoplayLevels << " (";
+  out << "  levels played: " << levelsEnded_ << " of " << options_.autoplayLevels << "; "
+      << recorder_.levelsStarted() << " level loads (";
   std::string sep;
-  for (auto& [k, n] : outcomes_) {
-    out << sep << k << " " << n;
+  for (auto& [k, n] : t.levelOutcomes) {
+    out << sep << (k.empty() ? "unfinished" : k) << " " << n;
     sep = ", ";
   }
-  out << "), " << recorder_.levelsStarted() << " level loads\n";
+  out << ")\n";
   out << "  ads: " << t.adsAsked << " asked, " << t.adsShown << " shown, " << t.adsNotShown << " failed, "
       << t.adsRewarded << " rewarded; " << t.adsUnasked << " shown unasked (app-open)\n";
   out << "  faults injected: " << (plan_ ? plan_->injectedTotal() : 0);

@@ -50,7 +50,7 @@ class SoakRun {
   std::string Summary() const;
 
  private:
-  void LevelEnded(const std::string& outcome);
+  void LevelEnded();
   void CheckLedger(const std::string& when);
   std::string OnScreen() const;
 
@@ -67,7 +67,6 @@ class SoakRun {
   int levelFrames_ = 0;  // frames the current level has run without an outcome
   double overlaySince_ = -1;
   int levelsEnded_ = 0;
-  std::map<std::string, int> outcomes_;  // first outcome of each level
 
   bool ledgerAvailable_ = false;
   int ledgerChecks_ = 0;

@@ -1,12 +1,15 @@
 #include "economy/CoinLedger.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <climits>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "platform/engine/core/Debug.h"
+#include "platform/engine/core/PlayerErrors.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
 
 using engine::PlayerPrefs;
@@ -43,6 +46,10 @@ struct State {
   bool recentDamaged = false;
   int balance = 0;        // the stored balance as the game reads it
   bool balanceKey = false;
+  // The balance key holds no whole number (a damaged type, a value out of
+  // range): it reads as 0, which is no known balance.
+  bool balanceDamaged = false;
+  std::optional<long long> balanceText;  // what a damaged balance still says, when it says a count
 };
 
 // A whole number ≥ 0 written as decimal text; `what` names what is wrong.
@@ -101,6 +108,13 @@ State Read() {
   State s;
   s.balanceKey = PlayerPrefs::HasKey(kBalanceKey);
   s.balance = PlayerPrefs::GetInt(kBalanceKey, 0);
+  s.balanceDamaged = s.balanceKey && s.balance == 0 && PlayerPrefs::GetInt(kBalanceKey, 1) == 1;
+  if (s.balanceDamaged) {
+    std::string what;
+    if (auto v = ReadCount(kBalanceKey, what)) s.balanceText = v;
+    const float f = PlayerPrefs::GetFloat(kBalanceKey, -1.f);
+    if (!s.balanceText && std::isfinite(f) && f >= 0) s.balanceText = (long long)f;
+  }
   for (const char* key : {kStartKey, kCreditsKey, kSpendsKey, kEntriesKey})
     if (PlayerPrefs::HasKey(key)) s.present = true;
   if (!s.present) return s;
@@ -126,7 +140,28 @@ long long Expected(const State& s) { return s.start + s.credits - s.spends; }
 PrefWrites Repair(State& s) {
   PrefWrites writes;
   bool rebase = false;
-  if (s.balance < 0) {
+  if (s.balanceDamaged) {
+    // Of what is still known, the larger is kept: a player never loses coins
+    // to a damaged value.
+    const bool ledgerSound = s.present && s.damage.empty() && Expected(s) >= 0;
+    long long keep = 0;
+    std::string from = "nothing else is known, so it starts again from 0";
+    if (ledgerSound) {
+      keep = Expected(s);
+      from = "its ledger's " + std::to_string(keep) + " coins are kept";
+    }
+    if (s.balanceText && *s.balanceText > keep) {
+      keep = *s.balanceText;
+      from = "the " + std::to_string(keep) + " coins it still reads as are kept";
+    }
+    keep = std::min<long long>(keep, INT_MAX);
+    engine::PlayerErrors::Report(engine::ErrorEffect::Degrades, engine::PlayerPrefs::StoreDescription(),
+                                 "the coin balance \"coinsIndex\" is damaged; " + from);
+    s.balance = int(keep);
+    s.balanceDamaged = false;
+    writes.emplace_back(kBalanceKey, s.balance);
+    if (!ledgerSound || Expected(s) != keep) rebase = true;
+  } else if (s.balance < 0) {
     engine::Debug::LogWarning("CoinLedger: the stored balance \"coinsIndex\" is " + std::to_string(s.balance) +
                               ", below 0; it holds no coins and is set to 0, and the ledger starts again from 0");
     s.balance = 0;

@@ -9,6 +9,7 @@
 #include "platform/engine/core/Random.h"
 #include "platform/engine/content/Resources.h"
 #include "platform/engine/core/Transform.h"
+#include "world/LevelRefrence.h"
 
 using engine::PlayerPrefs;
 
@@ -86,6 +87,16 @@ void LevelManager::LoadLevelAssets() {
     return;
   }
   _currentLevel = engine::Instantiate(prefab);
+  // A level whose tram has no track to run on cannot be played: said in
+  // every build, rather than a level that never starts.
+  auto* ref = _currentLevel ? _currentLevel->GetComponent<LevelRefrence>() : nullptr;
+  auto* track = ref ? ref->splineComputer.get() : nullptr;
+  const std::string why = !_currentLevel ? std::string()
+                          : !track       ? std::string("the level has no track")
+                                         : track->Unplayable();
+  if (!why.empty())
+    engine::PlayerErrors::Report(engine::ErrorEffect::Stops, engine::Resources::Root() + "/" + path + ".json",
+                                 "the level cannot be played: " + why);
 }
 
 void LevelManager::Awake() { Instance = this; }

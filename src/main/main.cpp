@@ -6,6 +6,7 @@
 #include "app/AppOptions.h"
 #include "app/HeadlessRunner.h"
 #include "platform/engine/core/Debug.h"
+#include "platform/engine/core/TerminalText.h"
 
 #if defined(TRAMLINE_HAS_DESKTOP) && __has_include("app/desktop/DesktopApp.h")
 #include "app/desktop/DesktopApp.h"
@@ -24,7 +25,7 @@ bool HasDisplay() {
 int main(int argc, char** argv) {
   app::AppOptions options = app::ParseOptions(argc, argv);
   if (!options.errors.empty()) {
-    for (auto& e : options.errors) std::cerr << "tramline: " << e << "\n";
+    for (auto& e : options.errors) std::cerr << "tramline: " << engine::TerminalSafe(e) << "\n";
     std::cerr << "Try tramline --help\n";
     return 2;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <optional>
 
 #include "platform/engine/core/Debug.h"
@@ -27,13 +28,34 @@ std::optional<KeyCode> KeyNamed(const std::string& name) {
 
 }  // namespace
 
-bool CameraShakeOn() { return PlayerPrefs::GetInt(kCameraShakeKey, 1) != 0; }
+namespace {
+// A setting read on every frame is read from the store only when it changed:
+// the store may be slow, and its value large.
+struct CachedFlag {
+  const char* key;
+  int fallback;
+  uint64_t stamp = UINT64_MAX;
+  bool on = false;
+  bool Get() {
+    const uint64_t now = PlayerPrefs::ChangeStamp(key);
+    if (now != stamp) {
+      stamp = now;
+      on = PlayerPrefs::GetInt(key, fallback) != 0;
+    }
+    return on;
+  }
+};
+CachedFlag g_shake{kCameraShakeKey, 1};
+CachedFlag g_largeUi{kLargeUiKey, 0};
+}  // namespace
+
+bool CameraShakeOn() { return g_shake.Get(); }
 void SetCameraShake(bool on) {
   PlayerPrefs::SetInt(kCameraShakeKey, on ? 1 : 0);
   PlayerPrefs::Save();
 }
 
-bool LargeUi() { return PlayerPrefs::GetInt(kLargeUiKey, 0) != 0; }
+bool LargeUi() { return g_largeUi.Get(); }
 void SetLargeUi(bool on) {
   PlayerPrefs::SetInt(kLargeUiKey, on ? 1 : 0);
   PlayerPrefs::Save();

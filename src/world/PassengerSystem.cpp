@@ -1,6 +1,7 @@
 #include "world/PassengerSystem.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "economy/CoinLedger.h"
 #include "world/LevelRefrence.h"
@@ -280,7 +281,8 @@ engine::Routine PassengerSystem::PassengersDrop() {
   co_await engine::WaitForSeconds(2.f);
   Vantoro::BroadcastSystem::GameEventsManager::Trigger("OnLevelComplete");
   int v = PlayerPrefs::GetInt("LevelCompleteFailNo", 0);
-  if (world_links::BonusLevelAt(v + 1)) {
+  // The count stops at the top of the int range; there is no level after it.
+  if (v < INT_MAX && world_links::BonusLevelAt(v + 1)) {
     engine::Debug::Log("Show Review At Level : " + std::to_string(v));
     world_links::ShowReview();
   }

@@ -9,6 +9,7 @@
 #include "app/AppOptions.h"
 #include "app/HeadlessRunner.h"
 #include "platform/engine/core/Application.h"
+#include "platform/engine/prefs/DataFolderLock.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/prefs/SqlitePrefsStore.h"
 #include "support/ScratchFolder.h"
@@ -114,6 +115,116 @@ TEST_F(GameErrorsTest, DamagedContentStopsTheRunAtOnceNamingTheFile) {
         << r.report["run"]["failure"];
     // Ended where it broke (the game scene loads about ten seconds in), not
     // at the end of the player's frame budget.
+    EXPECT_LT(r.report["run"]["frames"].get<int>(), 700);
+    fs::remove_all(content);
+  }
+}
+
+// A damaged level after the first: the first is played and recorded, then
+// the run ends on the error with the report written.
+TEST_F(GameErrorsTest, ADamagedLaterLevelEndsTheRunWithTheReportWritten) {
+  const fs::path content = CopyContent("content");
+  std::ofstream(content / "Resources/LEVEL/Level 2.json", std::ios::trunc) << "";
+  app::AppOptions o;
+  o.contentDir = content.string();
+  o.dataDir = (root / "data").string();
+  o.autoplay = true;
+  o.autoplayLevels = 2;
+  const Run r = RunHeadless(o);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.stderrText.find("error: " + (content / "Resources/LEVEL/Level 2.json").string() + ": "),
+            std::string::npos)
+      << r.stderrText;
+  ASSERT_TRUE(r.report.is_object()) << r.stderrText;
+  EXPECT_FALSE(r.report["run"]["ok"].get<bool>());
+  ASSERT_GE(r.report["levels"].size(), 1u);
+  EXPECT_EQ(r.report["levels"][0]["outcome"], "won");
+}
+
+// One running game per data folder: a second copy says so, ends at once
+// with status 1 and touches neither the save nor the outbox.
+TEST_F(GameErrorsTest, ASecondCopyOnTheSameDataFolderSaysSoAndEnds) {
+  const fs::path data = root / "data";
+  fs::create_directories(data);
+  {
+    auto saved = engine::SqlitePrefsStore::Open(data / "prefs.db");
+    ASSERT_TRUE(saved.store) << saved.error;
+    saved.store->Set("coinsIndex", 2331);
+  }
+  const std::string before = ReadText(data / "prefs.db");
+  bool other = false;
+  auto first = engine::DataFolderLock::Acquire(data, other);  // the copy already running
+  ASSERT_TRUE(first);
+  ASSERT_FALSE(other);
+
+  app::AppOptions o;
+  o.dataDir = data.string();
+  o.autoplay = true;
+  const Run r = RunHeadless(o);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.stderrText.find("error: " + data.string() + ": another copy of the game is running on this data folder"),
+            std::string::npos)
+      << r.stderrText;
+  EXPECT_LT(r.report["run"]["frames"].get<int>(), 2);
+  EXPECT_TRUE(ReadText(data / "prefs.db") == before);
+  EXPECT_FALSE(fs::exists(data / "analytics_outbox.jsonl"));
+
+  // Once the first copy has gone, the folder is free again.
+  first.reset();
+  o.autoplay = false;
+  o.frames = 30;
+  const Run again = RunHeadless(o);
+  EXPECT_EQ(again.status, 0) << again.stderrText;
+  EXPECT_EQ(again.stderrText.find("another copy"), std::string::npos);
+}
+
+// A level the tram cannot drive: no track, too few points, or points that
+// are no finite number (1e300 is past what a float holds). The run ends at
+// once naming the level, in a release build too, rather than a level that
+// never starts.
+TEST_F(GameErrorsTest, ALevelWithoutADrivableTrackSaysSo) {
+  struct Case {
+    const char* name;
+    nlohmann::json points;  // null: the track component is removed
+    const char* said;
+  };
+  const Case cases[] = {
+      {"no track", nullptr, "the level cannot be played: the level has no track"},
+      {"one point", nlohmann::json::parse("[[0, 0, 0]]"),
+       "the level cannot be played: the track has 1 point; it needs at least 2"},
+      {"a point past a float", nlohmann::json::parse("[[0, 0, 0], [1e300, 0, 5], [0, 0, 10]]"),
+       "the level cannot be played: point 1 of the track is not a finite number"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path content = CopyContent("content" + std::to_string(++n));
+    const fs::path file = content / "Resources/LEVEL/Level 1.json";
+    nlohmann::json level = nlohmann::json::parse(ReadText(file));
+    for (auto& child : level["children"])
+      if (child["name"] == "Track") {
+        auto& comps = child["components"];
+        for (size_t i = 0; i < comps.size(); ++i)
+          if (comps[i]["type"] == "TrackSpline") {
+            if (c.points.is_null()) {
+              comps.erase(i);
+              for (auto& rc : level["components"])
+                if (rc["type"] == "LevelRefrence") rc["fields"].erase("splineComputer");
+            } else {
+              comps[i]["fields"]["points"] = c.points;
+            }
+            break;
+          }
+      }
+    std::ofstream(file, std::ios::trunc) << level.dump();
+    app::AppOptions o;
+    o.contentDir = content.string();
+    o.dataDir = (root / ("data" + std::to_string(n))).string();
+    o.autoplay = true;
+    const Run r = RunHeadless(o);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.stderrText.find("error: " + file.string() + ": " + c.said), std::string::npos) << r.stderrText;
+    ASSERT_TRUE(r.report.is_object());
     EXPECT_LT(r.report["run"]["frames"].get<int>(), 700);
     fs::remove_all(content);
   }

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <string>
 #include <vector>
 
 #include "app/AppOptions.h"
 #include "app/InputScript.h"
+#include "platform/engine/core/LocalFiles.h"
 
 using app::ScriptStep;
 using Kind = app::ScriptStep::Kind;
@@ -111,10 +117,35 @@ TEST(InputScriptTest, ABadLineNamesTheFileTheLineAndWhatWasExpected) {
   }
 }
 
-TEST(InputScriptTest, AMissingFileIsOneError) {
-  auto r = app::LoadInputScript("/nonexistent/dir/play.script");
-  ASSERT_EQ(r.errors.size(), 1u);
-  EXPECT_EQ(r.errors[0], "/nonexistent/dir/play.script: cannot read the script");
+// Whatever is given as the script, it is read at once or refused with one
+// line: a FIFO would wait for a writer for ever, the zero device never ends,
+// and a folder is no empty script.
+TEST(InputScriptTest, AScriptThatIsNotASmallRegularFileIsOneError) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tramline-script-files-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(::mkfifo((dir / "fifo.script").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero.script");
+  std::ofstream(dir / "big.script") << "hold\n";
+  std::filesystem::resize_file(dir / "big.script", engine::kMaxScriptFileBytes + 1);
+  struct Case {
+    std::filesystem::path path;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"/nonexistent/dir/play.script", "the script is missing"},
+      {dir / "fifo.script", "the script is a FIFO, not a regular file"},
+      {dir / "zero.script", "the script is a character device, not a regular file"},
+      {dir, "the script is a folder, not a regular file"},
+      {dir / "big.script", "the script is larger than the 4 MiB such a file may hold"},
+  };
+  for (const Case& c : cases) {
+    auto r = app::LoadInputScript(c.path.string());
+    ASSERT_EQ(r.errors.size(), 1u) << c.path;
+    EXPECT_EQ(r.errors[0], c.path.string() + ": " + c.said);
+    EXPECT_TRUE(r.script.steps.empty());
+  }
+  std::filesystem::remove_all(dir);
 }
 
 std::vector<std::string> ParseErrors(std::vector<std::string> args) {

@@ -10,6 +10,7 @@
 #include "flow/TramScreensFixture.h"
 #include "flow/UiManager.h"
 #include "platform/engine/content/Resources.h"
+#include "platform/engine/core/PlayerErrors.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/physics/Collider.h"
 #include "world/BigBonusCoinEffect.h"
@@ -198,6 +199,8 @@ TEST_F(CoinLedgerTest, SpendingNeverGoesBelowZeroAndTheRecordIsWhatReallyChanged
     LedgerCheck check = CoinLedger::Check();
     EXPECT_TRUE(check.balanced) << Explain(check);
   }
+  engine::PlayerErrors::SetOutput(nullptr);
+  engine::PlayerErrors::Clear();
 }
 
 TEST_F(CoinLedgerTest, KeepsOnlyTheLastChangesButCountsThemAll) {
@@ -315,6 +318,49 @@ TEST_F(CoinLedgerTest, OtherDamageIsReportedWithoutLosingCoins) {
     LedgerCheck c = CoinLedger::Check();
     EXPECT_TRUE(c.balanced) << Explain(c);
   }
+}
+
+// A balance whose stored value is damaged (the wrong type, as a broken type
+// tag reads) would read as 0 and be written back as 0: the larger of what is
+// still known is kept instead, and the player is told.
+TEST_F(CoinLedgerTest, ADamagedBalanceKeepsTheLargerKnownValue) {
+  struct Case {
+    const char* what;
+    bool ledger;                   // the ledger knew 2331 coins
+    std::function<void()> damage;  // what is left in "coinsIndex"
+    int kept;
+  };
+  const Case cases[] = {
+      {"unreadable, the ledger knows", true, [] { PlayerPrefs::SetString("coinsIndex", "\x01\x02"); }, 2331},
+      {"a smaller count as text", true, [] { PlayerPrefs::SetString("coinsIndex", "2000"); }, 2331},
+      {"a larger count of another type", true, [] { PlayerPrefs::SetFloat("coinsIndex", 2400.f); }, 2400},
+      {"unreadable, no ledger", false, [] { PlayerPrefs::SetString("coinsIndex", "coins"); }, 0},
+  };
+  std::vector<std::string> said;
+  engine::PlayerErrors::SetOutput([&](const std::string& line) { said.push_back(line); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayerPrefs::DeleteAll();
+    engine::PlayerErrors::Clear();
+    said.clear();
+    if (c.ledger) {
+      PlayerPrefs::SetInt("coinsIndex", 2000);
+      CoinLedger::Open();
+      CoinLedger::Add(331, CoinCause::Fare);
+    }
+    c.damage();
+    log.Clear();
+    CoinLedger::Open();
+    EXPECT_EQ(CoinLedger::Balance(), c.kept);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_TRUE(said[0].starts_with("warning: ")) << said[0];
+    EXPECT_NE(said[0].find("the coin balance \"coinsIndex\" is damaged; "), std::string::npos) << said[0];
+    EXPECT_EQ(CoinLedger::Add(1, CoinCause::Coin), c.kept + 1);
+    LedgerCheck check = CoinLedger::Check();
+    EXPECT_TRUE(check.balanced) << Explain(check);
+  }
+  engine::PlayerErrors::SetOutput(nullptr);
+  engine::PlayerErrors::Clear();
 }
 
 }  // namespace

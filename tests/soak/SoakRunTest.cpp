@@ -50,12 +50,19 @@ TEST_F(SoakRunTest, LevelsWithFaultsAllEndWithTheLedgerBalancedAndNothingStuck) 
   EXPECT_EQ(soak["levelsEnded"], kLevels);
   EXPECT_TRUE(soak["stuck"].is_null()) << soak["stuck"];
   EXPECT_TRUE(soak["error"].is_null());
+  // How the levels ended is counted once: the soak's section, the run
+  // report's totals and the summary printed all say the same.
   int outcomes = 0;
   for (auto& [outcome, n] : soak["outcomes"].items()) {
-    EXPECT_TRUE(outcome == "won" || outcome == "failed" || outcome == "reachedEnd") << outcome;
+    EXPECT_TRUE(outcome == "won" || outcome == "failed" || outcome == "reachedEnd" || outcome == "left" ||
+                outcome == "unfinished")
+        << outcome;
     outcomes += n.get<int>();
+    EXPECT_NE(out.find(outcome + " " + std::to_string(n.get<int>())), std::string::npos) << outcome << "\n" << out;
   }
-  EXPECT_EQ(outcomes, kLevels);
+  EXPECT_EQ(soak["outcomes"], report["totals"]["levelOutcomes"]);
+  EXPECT_EQ(outcomes, report["totals"]["levelsStarted"].get<int>());
+  EXPECT_GE(outcomes, kLevels);
   // Faults were really put in: of the network and of the ads.
   EXPECT_GT(soak["faults"]["network drop"].get<int>(), 0);
   EXPECT_GT(soak["faults"]["focus loss"].get<int>(), 0);

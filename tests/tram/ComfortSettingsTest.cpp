@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <functional>
+#include <map>
 
 #include "flow/ScreensFixture.h"
 #include "platform/camera/VirtualCamera.h"
@@ -128,6 +130,69 @@ TEST_F(ComfortSettings, RebindsRefuseClashesAndBadStoredKeysReadAsTheDefault) {
   EXPECT_EQ(comfort::BoundKey(Binding::Pause), KeyCode::Escape);
   EXPECT_TRUE(log.Contains(engine::LogType::Warning, "\"DriveKey\" holds \"Hyper\""));
   EXPECT_EQ(PlayerPrefs::GetString(comfort::kDriveKeyKey), "Hyper") << "a bad value is read past, not overwritten";
+}
+
+}  // namespace
+
+namespace {
+
+// Counts what is read of each key, over a store in memory.
+class CountingStore final : public engine::PrefsStore {
+ public:
+  explicit CountingStore(std::map<std::string, int>& reads) : reads_(reads) {}
+  std::optional<engine::PrefValue> Get(const std::string& key) override {
+    ++reads_[key];
+    return inner_.Get(key);
+  }
+  bool Set(const std::string& key, const engine::PrefValue& value) override { return inner_.Set(key, value); }
+  bool SetAll(const engine::PrefWrites& values) override { return inner_.SetAll(values); }
+  bool Has(const std::string& key) override { return inner_.Has(key); }
+  bool Delete(const std::string& key) override { return inner_.Delete(key); }
+  bool DeleteAll() override { return inner_.DeleteAll(); }
+  bool Flush() override { return true; }
+  std::string Describe() const override { return "counting"; }
+
+ private:
+  engine::MemoryPrefsStore inner_;
+  std::map<std::string, int>& reads_;
+};
+
+// The larger UI and the camera shake are asked for on every frame; the
+// store is read again only when they change, however they change.
+TEST(ComfortPrefsTest, TheSettingsAreReadFromTheStoreOnlyWhenTheyChange) {
+  std::map<std::string, int> reads;
+  PlayerPrefs::UseStore(std::make_unique<CountingStore>(reads));
+  // A huge value that would be read in full on every frame.
+  PlayerPrefs::SetString(comfort::kLargeUiKey, std::string(1 << 20, 'x'));
+  for (int frame = 0; frame < 1000; ++frame) {
+    EXPECT_FALSE(comfort::LargeUi());
+    EXPECT_TRUE(comfort::CameraShakeOn());
+  }
+  EXPECT_EQ(reads[comfort::kLargeUiKey], 1);
+  EXPECT_EQ(reads[comfort::kCameraShakeKey], 1);
+
+  struct Change {
+    const char* what;
+    std::function<void()> change;
+    bool largeUi, shake;
+  };
+  const Change changes[] = {
+      {"through the settings", [] { comfort::SetLargeUi(true); }, true, true},
+      {"written by anything", [] { PlayerPrefs::SetInt(comfort::kCameraShakeKey, 0); }, true, false},
+      {"deleted", [] { PlayerPrefs::DeleteKey(comfort::kLargeUiKey); }, false, false},
+      {"everything deleted", [] { PlayerPrefs::DeleteAll(); }, false, true},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    for (int frame = 0; frame < 100; ++frame) {
+      EXPECT_EQ(comfort::LargeUi(), c.largeUi);
+      EXPECT_EQ(comfort::CameraShakeOn(), c.shake);
+    }
+  }
+  EXPECT_LE(reads[comfort::kLargeUiKey], 1 + 4);
+  EXPECT_LE(reads[comfort::kCameraShakeKey], 1 + 4);
+  PlayerPrefs::UseStore(nullptr);
 }
 
 }  // namespace

@@ -26,9 +26,8 @@ def native_content(probe_url):
     """The content folder with the connectivity probe pointed at the page's server, as the page points it."""
     folder = tempfile.mkdtemp(prefix="tramline-content-")
     src = os.path.join(ROOT, "content")
-    for name in os.listdir(src):
-        if name != "settings.json":
-            os.symlink(os.path.join(src, name), os.path.join(folder, name))
+    # Copied, not linked: the game reads no content through a link inside its folder.
+    shutil.copytree(src, folder, dirs_exist_ok=True, ignore=lambda d, names: ["settings.json"] if d == src else [])
     with open(os.path.join(src, "settings.json"), encoding="utf-8") as f:
         settings = json.load(f)
     settings["connectivity"]["probeUrl"] = probe_url
@@ -54,6 +53,9 @@ def comparable(report):
     """The run's report without what only says which front end ran it (and where its script was)."""
     report = dict(report)
     report["run"] = {k: v for k, v in report["run"].items() if k not in ("headless", "script")}
+    # What waits in the analytics outbox says which kind of build ran: a
+    # development build (the native one the tests use) sends no events there.
+    report.pop("analyticsOutbox", None)
     return report
 
 
@@ -111,10 +113,10 @@ class BrowserTest(unittest.TestCase):
 
     def assert_same_run(self, web, native):
         # Every level, coin change, event, panel and saved value, frame for frame.
+        web, native = comparable(web), comparable(native)
         self.assertEqual(set(web), set(native))
         for key in native:
-            self.assertEqual(comparable(web)[key] if key == "run" else web[key],
-                             comparable(native)[key] if key == "run" else native[key], key)
+            self.assertEqual(web[key], native[key], key)
 
     def test_autoplay_matches_the_native_headless_run(self):
         web, native = self.play_both(RUN + "&data-dir=/saved/autoplay",

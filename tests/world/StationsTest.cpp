@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <numeric>
 
 #include "economy/StoreManager.h"
@@ -174,6 +175,25 @@ TEST_F(StationsTest, StoppedSlowMotionNoLongerWritesTheTimeScale) {
   Frames(60);
   EXPECT_EQ(Time::timeScale, 0.f);
   EXPECT_EQ(ps->RunningSlowMotions(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A save whose count of levels played sits at the top of the int range (a
+// long player, or a damaged save): the drop-off still ends in the win, and
+// the review check that follows it does not overflow the count.
+TEST_F(StationsTest, ADropOffAtTheTopOfTheLevelCountStillWins) {
+  for (int played : {INT_MAX, INT_MAX - 1, INT_MIN}) {
+    SCOPED_TRACE(played);
+    LoadLevel(1);
+    PlayerPrefs::SetInt("LevelCompleteFailNo", played);
+    const int before = Count("OnLevelComplete");
+    PickUpAll();
+    DropOffAll();
+    EXPECT_EQ(Count("OnLevelComplete"), before + 1);
+  }
 }
 
 }  // namespace

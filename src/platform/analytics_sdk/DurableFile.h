@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/core/LocalFiles.h"
+
 namespace platform::analytics {
 
 // Replaces `path` so that after a crash it holds either its old or its new
@@ -13,7 +15,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
 
 // The most a local file of this layer may hold; larger ones are refused
 // rather than read into memory (a link to /dev/zero never ends).
-inline constexpr std::size_t kMaxLocalFileBytes = 4u << 20;
+inline constexpr std::size_t kMaxLocalFileBytes = engine::kMaxDataFileBytes;
 
 // False (with the reason) when the file is missing, unreadable, not a regular
 // file (a FIFO would block the open for ever) or longer than `maxBytes`.

@@ -22,14 +22,25 @@ struct OutboxEntry {
 // Removal writes the acknowledged ids to a marker file first, then replaces
 // the outbox with the remaining lines; a crash between the two is finished on
 // the next Open, so an acknowledged event is never sent again.
+//
+// The file stays under a size of its own (with no collector, nothing ever
+// leaves it): past it the oldest whole events are dropped and counted. A
+// file found larger than that at Open (from an older game, or a smaller
+// limit) keeps its newest events, the rest counted as dropped; only a file
+// that is no regular file, or a marker that cannot be read, leaves the
+// outbox closed.
 // Thread-safe.
 class Outbox {
  public:
   static constexpr const char* kFileName = "analytics_outbox.jsonl";
   static constexpr const char* kAckFileName = "analytics_outbox.ack";
 
+  // What the file may hold before its oldest events are dropped; well under
+  // what a reader of the data folder is allowed to read at once.
+  static constexpr std::size_t kMaxBytes = 1u << 20;
+
   // Null (with a warning) when the folder cannot be created or the file opened.
-  static std::unique_ptr<Outbox> Open(const std::filesystem::path& folder);
+  static std::unique_ptr<Outbox> Open(const std::filesystem::path& folder, std::size_t maxBytes = kMaxBytes);
   ~Outbox();
   Outbox(const Outbox&) = delete;
   Outbox& operator=(const Outbox&) = delete;
@@ -47,11 +58,15 @@ class Outbox {
   bool Remove(const std::vector<std::string>& ids);
 
   size_t Size() const;
+  // Events dropped, oldest first, to keep the file within its size since Open
+  // (those dropped at Open included).
+  size_t Dropped() const;
   std::filesystem::path FilePath() const { return folder_ / kFileName; }
 
  private:
-  explicit Outbox(std::filesystem::path folder);
+  Outbox(std::filesystem::path folder, std::size_t maxBytes);
   bool Load();
+  void TrimLocked();
   bool RewriteLocked();
   bool ReopenLocked();
 
@@ -59,6 +74,9 @@ class Outbox {
   mutable std::mutex mutex_;
   int fd_ = -1;
   std::deque<OutboxEntry> entries_;
+  std::size_t maxBytes_;
+  std::size_t bytes_ = 0;  // of the entries' lines, newlines included
+  std::size_t dropped_ = 0;
   std::vector<std::string> unfinishedRemovals_;
 };
 

@@ -156,6 +156,7 @@ std::optional<RemoteConfig::Values> RemoteConfig::Fetch(std::string& error) cons
     engine::web::HttpRequest request;
     request.url = config_.remoteConfigUrl;
     request.timeoutSeconds = config_.requestTimeoutSeconds;
+    request.shouldAbort = [this] { return abandoned_.load(); };
     auto response = engine::web::PerformBlocking(request);
     if (!response.ok()) {
       error = UrlForLog(config_.remoteConfigUrl) + ": " + response.error;

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -58,6 +59,10 @@ class RemoteConfig : public std::enable_shared_from_this<RemoteConfig> {
   std::vector<std::string> Keys() const;
   ConfigInfo Info() const;
 
+  // The game is quitting: a fetch in flight is given up at once (it fails
+  // as a fetch does), so quitting never waits on a source that does not answer.
+  void Abandon() { abandoned_ = true; }
+
  private:
   // Key → text, or the reason the answer was refused.
   using Values = std::map<std::string, std::string>;
@@ -67,6 +72,7 @@ class RemoteConfig : public std::enable_shared_from_this<RemoteConfig> {
 
   ServiceConfig config_;
   std::shared_ptr<Worker> worker_;
+  std::atomic<bool> abandoned_{false};
   mutable std::mutex mutex_;
   Values defaults_;
   Values fetched_;

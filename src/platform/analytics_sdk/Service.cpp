@@ -34,7 +34,9 @@ Service::Service(const ServiceConfig& config) : config_(config), worker_(Worker:
 
 Service::~Service() {
   // Completions may still reach into the remote configuration: stop them
-  // first, then the uploader that uses the outbox.
+  // first, then the uploader that uses the outbox. Requests in flight are
+  // given up rather than waited for.
+  remoteConfig_->Abandon();
   worker_->Stop();
   uploader_.reset();
 }

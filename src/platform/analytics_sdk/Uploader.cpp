@@ -27,6 +27,7 @@ void Uploader::Wake() {
 }
 
 void Uploader::Stop() {
+  abandon_ = true;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -82,6 +83,11 @@ void Uploader::Loop() {
     request.url = config_.collectorUrl;
     request.timeoutSeconds = config_.requestTimeoutSeconds;
     request.headers = {{"Content-Type", "application/json"}};
+    // Only the collector's own 2xx to this POST acknowledges the events: a
+    // redirect would fetch another address without the body, and its 200
+    // would drop events nobody received.
+    request.followRedirects = false;
+    request.shouldAbort = [this] { return abandon_.load(); };
     request.body = "[";
     std::vector<std::string> ids;
     ids.reserve(batch.size());
@@ -97,13 +103,14 @@ void Uploader::Loop() {
       ++attempts_;
     }
     auto response = engine::web::PerformBlocking(request);
-    if (response.ok() && outbox_.Remove(ids)) {
+    const bool delivered = response.ok() && response.status >= 200 && response.status < 300;
+    if (delivered && outbox_.Remove(ids)) {
       backoff = config_.initialBackoffSeconds;
       continue;
     }
     // An outbox that cannot record the acknowledgement would resend the same
     // batch at once, so that waits like a failed upload.
-    std::string reason = response.ok() ? "the outbox could not drop them" : response.error;
+    std::string reason = delivered ? "the outbox could not drop them" : response.error;
     engine::Debug::LogWarning("analytics: upload of " + std::to_string(ids.size()) + " events failed (" + reason +
                               "); next attempt in " + std::to_string(backoff) + " s");
     {

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -21,7 +22,7 @@ class Uploader {
 
   // New events are waiting.
   void Wake();
-  // Finishes the request in flight, then returns.
+  // Gives up the request in flight (its events stay in the outbox), then returns.
   void Stop();
 
   // Upload attempts so far, successful or not.
@@ -39,6 +40,7 @@ class Uploader {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   bool stopping_ = false;
+  std::atomic<bool> abandon_{false};  // read by the request in flight
   bool news_ = false;
   int attempts_ = 0;
   std::thread thread_;

@@ -99,9 +99,11 @@ Vector3 TrackSpline::TangentLocal(double u) const {
 }
 
 void TrackSpline::EnsureTable() const {
-  if (!dirty_ && tablePointsCache_ == points && tableClosed_ == closed) return;
+  // Queried many times a frame: the check is the flags and the point count,
+  // never the whole list.
+  if (!dirty_ && tablePoints_ == points.size() && tableClosed_ == closed) return;
   dirty_ = false;
-  tablePointsCache_ = points;
+  tablePoints_ = points.size();
   tableClosed_ = closed;
   table_.clear();
   localLength_ = 0;
@@ -125,6 +127,20 @@ void TrackSpline::EnsureTable() const {
     prev = p;
   }
   localLength_ = table_[n];
+}
+
+std::string TrackSpline::Unplayable() const {
+  if (points.size() < 2)
+    return "the track has " + std::to_string(points.size()) + " point" + (points.size() == 1 ? "" : "s") +
+           "; it needs at least 2";
+  for (size_t i = 0; i < points.size(); ++i) {
+    const Vector3& p = points[i];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+      return "point " + std::to_string(i) + " of the track is not a finite number";
+  }
+  EnsureTable();
+  if (!(localLength_ > 0) || !std::isfinite(localLength_)) return "the track has no length";
+  return {};
 }
 
 double TrackSpline::length() const {

@@ -32,7 +32,9 @@ struct TrackTrigger {
 // of its length, so equal steps of fraction are equal distances.
 //
 // The table from distance to curve parameter is built on first use and
-// again after SetPoints / SetClosed. World lengths assume a uniform scale.
+// again after SetPoints / SetClosed / Rebuild (or a change in the number of
+// points); a query costs the same however long the track. World lengths
+// assume a uniform scale.
 class TrackSpline : public engine::Component {
  public:
   static void Reflect(engine::TypeBuilder<TrackSpline>& t);
@@ -63,6 +65,9 @@ class TrackSpline : public engine::Component {
   // Closed tracks wrap fractions into [0, 1); open ones clamp them.
   double Clip(double percent) const;
   bool usable() const { return points.size() >= 2; }
+  // Why nothing can drive this track (too few points, a point that is not a
+  // finite number, no length), or empty when it can be driven.
+  std::string Unplayable() const;
 
   // Adds a trigger point and returns it (its index stays valid until the
   // next AddTrigger).
@@ -80,7 +85,7 @@ class TrackSpline : public engine::Component {
   mutable bool warned_ = false;
   mutable std::vector<double> table_;  // distance at each sample, local units
   mutable double localLength_ = 0;
-  mutable std::vector<engine::Vector3> tablePointsCache_;
+  mutable size_t tablePoints_ = 0;
   mutable bool tableClosed_ = false;
 };
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
+
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -208,13 +211,32 @@ TEST_F(DesktopTest, FacesSharingAFontKeepTheirOwnSizes) {
 // A text whose font file is missing or is no font is drawn in the default
 // typeface, with one warning for the file however many sizes ask for it.
 TEST_F(DesktopTest, AFontThatCannotBeOpenedFallsBackToTheDefaultOnce) {
-  const std::filesystem::path notAFont = std::filesystem::temp_directory_path() / "tramline-not-a-font.ttf";
-  std::ofstream(notAFont) << "{\"type\": \"Font\"}";
+  namespace fs = std::filesystem;
+  const fs::path content = fs::temp_directory_path() / ("tramline-fonts-" + std::to_string(::getpid()));
+  fs::remove_all(content);
+  fs::create_directories(content / "fonts");
+  std::ofstream(content / "fonts/NotAFont.ttf") << "{\"type\": \"Font\"}";
+  ASSERT_EQ(::mkfifo((content / "fonts/Fifo.ttf").c_str(), 0600), 0);
+  fs::create_symlink(kDefaultFont, content / "fonts/Linked.ttf");
+  const fs::path wasContent = engine::Application::contentPath();
+  engine::Application::SetContentPath(content);
   struct Case {
     std::string file;
-    const char* reason;
+    std::string said;  // after "Font \"<file>\" "
   };
-  const Case cases[] = {{"fonts/Missing.ttf", "the file cannot be read"}, {notAFont.string(), "not a font file"}};
+  const std::string opened = "cannot be opened (";
+  const std::string refused =
+      "is refused: a font is a file inside the content folder or one of the system's fonts";
+  const Case cases[] = {
+      {"fonts/Missing.ttf", opened + "the file is missing)"},
+      {"fonts/NotAFont.ttf", opened + "not a font file)"},
+      // The font library would wait for a writer for ever.
+      {"fonts/Fifo.ttf", opened + "the file is a FIFO, not a regular file)"},
+      {"fonts/Linked.ttf", opened + "it lies behind a symbolic link in the content folder)"},
+      {"../Outside.ttf", refused},
+      {"/etc/passwd", refused},
+      {"/usr/share/fonts/../../../etc/passwd", refused},
+  };
   platform::desktop::GlyphAtlas atlas;
   const platform::desktop::GlyphAtlas::Face* plain = atlas.FaceFor("", engine::FontStyle::Normal, 30);
   ASSERT_NE(plain, nullptr);
@@ -228,12 +250,16 @@ TEST_F(DesktopTest, AFontThatCannotBeOpenedFallsBackToTheDefaultOnce) {
     const platform::desktop::GlyphAtlas::Glyph* g = atlas.GlyphFor(*atlas.FaceFor(c.file, engine::FontStyle::Normal, 30), U'W');
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->width, 29);
-    const std::string path = (engine::Application::contentPath() / c.file).string();
-    EXPECT_EQ(log.Count("Font \"" + path + "\" cannot be opened (" + c.reason +
-                        "); texts using it fall back to the default font"),
-              1);
+    const std::string named = c.said.starts_with(opened) ? (content / c.file).string() : c.file;
+    EXPECT_EQ(log.Count("Font \"" + named + "\" " + c.said), 1) << [&] {
+      std::string all;
+      for (auto& l : log.Lines()) all += l.text + "\n";
+      return all;
+    }();
+    EXPECT_EQ(log.Count("texts using it fall back to the default font"), int(&c - cases) + 1);
   }
-  std::filesystem::remove(notAFont);
+  engine::Application::SetContentPath(wasContent);
+  fs::remove_all(content);
 }
 
 }  // namespace

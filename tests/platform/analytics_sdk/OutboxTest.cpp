@@ -2,6 +2,7 @@
 
 #include "SdkTestSupport.h"
 #include "platform/analytics_sdk/Analytics.h"
+#include "platform/analytics_sdk/DurableFile.h"
 #include "platform/analytics_sdk/Outbox.h"
 
 namespace {
@@ -35,6 +36,44 @@ TEST_F(OutboxTest, AppendedRecordIsOnDiskWithIdAndTimeWhenAppendReturns) {
   ASSERT_TRUE(reopened);
   ASSERT_EQ(reopened->Size(), 2u);
   EXPECT_EQ(reopened->Oldest(1)[0].id, a);
+}
+
+// With no collector nothing leaves the outbox: it stays within its size by
+// dropping its oldest whole events, counted, and the file always reads back.
+TEST_F(OutboxTest, AnOutboxThatIsNeverUploadedStaysWithinItsSizeDroppingTheOldest) {
+  constexpr std::size_t kMax = 16 * 1024;
+  auto box = Outbox::Open(data.path(), kMax);
+  ASSERT_TRUE(box);
+  std::string last;
+  for (int i = 0; i < 400; ++i) last = box->Append({{"name", "level_" + std::to_string(i) + "_start"}});
+  EXPECT_LE(std::filesystem::file_size(box->FilePath()), kMax);
+  EXPECT_GT(box->Dropped(), 0u);
+  const auto records = OutboxRecords(data.path());
+  ASSERT_EQ(records.size(), box->Size());
+  EXPECT_EQ(records.size() + box->Dropped(), 400u);
+  EXPECT_EQ(records.back()["id"], last);
+  // Oldest first out: what is left is the newest, in order.
+  EXPECT_EQ(records.front()["name"], "level_" + std::to_string(box->Dropped()) + "_start");
+}
+
+// A file larger than the game reads at once, as an older game without the
+// limit wrote it: the next launch keeps its newest events and goes on.
+TEST_F(OutboxTest, AnOutboxFileLargerThanTheReadLimitKeepsItsNewestEvents) {
+  std::string text;
+  int n = 0;
+  while (text.size() <= platform::analytics::kMaxLocalFileBytes + 4096)
+    text += R"({"id":"e)" + std::to_string(n++) + R"(","name":"level_start","pad":")" + std::string(200, 'x') +
+            "\"}\n";
+  WriteText(data.path() / Outbox::kFileName, text);
+  engine::LogCapture log;
+  auto box = Outbox::Open(data.path());
+  ASSERT_TRUE(box) << "analytics stays on";
+  EXPECT_GT(box->Size(), 0u);
+  EXPECT_EQ(box->Size() + box->Dropped(), std::size_t(n));
+  EXPECT_EQ(box->Oldest(box->Size()).back().id, "e" + std::to_string(n - 1));
+  EXPECT_LE(std::filesystem::file_size(box->FilePath()), Outbox::kMaxBytes);
+  EXPECT_TRUE(log.Contains("dropped the"));
+  EXPECT_FALSE(box->Append({{"name", "next"}}).empty());
 }
 
 TEST_F(OutboxTest, DamagedLinesAndPartialTailAreDroppedWithWarningsAndTheRestKept) {

@@ -10,6 +10,7 @@
 
 #include "SdkTestSupport.h"
 #include "platform/analytics_sdk/Analytics.h"
+#include "platform/analytics_sdk/RemoteConfig.h"
 
 namespace {
 
@@ -149,6 +150,64 @@ TEST_F(UploadTest, CollectorDownIsRetriedAfterPausesThatDoubleUpToTheCap) {
   EXPECT_EQ(pauses, (std::vector<double>{0.5, 1, 2, 4, 4, 4, 4}));
   // Still waiting on disk for the collector to come back.
   EXPECT_EQ(OutboxRecords(data.path()).size(), 1u);
+}
+
+// A collector that redirects the upload has not taken the events: they stay
+// in the outbox, whatever the address redirected to answers.
+TEST_F(UploadTest, ARedirectedUploadIsNotDeliveredAndTheEventsStay) {
+  LoopbackHttpServer elsewhere;
+  ASSERT_TRUE(elsewhere.ok());
+  elsewhere.Respond(CannedResponse::Ok());
+  size_t waiting = 0;  // the outbox is shared by the cases
+  for (int status : {301, 302, 303, 307, 308}) {
+    SCOPED_TRACE(status);
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.ok());
+    server.Respond(CannedResponse::Redirect(status, elsewhere.Url("/other")));
+    PauseLog pauses;
+    auto c = ConfigFor(server);
+    c.backoffSleep = pauses.Sleeper();
+    Configure(c);
+    for (int i = 0; i < 3; ++i) Analytics::LogEvent("e" + std::to_string(i));
+    ASSERT_TRUE(WaitUntil([&] { return pauses.Get().size() >= 2; }));
+    platform::analytics::Shutdown();
+    waiting += 3;
+    EXPECT_EQ(OutboxRecords(data.path()).size(), waiting) << "the events wait for the collector";
+    for (auto& r : server.Requests()) EXPECT_EQ(r.method, "POST");
+  }
+  EXPECT_TRUE(elsewhere.Requests().empty()) << "the redirect is not followed";
+}
+
+// Quitting while the collector or the remote configuration never answers
+// gives the requests up at once instead of waiting out their time-out; the
+// events stay for the next launch.
+TEST_F(UploadTest, QuittingDoesNotWaitForARequestThatNeverAnswers) {
+  for (const char* which : {"collector", "remote config"}) {
+    SCOPED_TRACE(which);
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.ok());
+    server.Respond(CannedResponse::Never());
+    auto c = Config();
+    c.requestTimeoutSeconds = 120;
+    if (std::string(which) == "collector")
+      c.collectorUrl = server.Url("/collect");
+    else
+      c.remoteConfigUrl = server.Url("/config");
+    Configure(c);
+    if (c.collectorUrl.empty())
+      platform::analytics::RemoteConfig::DefaultInstance()->FetchAsync(0, nullptr);
+    else
+      Analytics::LogEvent("waiting");
+    ASSERT_TRUE(server.WaitForRequests(1, std::chrono::seconds(20)));
+    const auto start = std::chrono::steady_clock::now();
+    platform::analytics::Shutdown();
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Far below the request's own two minutes, with room for a loaded machine.
+    EXPECT_LT(took, 20.0);
+    if (!c.collectorUrl.empty()) {
+      EXPECT_EQ(OutboxRecords(data.path()).size(), 1u);
+    }
+  }
 }
 
 TEST_F(UploadTest, BackoffStartsOverAfterASuccessfulUpload) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "platform/desktop/text/GlyphAtlas.h"
@@ -72,7 +73,15 @@ ErrorPage PageFor(const engine::PlayerError& error) {
   page.title = "The game cannot go on";
   page.file = error.file;
   page.what = Capitalised(error.what) + ".";
-  page.hint = "Installing the game again should put its files right. Press any key or close the window to quit.";
+  std::error_code ec;
+  if (std::filesystem::is_directory(error.file, ec)) {
+    // The data folder (another copy holds it): nothing to reinstall.
+    page.label = "The game's folder:";
+    page.hint = "Press any key or close the window to quit.";
+  } else {
+    page.label = "This file is missing or damaged:";
+    page.hint = "Installing the game again should put its files right. Press any key or close the window to quit.";
+  }
   return page;
 }
 
@@ -181,7 +190,7 @@ bool ErrorScreen::Paint(int width, int height, PngImage& out, std::string& error
   SDL_Rect mark{margin, titleTop, body / 2, y - titleTop};
   SDL_FillRect(canvas.get(), &mark, mapped(kAccent));
   y += body * 2;
-  write(*regular, "This file is missing or damaged:", kMuted);
+  write(*regular, page_.label, kMuted);
   y += body / 3;
   write(*path, page_.file, kFile);
   y += body;

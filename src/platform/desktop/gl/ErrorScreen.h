@@ -15,6 +15,7 @@ namespace platform::desktop {
 // The words of the error screen.
 struct ErrorPage {
   std::string title;
+  std::string label;  // above the file: what it is to the player
   std::string file;
   std::string what;
   std::string hint;

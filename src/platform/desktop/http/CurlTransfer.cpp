@@ -131,7 +131,7 @@ bool CurlTransfer::Configure(HttpResponse* refused) {
   curl_easy_setopt(h, CURLOPT_PRIVATE, this);
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, request_.followRedirects ? 1L : 0L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
   // Authorization and Cookie headers go to the first host alone; libcurl
   // drops them when a redirect leads to another host, port or scheme.

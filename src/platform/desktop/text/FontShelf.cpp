@@ -1,5 +1,8 @@
 #include "platform/desktop/text/FontShelf.h"
 
+#include <filesystem>
+
+#include "platform/engine/content/Resources.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Debug.h"
 
@@ -10,6 +13,17 @@ constexpr const char* kRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.tt
 constexpr const char* kBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 }  // namespace
+
+bool IsAllowedFontPath(const std::string& file) {
+  // Content names its fonts inside the content folder, as every other path
+  // it holds, or among the fonts the system has installed.
+  if (file.empty() || file.front() != '/') return engine::Resources::IsSafePath(file);
+  const std::string systemFonts = "/usr/share/fonts/";
+  if (!file.starts_with(systemFonts) || file.find('\0') != std::string::npos) return false;
+  for (const auto& part : std::filesystem::path(file))
+    if (part == "..") return false;
+  return true;
+}
 
 OutlineFont* FontShelf::Open(const std::string& file, int size, bool bold, bool italic) {
   const auto key = std::make_tuple(file, bold, italic);
@@ -31,8 +45,18 @@ OutlineFont* FontShelf::FontFor(const std::string& contentFile, engine::FontStyl
   const bool bold = style == engine::FontStyle::Bold || style == engine::FontStyle::BoldAndItalic;
   const bool italic = style == engine::FontStyle::Italic || style == engine::FontStyle::BoldAndItalic;
   OutlineFont* font = nullptr;
-  if (!contentFile.empty())
-    font = Open((engine::Application::contentPath() / contentFile).string(), size, bold, italic);
+  if (!contentFile.empty() && !IsAllowedFontPath(contentFile)) {
+    if (!reported_[contentFile]) {
+      reported_[contentFile] = true;
+      engine::Debug::LogWarning("Font \"" + contentFile +
+                                "\" is refused: a font is a file inside the content folder or one of the system's "
+                                "fonts; texts using it fall back to the default font");
+    }
+  } else if (!contentFile.empty()) {
+    font = Open(contentFile.front() == '/' ? contentFile
+                                           : (engine::Application::contentPath() / contentFile).string(),
+                size, bold, italic);
+  }
   if (!font) font = Open(bold ? kBold : kRegular, size, false, italic);
   if (!font && bold) font = Open(kRegular, size, true, italic);
   return font;

@@ -25,4 +25,8 @@ class FontShelf {
   std::map<std::string, bool> reported_;
 };
 
+// Whether content may name this font file: a path inside the content folder
+// (no "..", not absolute) or a file under the system's /usr/share/fonts.
+bool IsAllowedFontPath(const std::string& file);
+
 }  // namespace platform::desktop

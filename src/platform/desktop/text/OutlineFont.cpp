@@ -7,6 +7,9 @@
 
 #include <algorithm>
 
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/LocalFiles.h"
+
 namespace platform::desktop {
 namespace {
 
@@ -36,6 +39,8 @@ std::string Reason(FT_Error e) {
     case FT_Err_Cannot_Open_Resource:
       return "the file cannot be read";
     case FT_Err_Unknown_File_Format:
+    // What the library says of a file read into memory too short for any font's header.
+    case FT_Err_Invalid_Stream_Operation:
       return "not a font file";
     case FT_Err_Invalid_File_Format:
       return "a damaged font file";
@@ -56,7 +61,16 @@ std::unique_ptr<OutlineFont> OutlineFont::Open(const std::string& file, int size
   std::unique_ptr<OutlineFont> font(new OutlineFont);
   font->library_ = SharedLibrary(error);
   if (!font->library_) return nullptr;
-  if (const FT_Error e = FT_New_Face(font->library_.get(), file.c_str(), 0, &font->face_)) {
+  // Read whole and bounded: the font library would block on a FIFO, or read
+  // a device without end.
+  std::string why;
+  const bool inContent = engine::HasLinkBelow(engine::Application::contentPath(), file);
+  if (inContent || !engine::ReadRegularFile(file, engine::kMaxFontFileBytes, font->bytes_, why)) {
+    error = inContent ? "it lies behind a symbolic link in the content folder" : "the file " + why;
+    return nullptr;
+  }
+  if (const FT_Error e = FT_New_Memory_Face(font->library_.get(), reinterpret_cast<const FT_Byte*>(font->bytes_.data()),
+                                            FT_Long(font->bytes_.size()), 0, &font->face_)) {
     font->face_ = nullptr;
     error = Reason(e);
     return nullptr;

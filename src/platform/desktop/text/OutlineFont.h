@@ -64,6 +64,7 @@ class OutlineFont {
   bool Place(const std::u32string& text, std::vector<Placed>& glyphs, int& minX, int& maxX, int& minY, int& maxY);
 
   std::shared_ptr<FT_LibraryRec_> library_;
+  std::string bytes_;  // the file, which the face reads from for as long as it lives
   FT_FaceRec_* face_ = nullptr;
   bool bold_ = false, italic_ = false;
   int size_ = 0;

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/engine/core/Application.h"
 #include "platform/engine/core/Debug.h"
+#include "platform/engine/core/LocalFiles.h"
 
 namespace engine {
 namespace {
@@ -144,12 +146,12 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& fsPath) {
   std::string stem = fsPath;
   if (auto slash = stem.find_last_of('/'); slash != std::string::npos) stem = stem.substr(slash + 1);
   if (auto dot = stem.find_last_of('.'); dot != std::string::npos) stem = stem.substr(0, dot);
-  std::ifstream in(fsPath, std::ios::binary);
-  if (!in) {
-    Debug::LogWarning("Audio clip " + fsPath + " cannot be opened; it plays as silence");
+  std::string text, why;
+  if (!ReadContentFile(Application::contentPath(), fsPath, kMaxAudioFileBytes, text, why)) {
+    Debug::LogWarning("Audio clip " + fsPath + " " + why + "; it plays as silence");
     return FromWav({}, stem);
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes(text.begin(), text.end());
   std::string error;
   auto clip = FromWav(bytes, stem, &error);
   if (!error.empty())

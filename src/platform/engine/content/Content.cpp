@@ -8,6 +8,8 @@
 #include <unordered_map>
 
 #include "platform/engine/content/TemplateCopies.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/LocalFiles.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/PlayerErrors.h"
@@ -237,16 +239,13 @@ std::string ParserWords(const Json::exception& e) {
 }  // namespace
 
 bool ContentLoader::ParseFile(const std::string& fsPath, Json& out, std::vector<ContentError>& errors) {
-  std::ifstream in(fsPath, std::ios::binary);
-  if (!in) {
-    std::error_code ec;
-    errors.push_back({fsPath, "(file)", std::filesystem::exists(fsPath, ec) ? "cannot be opened" : "is missing"});
+  std::string text, why;
+  if (!ReadContentFile(Application::contentPath(), fsPath, kMaxContentFileBytes, text, why)) {
+    errors.push_back({fsPath, "(file)", why});
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
   try {
-    out = Json::parse(ss.str());
+    out = Json::parse(text);
   } catch (const Json::parse_error& e) {
     errors.push_back({fsPath, "(byte " + std::to_string(e.byte) + ")", "malformed JSON: " + ParserWords(e)});
     return false;
@@ -385,10 +384,11 @@ GameObject* FromPrefab(const std::shared_ptr<Prefab>& prefab, Transform* parent)
   }
   if (TooDeep(prefab->file)) return nullptr;
   auto& copies = World::Get().GetSystem<TemplateCopies>();
-  if (!copies.Allow(prefab->file)) return nullptr;
+  std::vector<std::string> chain;
+  if (!copies.Allow(prefab->file, chain)) return nullptr;
   std::vector<ContentError> errors;
   GameObject* go = ContentLoader::LoadTree(prefab->tree, prefab->file, parent, errors);
-  copies.Add(prefab->file, go);
+  copies.Add(prefab->file, go, std::move(chain));
   // A damaged template stops the game working: the player hears of it in every build.
   for (auto& e : errors)
     PlayerErrors::Report(ErrorEffect::Stops, e.file, "the template is damaged: " + e.path + ": " + e.reason);
@@ -404,11 +404,12 @@ GameObject* FromLive(const GameObject* original, Transform* parent) {
   if (TooDeep("the object \"" + original->name + "\"")) return nullptr;
   auto& copies = World::Get().GetSystem<TemplateCopies>();
   const std::string origin = copies.OriginOf(original);
-  if (!copies.Allow(origin)) return nullptr;
+  std::vector<std::string> chain;
+  if (!copies.Allow(origin, chain)) return nullptr;
   std::vector<ContentError> errors;
   GameObject* go = ContentLoader::LoadTree(ContentLoader::SaveTree(original), "(copy of " + original->name + ")",
                                            parent, errors);
-  copies.Add(origin, go);
+  copies.Add(origin, go, std::move(chain));
   for (auto& e : errors) Debug::LogWarning("Content error: " + e.ToString());
   if (go) go->name += "(Clone)";
   return go;

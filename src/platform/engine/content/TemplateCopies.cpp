@@ -1,15 +1,18 @@
 #include "platform/engine/content/TemplateCopies.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "platform/engine/core/ActingObject.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/PlayerErrors.h"
+#include "platform/engine/core/Transform.h"
 #include "platform/engine/time/Time.h"
 
 namespace engine {
 
 std::string TemplateCopies::OriginOf(const GameObject* original) const {
-  if (auto it = originOf_.find(original->GetInstanceID()); it != originOf_.end()) return it->second;
+  if (auto it = originOf_.find(original->GetInstanceID()); it != originOf_.end()) return it->second.origin;
   return "the object \"" + original->name + "\" (#" + std::to_string(original->GetInstanceID()) + ")";
 }
 
@@ -34,7 +37,36 @@ void TemplateCopies::PruneOrigins() {
   originsPruneAt_ = std::max<size_t>(256, originOf_.size() * 2);
 }
 
-bool TemplateCopies::Allow(const std::string& origin) {
+std::vector<std::string> TemplateCopies::ChainOf(uint64_t object) const {
+  const Object* o = object ? Object::Resolve(Handle::FromPacked(object)) : nullptr;
+  const auto* go = dynamic_cast<const GameObject*>(o);
+  for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+    if (auto it = originOf_.find(t->gameObject()->GetInstanceID()); it != originOf_.end()) return it->second.chain;
+  return {};
+}
+
+namespace {
+// "Level 1" for a template's file, the words themselves for a live object.
+std::string ShortName(const std::string& origin) {
+  if (origin.ends_with(".json")) return std::filesystem::path(origin).stem().string();
+  return origin;
+}
+}  // namespace
+
+bool TemplateCopies::Allow(const std::string& origin, std::vector<std::string>& chain) {
+  chain = ChainOf(ActingObject::Current());
+  if (std::find(chain.begin(), chain.end(), origin) != chain.end()) {
+    if (!cycleReported_[origin]) {
+      cycleReported_[origin] = true;
+      std::string path;
+      for (auto it = std::find(chain.begin(), chain.end(), origin); it != chain.end(); ++it)
+        path += ShortName(*it) + " -> ";
+      PlayerErrors::Report(ErrorEffect::Stops, origin,
+                           "instantiates itself (" + path + ShortName(origin) + "); no copy is made");
+    }
+    return false;
+  }
+  chain.push_back(origin);
   Copies& c = copies_[origin];
   if (c.alive.size() < kMaxLiveCopies) return true;
   // Copies are destroyed at the end of a frame, so one count a frame will do.
@@ -52,13 +84,13 @@ bool TemplateCopies::Allow(const std::string& origin) {
   return false;
 }
 
-void TemplateCopies::Add(const std::string& origin, GameObject* copy) {
+void TemplateCopies::Add(const std::string& origin, GameObject* copy, std::vector<std::string> chain) {
   if (!copy) return;
   if (originOf_.size() >= originsPruneAt_) PruneOrigins();
   Copies& c = copies_[origin];
   if (c.alive.size() >= c.pruneAt) Prune(c);
   c.alive.emplace_back(copy);
-  originOf_[copy->GetInstanceID()] = origin;
+  originOf_[copy->GetInstanceID()] = Made{origin, std::move(chain)};
 }
 
 size_t TemplateCopies::LiveCount(const std::string& origin) {

@@ -4,6 +4,8 @@
 #include <iostream>
 #include <map>
 
+#include "platform/engine/core/TerminalText.h"
+
 namespace engine {
 namespace {
 std::mutex& SinkMutex() {
@@ -35,7 +37,7 @@ void Debug::Write(LogType type, const std::string& text) {
   // never a failure report.
   if (!g_enabled && type != LogType::Error) return;
   std::lock_guard lock(SinkMutex());
-  if (g_echo) std::cerr << Prefix(type) << text << '\n';
+  if (g_echo) std::cerr << Prefix(type) << TerminalSafe(text) << '\n';
   LogLine line{type, text};
   for (auto& [id, sink] : Sinks()) sink(line);
 }

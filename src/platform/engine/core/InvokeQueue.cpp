@@ -1,5 +1,6 @@
 #include "platform/engine/core/InvokeQueue.h"
 
+#include "platform/engine/core/ActingObject.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/content/Reflection.h"
 
@@ -41,7 +42,10 @@ void InvokeQueue::Run(double now) {
   auto batch = std::move(due_);
   due_.clear();
   for (auto& e : batch)
-    if (Component* c = e.owner.get()) CallOp(c, e.op, {});
+    if (Component* c = e.owner.get()) {
+      ActingObject acting(c);
+      CallOp(c, e.op, {});
+    }
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/core/ActingObject.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/content/Reflection.h"
 #include "platform/engine/time/RoutineScheduler.h"
@@ -81,6 +82,7 @@ void LifecycleDispatch::Run(List& l, uint32_t Component::*slot) {
     if (i + kAhead < n) __builtin_prefetch(l.entries[i + kAhead]);
     Component* c = l.entries[i];
     if (!c || !c->started_ || !c->enabled_ || c->destroyPending_ || !c->objectRunning_) continue;
+    ActingObject acting(c);
     (c->*Callback)();
   }
 }
@@ -100,6 +102,7 @@ void LifecycleDispatch::QueueStart(Component* c) {
 void LifecycleDispatch::CallEnable(Component* c) {
   if (c->enabledCalled_ || !c->enabled_ || !c->awoken_) return;
   c->enabledCalled_ = true;
+  ActingObject acting(c);
   c->OnEnable();
   QueueStart(c);
 }
@@ -116,6 +119,7 @@ void LifecycleDispatch::Awaken(const std::vector<Component*>& comps) {
     Component* c = r.get();
     if (!c || c->awoken_ || c->destroyPending() || !c->gameObject()->activeInHierarchy()) continue;
     c->awoken_ = true;
+    ActingObject acting(c);
     c->Awake();
   }
   for (auto& r : refs) {
@@ -158,6 +162,7 @@ void LifecycleDispatch::OnEnabledChanged(Component* c, bool nowEnabled) {
   if (nowEnabled) {
     if (!c->awoken_) {
       c->awoken_ = true;
+      ActingObject acting(c);
       c->Awake();
     }
     CallEnable(c);
@@ -187,6 +192,7 @@ void LifecycleDispatch::RunStarts() {
     }
     c->started_ = true;
     c->startQueued_ = false;
+    ActingObject acting(c);
     c->Start();
   }
   batch.clear();

@@ -5,6 +5,7 @@
 
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/ProcessState.h"
+#include "platform/engine/core/TerminalText.h"
 
 namespace engine {
 namespace {
@@ -30,7 +31,9 @@ void PlayerErrors::Report(ErrorEffect effect, const std::string& file, const std
   // it before they close theirs).
   ProcessState::ResetWhenWorldCloses(&PlayerErrors::Clear);
   PlayerError e{effect, file, what};
-  const std::string line = (effect == ErrorEffect::Stops ? "error: " : "warning: ") + e.Text();
+  // Names and values from content, scripts or the save are shown, never
+  // acted on by the terminal.
+  const std::string line = TerminalSafe((effect == ErrorEffect::Stops ? "error: " : "warning: ") + e.Text());
   {
     State& s = S();
     std::lock_guard lock(s.mutex);

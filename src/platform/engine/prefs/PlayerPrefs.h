@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,6 +29,10 @@ class PlayerPrefs {
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
   static void Save();
+  // Changes whenever `key` may have changed (a write or delete of it, a
+  // DeleteAll, another store): what reads a setting often keeps its value
+  // and reads the store again only when this moved.
+  static uint64_t ChangeStamp(const std::string& key);
 
   // Replaces the backing store (null selects a fresh memory store).
   static void UseStore(std::unique_ptr<PrefsStore> store);

@@ -17,6 +17,24 @@ namespace engine {
 using namespace sqlite_calls;
 using namespace prefs_schema;
 
+namespace {
+// "file:" URI of `path` that opens it as a file nothing changes.
+std::string ImmutableUri(const fs::path& path) {
+  std::string uri = "file:";
+  for (unsigned char c : fs::absolute(path).string()) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+      static const char* hex = "0123456789ABCDEF";
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 15];
+    } else {
+      uri += char(c);
+    }
+  }
+  return uri + "?immutable=1";
+}
+}  // namespace
+
 SqlitePrefsStore::SqlitePrefsStore(sqlite3* db, fs::path path, bool readOnly)
     : db_(db), path_(std::move(path)), readOnly_(readOnly) {}
 
@@ -57,14 +75,29 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::Open(const fs::path& path, Access
   bool fresh = false;
   if (access == Access::ReadOnly) {
     if (!fs::exists(st)) return fail(nullptr, {Status::Unavailable, "there is no preferences store"});
+    auto openReadOnly = [&](const std::string& name, int flags, sqlite3*& db) {
+      int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | flags, nullptr);
+      if (rc != SQLITE_OK) return SqlFailure(db, rc, "open read-only");
+      sqlite3_extended_result_codes(db, 1);
+      sqlite3_busy_timeout(db, 2000);
+      return Inspect(db, true, fresh);
+    };
     sqlite3* db = nullptr;
-    // SQLite reads a WAL-mode file with no -wal log beside it even where it
-    // cannot make the -shm index (a folder it may not write).
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) return fail(db, SqlFailure(db, rc, "open read-only"));
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 2000);
-    if (Failure f = Inspect(db, true, fresh)) return fail(db, f);
+    Failure f = openReadOnly(path.string(), 0, db);
+    std::error_code walEc;
+    fs::path wal = path;
+    wal += "-wal";
+    const bool noLog = !fs::exists(wal, walEc) || fs::file_size(wal, walEc) == 0;
+    if (f && noLog) {
+      // A WAL-mode file in a folder SQLite may not write cannot be read the
+      // usual way: that needs a -shm index beside it. With no -wal log left
+      // to apply (the game closed cleanly), the file alone holds the save,
+      // and SQLite reads it as a file nothing changes, with no index.
+      sqlite3_close_v2(db);
+      db = nullptr;
+      f = openReadOnly(ImmutableUri(path), SQLITE_OPEN_URI, db);
+    }
+    if (f) return fail(db, f);
     if (fresh) return fail(db, {Status::Unavailable, "the store is empty and cannot be set up read-only"});
     return finish(db, true);
   }

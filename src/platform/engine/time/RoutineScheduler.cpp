@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/core/ActingObject.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/time/Time.h"
@@ -63,6 +64,7 @@ Coroutine RoutineScheduler::Start(Component* owner, Routine r) {
 
 inline void RoutineScheduler::Resume(uint32_t i, Routine::Handle h) {
   slots_[i].running = true;
+  ActingObject acting(slots_[i].owner);
   for (;;) {
     // Only a condition holds anything to let go of; every other wait is
     // simply overwritten by the routine's next one.

@@ -26,6 +26,10 @@ struct HttpRequest {
   double timeoutSeconds = 10.0;
   // A remote server must not be able to fill the game's memory.
   std::size_t maxResponseBytes = 16u << 20;
+  // False: a redirect is the answer (its 3xx status, HttpFailure::HttpStatus),
+  // not followed; for a request whose answer must come from the address it
+  // was sent to, such as a POST acknowledging what it carried.
+  bool followRedirects = true;
   // Polled during the transfer; returning true abandons it (HttpFailure::Other,
   // "Request aborted"). Called on the web layer's transfer thread, never the
   // caller's, so it only reads flags.

@@ -5,7 +5,9 @@
 // caller's thread. Only the page's own origin and servers that allow it by
 // CORS can be reached; the browser does not say why a request failed, so
 // every failure without an answer is reported as one the connection could
-// not be made for.
+// not be made for. The browser follows every redirect itself; a request that
+// must be answered by the address it went to learns that its answer came
+// from elsewhere and takes it as not delivered.
 #include <emscripten.h>
 
 #include <cctype>
@@ -26,10 +28,11 @@ namespace {
 // the page's own thread may too, without a time-out). The answer's body is
 // malloc'ed into *body / *bodyLength. Returns the HTTP status, or
 //   -1 no answer (connection refused, blocked, dropped), -2 time-out,
-//   -3 the request could not be sent at all.
+//   -3 the request could not be sent at all, -4 the answer came from
+//   another address after a redirect and `followRedirects` was 0.
 EM_JS(int, tl_http_send,
       (const char* methodPtr, const char* urlPtr, const char* headersPtr, const char* bodyPtr, int bodyLength,
-       double timeoutSeconds, int* body, int* bodyLength2, char** reason),
+       double timeoutSeconds, int followRedirects, int* body, int* bodyLength2, char** reason),
       {
         const method = UTF8ToString(methodPtr);
         const url = UTF8ToString(urlPtr);
@@ -61,6 +64,11 @@ EM_JS(int, tl_http_send,
           return e && e.name === "TimeoutError" ? -2 : -1;
         }
         if (xhr.status === 0) return -1;
+        if (!followRedirects && xhr.responseURL) {
+          const sent = new URL(url);
+          sent.hash = "";
+          if (xhr.responseURL !== sent.href) return -4;
+        }
         let bytes;
         if (inWorker) {
           bytes = new Uint8Array(xhr.response || new ArrayBuffer(0));
@@ -169,8 +177,8 @@ HttpResponse Send(const HttpRequest& request) {
   int bodyLength = 0;
   char* reason = nullptr;
   const int status = tl_http_send(request.method.c_str(), request.url.c_str(), HeadersJson(request.headers).c_str(),
-                                  body.data(), int(body.size()), request.timeoutSeconds, &bodyPtr, &bodyLength,
-                                  &reason);
+                                  body.data(), int(body.size()), request.timeoutSeconds, request.followRedirects ? 1 : 0,
+                                  &bodyPtr, &bodyLength, &reason);
   std::string answer;
   if (bodyPtr) {
     answer.assign(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(bodyPtr)), std::size_t(bodyLength));
@@ -181,6 +189,9 @@ HttpResponse Send(const HttpRequest& request) {
 
   if (status == -2) return Failure(HttpFailure::Timeout, "Request timeout");
   if (status == -3) return Failure(HttpFailure::Refused, "Malformed URL");
+  // What the desktop's client reports for a redirect it does not follow; the
+  // browser hides the redirect's own status.
+  if (status == -4) return Failure(HttpFailure::HttpStatus, "Redirected, not followed");
   if (status < 0) return Failure(HttpFailure::Connection, "Cannot connect to destination host");
   if (request.shouldAbort && request.shouldAbort()) return Failure(HttpFailure::Other, "Request aborted");
   // The answer as the desktop's client hands it over: its status line, then its body.

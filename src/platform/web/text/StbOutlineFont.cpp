@@ -3,11 +3,11 @@
 // face record as an opaque pointer; here that record is stb's font.
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/desktop/text/OutlineFont.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/LocalFiles.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
@@ -33,13 +33,16 @@ struct OutlineFont::Placed {
 
 std::unique_ptr<OutlineFont> OutlineFont::Open(const std::string& file, int size, bool bold, bool italic,
                                                std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "the file cannot be read";
+  // Read whole and bounded, as on the desktop: only a regular file of a
+  // font's size, never through a link inside the content folder.
+  std::string bytes, why;
+  const bool inContent = engine::HasLinkBelow(engine::Application::contentPath(), file);
+  if (inContent || !engine::ReadRegularFile(file, engine::kMaxFontFileBytes, bytes, why)) {
+    error = inContent ? "it lies behind a symbolic link in the content folder" : "the file " + why;
     return nullptr;
   }
   auto face = std::make_unique<FT_FaceRec_>();
-  face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  face->data.assign(bytes.begin(), bytes.end());
   const int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
   if (face->data.size() < 12 || offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
     error = "not a font file";

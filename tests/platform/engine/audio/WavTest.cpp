@@ -182,7 +182,7 @@ TEST(WavFile, BadFileLoadsAsSilenceWithAWarning) {
 
   auto missing = AudioClip::LoadWav("/nonexistent/dir/none.wav");
   EXPECT_EQ(missing->length(), 0.f);
-  EXPECT_TRUE(log.Contains(engine::LogType::Warning, "cannot be opened"));
+  EXPECT_TRUE(log.Contains(engine::LogType::Warning, "none.wav is missing; it plays as silence"));
   engine::Debug::SetEcho(true);
 }
 

@@ -125,16 +125,17 @@ class Replicator : public Component {
   void Awake() override { Instantiate(gameObject()); }
 };
 
-TEST_F(ContentTest, ObjectThatInstantiatesItselfAsItWakesStopsAtTheDepthLimitWithAnError) {
+// The first copy is made; the copy's own attempt closes the loop and is refused.
+TEST_F(ContentTest, ObjectThatInstantiatesItselfAsItWakesIsStoppedAtItsFirstCopyWithAnError) {
   RegisterType<Replicator>("Replicator");
   const size_t before = world->AllObjects().size();
   std::vector<ContentError> errors;
   GameObject* root = Load(R"({"name": "Echo", "components": [{"type": "Replicator"}]})", errors);
   ASSERT_TRUE(root);
-  EXPECT_TRUE(log.Contains(LogType::Error, "instantiated more than 32 levels deep"));
+  EXPECT_TRUE(log.Contains(LogType::Error, "instantiates itself"));
   const size_t made = world->AllObjects().size() - before;
-  EXPECT_GE(made, 32u);
-  EXPECT_LE(made, 34u * 2);  // each copy is an object and its transform at most
+  EXPECT_GE(made, 1u);
+  EXPECT_LE(made, 2u * 2);  // each copy is an object and its transform at most
 }
 
 // The reader recurses per level of nesting; a file nested past the limit is

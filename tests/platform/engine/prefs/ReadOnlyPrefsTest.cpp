@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "PrefsTestSupport.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/PlayerErrors.h"
@@ -168,6 +171,36 @@ TEST_F(ReadOnlyPrefs, ASaveWhoseIndexCannotBeMadeIsStillRead) {
   EXPECT_TRUE(reader.store->Has("Name"));
   reader.store.reset();
   EXPECT_TRUE(prefs_test::ReadAll(db_) == before);
+}
+
+// The same on a real read-only folder: the save's folder mounted again,
+// read-only, as a read-only medium or a locked-down home would hold it.
+// Mounting needs root; elsewhere the test says so and is skipped.
+TEST_F(ReadOnlyPrefs, ASaveOnAReadOnlyMountIsRead) {
+  SaveGame();
+  const fs::path mounted = dir_.path().string() + "-ro";
+  fs::create_directories(mounted);
+  const std::string bind = "mount --bind '" + dir_.path().string() + "' '" + mounted.string() + "' 2>/dev/null";
+  const std::string ro = "mount -o remount,ro,bind '" + mounted.string() + "' 2>/dev/null";
+  if (std::system(bind.c_str()) != 0) {
+    fs::remove(mounted);
+    GTEST_SKIP() << "a read-only bind mount is not permitted here (needs root)";
+  }
+  struct Unmount {
+    fs::path at;
+    ~Unmount() {
+      std::system(("umount '" + at.string() + "'").c_str());
+      fs::remove(at);
+    }
+  } unmount{mounted};
+  ASSERT_EQ(std::system(ro.c_str()), 0);
+  ASSERT_EQ(std::fopen((mounted / "probe").c_str(), "w"), nullptr) << "the mount is not read-only";
+
+  EXPECT_FALSE(PlayerPrefs::OpenDefault(mounted));
+  EXPECT_TRUE(Warned(mounted.string() + ": the data folder cannot be written; the saved game is read"));
+  EXPECT_EQ(PlayerPrefs::GetInt("LevelIndex"), 5);
+  EXPECT_EQ(PlayerPrefs::GetString("Name"), "Ada");
+  PlayerPrefs::UseStore(nullptr);
 }
 
 }  // namespace

@@ -285,6 +285,25 @@ TEST_F(HttpTest, CredentialsStayWithTheServerTheyWereMeantFor) {
   EXPECT_EQ(there[0].Header("Cookie"), "");
 }
 
+// A request that asks not to follow gets the redirect itself as its answer.
+TEST_F(HttpTest, ARedirectNotToBeFollowedIsTheAnswer) {
+  server.SetHandler([](const tltest::ReceivedRequest& r) {
+    if (r.target == "/old") return CannedResponse::Redirect(302, "/new");
+    return CannedResponse::Ok("moved here");
+  });
+  HttpRequest req;
+  req.method = "POST";
+  req.body = "[1]";
+  req.url = server.Url("/old");
+  req.followRedirects = false;
+  auto res = PerformBlocking(req);
+  EXPECT_FALSE(res.ok());
+  EXPECT_EQ(res.failure, HttpFailure::HttpStatus);
+  EXPECT_EQ(res.status, 302);
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].method, "POST");
+}
+
 TEST_F(HttpTest, OversizedAnswerIsRefusedNotStored) {
   server.Respond(CannedResponse::Ok(std::string(5000, 'q')));
   HttpRequest req;
