@@ -46,30 +46,29 @@ EM_JS(int, tl_storage_apply, (const char* spacePtr, const char* opsPtr), {
   }
 });
 
-// Every item of the name space as a JSON object (a journal left by a closed
-// tab is applied first), or null when the page has no storage. The caller
+// The journal a closed tab left in the name space, or null; the caller
 // frees the string.
+EM_JS(char*, tl_storage_journal, (const char* spacePtr), {
+  let journal = null;
+  try {
+    journal = window.localStorage.getItem("tramline:" + UTF8ToString(spacePtr) + "|!journal");
+  } catch (e) {
+    journal = null;
+  }
+  if (journal === null) return 0;
+  const n = lengthBytesUTF8(journal) + 1;
+  const p = _malloc(n);
+  stringToUTF8(journal, p, n);
+  return p;
+});
+
+// Every item of the name space as a JSON object, or null when the page has
+// no storage. The caller frees the string.
 EM_JS(char*, tl_storage_load, (const char* spacePtr), {
   const space = "tramline:" + UTF8ToString(spacePtr) + "|";
   let all = null;
   try {
     const ls = window.localStorage;
-    const journal = ls.getItem(space + "!journal");
-    if (journal !== null) {
-      for (const op of JSON.parse(journal)) {
-        if (op[0] === "set") ls.setItem(space + op[1], op[2]);
-        else if (op[0] === "del") ls.removeItem(space + op[1]);
-        else if (op[0] === "clear") {
-          const doomed = [];
-          for (let i = 0; i < ls.length; ++i) {
-            const k = ls.key(i);
-            if (k.startsWith(space) && k !== space + "!journal") doomed.push(k);
-          }
-          for (const k of doomed) ls.removeItem(k);
-        }
-      }
-      ls.removeItem(space + "!journal");
-    }
     all = {};
     for (let i = 0; i < ls.length; ++i) {
       const k = ls.key(i);
@@ -85,6 +84,13 @@ EM_JS(char*, tl_storage_load, (const char* spacePtr), {
   stringToUTF8(text, p, n);
   return p;
 });
+
+// Applies one list of operations, saying so when the browser refused it.
+bool Apply(const std::string& space, const std::string& ops) {
+  if (tl_storage_apply(space.c_str(), ops.c_str()) == 0) return true;
+  engine::Debug::LogWarning("PlayerPrefs: the browser did not keep a write (storage full or turned off)");
+  return false;
+}
 
 // Writes made on workers wait here for the page's thread.
 struct Pending {
@@ -105,7 +111,7 @@ bool ApplyPending() {
     Queue().scheduled = false;
   }
   bool ok = true;
-  for (auto& [space, ops] : todo) ok = tl_storage_apply(space.c_str(), ops.c_str()) == 0 && ok;
+  for (auto& [space, ops] : todo) ok = Apply(space, ops) && ok;
   return ok;
 }
 
@@ -153,6 +159,12 @@ std::optional<engine::PrefValue> BrowserPrefsStore::Decode(const std::string& it
 }
 
 BrowserPrefsStore::BrowserPrefsStore(std::string space, bool& available) : space_(std::move(space)) {
+  // A tab closed in the middle of a write left its operations as the
+  // journal: they are done now, as that write would have done them.
+  if (char* journal = tl_storage_journal(space_.c_str())) {
+    Apply(space_, journal);
+    std::free(journal);
+  }
   char* text = tl_storage_load(space_.c_str());
   nlohmann::json all = nlohmann::json::parse(text, nullptr, false);
   std::free(text);
@@ -176,9 +188,7 @@ void BrowserPrefsStore::Write(const std::string& opsJson) {
     // Earlier writes from workers go first, so the items keep the order the
     // values were written in.
     ApplyPending();
-    if (tl_storage_apply(space_.c_str(), opsJson.c_str()) != 0) {
-      engine::Debug::LogWarning("PlayerPrefs: the browser did not keep a write (storage full or turned off)");
-    }
+    Apply(space_, opsJson);
     return;
   }
   std::lock_guard lock(Queue().mutex);

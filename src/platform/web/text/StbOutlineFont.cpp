@@ -138,6 +138,7 @@ bool OutlineFont::Draw(const std::u32string& text, Picture& out) {
   if (maxX - minX == 0) return true;
   out.width = maxX - minX;
   out.height = maxY - minY;
+  out.above = -minY;
   out.coverage.assign(size_t(out.width) * size_t(out.height), 0);
   std::vector<uint8_t> glyph, ink;
   for (const Placed& g : glyphs) {
