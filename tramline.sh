@@ -115,6 +115,7 @@ run_tests() {
   build tsan --target tests_threaded
   timed "configure clang check" configure tsan -B build/tsan-files -DCMAKE_UNITY_BUILD=OFF
   timed "clang check" clang_check_rest build/tsan-files build/tsan tests_threaded
+  export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp"
   timed "ctest tsan" in_dir build/tsan ctest --output-on-failure -j "$(jobs)" -L threaded
   run_fuzz 8
   echo "== test command: $((SECONDS - start)) s"
