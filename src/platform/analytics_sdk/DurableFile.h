@@ -22,10 +22,4 @@ inline constexpr std::size_t kMaxLocalFileBytes = engine::kMaxDataFileBytes;
 bool ReadWholeFile(const std::filesystem::path& path, std::string& contents, std::string& error,
                    std::size_t maxBytes = kMaxLocalFileBytes);
 
-// Makes a rename or an unlink in the folder durable.
-void SyncFolder(const std::filesystem::path& folder);
-
-// Writes every byte, retrying short writes and interruptions.
-bool WriteAll(int fd, std::string_view bytes);
-
 }  // namespace platform::analytics

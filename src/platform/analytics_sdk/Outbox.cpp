@@ -13,6 +13,7 @@
 #include "platform/analytics_sdk/DurableFile.h"
 #include "platform/analytics_sdk/Ids.h"
 #include "platform/engine/core/Debug.h"
+#include "platform/engine/core/LocalFiles.h"
 
 namespace platform::analytics {
 namespace {
@@ -153,7 +154,7 @@ bool Outbox::Load() {
   }
 
   if (dirty && !RewriteLocked()) return false;
-  if (std::filesystem::remove(ackPath, ec)) SyncFolder(folder_);
+  if (std::filesystem::remove(ackPath, ec)) engine::SyncFolder(folder_);
   return ReopenLocked();
 }
 
@@ -193,7 +194,7 @@ std::string Outbox::Append(Json record) {
   std::lock_guard lock(mutex_);
   if (fd_ < 0 && !ReopenLocked()) return {};
   off_t before = ::lseek(fd_, 0, SEEK_END);
-  if (!WriteAll(fd_, bytes) || ::fdatasync(fd_) != 0) {
+  if (!engine::WriteAll(fd_, bytes) || ::fdatasync(fd_) != 0) {
     Warn(std::string("cannot write an event: ") + std::strerror(errno));
     // A half-written line would swallow the next event; cut it off again.
     if (before >= 0 && ::ftruncate(fd_, before) == 0) ::fdatasync(fd_);
@@ -253,7 +254,7 @@ bool Outbox::Remove(const std::vector<std::string>& ids) {
   unfinishedRemovals_.clear();
   std::error_code ec;
   std::filesystem::remove(ackPath, ec);
-  SyncFolder(folder_);
+  engine::SyncFolder(folder_);
   return ReopenLocked();
 }
 

@@ -19,6 +19,8 @@ std::string Size(std::size_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
+}  // namespace
+
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -31,15 +33,12 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-void SyncFolderOf(const fs::path& path) {
-  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+void SyncFolder(const fs::path& folder) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
 }
-
-}  // namespace
 
 std::string FileKind(unsigned statMode) {
   switch (statMode & S_IFMT) {
@@ -164,7 +163,7 @@ bool ReplaceFile(const fs::path& path, std::string_view contents, std::string& w
     ::unlink(temp.c_str());
     return false;
   }
-  SyncFolderOf(path);
+  SyncFolder(path.parent_path().empty() ? fs::path(".") : path.parent_path());
   return true;
 }
 

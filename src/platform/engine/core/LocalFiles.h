@@ -43,6 +43,14 @@ bool HasLinkBelow(const std::filesystem::path& root, const std::filesystem::path
 bool ReplaceFile(const std::filesystem::path& path, std::string_view contents, std::string& why,
                  unsigned mode = 0644);
 
+// Writes every byte to `fd`, retrying short writes and interruptions. False
+// (errno says why) when a write fails.
+bool WriteAll(int fd, std::string_view bytes);
+
+// Makes a rename, a new file or an unlink in `folder` last after a crash.
+// Best effort: a folder that cannot be opened is left as it is.
+void SyncFolder(const std::filesystem::path& folder);
+
 // "a FIFO", "a folder", ... for a file type from stat.
 std::string FileKind(unsigned statMode);
 
