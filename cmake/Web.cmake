@@ -50,7 +50,7 @@ function(tl_web_program)
   tl_module(web_gl "src/platform/desktop/gl;src/platform/desktop/text;src/platform/web/gl;src/platform/web/text"
     DEPS platform tl_stb
     EXCLUDE platform/desktop/gl/ErrorScreen.cpp platform/desktop/gl/PngFile.cpp
-            platform/desktop/gl/RenderWindow.cpp platform/desktop/text/OutlineFont.cpp)
+            platform/desktop/gl/RenderWindow.cpp platform/desktop/text/FreeTypeFace.cpp)
   target_compile_definitions(web_gl PUBLIC TRAMLINE_GLES=1)
   tl_module(frontend_web src/app/web DEPS app_core web_storage web_device web_window web_audio web_gl)
   add_executable(tramline src/main/web_main.cpp)

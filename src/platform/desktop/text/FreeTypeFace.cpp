@@ -1,24 +1,22 @@
-#include "platform/desktop/text/OutlineFont.h"
-
+// The desktop's glyphs for OutlineFont, drawn with FreeType, light-hinted.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 #include FT_OUTLINE_H
 
-#include <algorithm>
+#include <memory>
 
-#include "platform/engine/core/Application.h"
-#include "platform/engine/core/LocalFiles.h"
+#include "platform/desktop/text/OutlineFont.h"
 
 namespace platform::desktop {
 namespace {
 
 // 26.6 fixed point to whole pixels.
-int Floor(FT_Pos x) { return int((x & -64) / 64); }
-int Ceil(FT_Pos x) { return Floor(x + 63); }
+int FloorPixels(FT_Pos x) { return int((x & -64) / 64); }
+int CeilPixels(FT_Pos x) { return FloorPixels(x + 63); }
 
-// The slant of a synthesised italic, 12 degrees (16.16 fixed point).
-constexpr FT_Fixed kItalicShear = 0x0366A;
+constexpr FT_Int32 kLoad = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT;
+constexpr FT_Fixed kItalicShear = FT_Fixed(kItalicSlant * 65536.f);
 
 std::shared_ptr<FT_LibraryRec_> SharedLibrary(std::string& error) {
   // Every font open at once shares one library; it goes with the last of them.
@@ -51,48 +49,40 @@ std::string Reason(FT_Error e) {
 
 }  // namespace
 
-struct OutlineFont::Placed {
-  FT_UInt index = 0;
-  FT_Pos x = 0;  // pen position, 26.6
+struct OutlineFont::Face {
+  std::shared_ptr<FT_LibraryRec_> library;
+  FT_Face face = nullptr;
+  ~Face() {
+    if (face) FT_Done_Face(face);
+  }
 };
 
-std::unique_ptr<OutlineFont> OutlineFont::Open(const std::string& file, int size, bool bold, bool italic,
-                                               std::string& error) {
-  std::unique_ptr<OutlineFont> font(new OutlineFont);
-  font->library_ = SharedLibrary(error);
-  if (!font->library_) return nullptr;
-  // Read whole and bounded: the font library would block on a FIFO, or read
-  // a device without end.
-  std::string why;
-  const bool inContent = engine::HasLinkBelow(engine::Application::contentPath(), file);
-  if (inContent || !engine::ReadRegularFile(file, engine::kMaxFontFileBytes, font->bytes_, why)) {
-    error = inContent ? "it lies behind a symbolic link in the content folder" : "the file " + why;
-    return nullptr;
-  }
-  if (const FT_Error e = FT_New_Memory_Face(font->library_.get(), reinterpret_cast<const FT_Byte*>(font->bytes_.data()),
-                                            FT_Long(font->bytes_.size()), 0, &font->face_)) {
-    font->face_ = nullptr;
+bool OutlineFont::OpenFace(const std::string&, bool& fileBold, bool& fileItalic, std::string& error) {
+  auto face = std::make_unique<Face>();
+  face->library = SharedLibrary(error);
+  if (!face->library) return false;
+  if (const FT_Error e = FT_New_Memory_Face(face->library.get(), reinterpret_cast<const FT_Byte*>(bytes_.data()),
+                                            FT_Long(bytes_.size()), 0, &face->face)) {
+    face->face = nullptr;
     error = Reason(e);
-    return nullptr;
+    return false;
   }
-  // Only what the file lacks is synthesised.
-  font->bold_ = bold && !(font->face_->style_flags & FT_STYLE_FLAG_BOLD);
-  font->italic_ = italic && !(font->face_->style_flags & FT_STYLE_FLAG_ITALIC);
-  if (!FT_IS_SCALABLE(font->face_) || !font->SetSize(size)) {
-    error = "the font has no outlines to draw at " + std::to_string(size) + " points";
-    return nullptr;
+  if (!FT_IS_SCALABLE(face->face)) {
+    error = "the font has no outlines to draw";
+    return false;
   }
-  return font;
+  fileBold = face->face->style_flags & FT_STYLE_FLAG_BOLD;
+  fileItalic = face->face->style_flags & FT_STYLE_FLAG_ITALIC;
+  face_ = face.release();
+  return true;
 }
 
-OutlineFont::~OutlineFont() {
-  if (face_) FT_Done_Face(face_);
-}
+OutlineFont::~OutlineFont() { delete face_; }
 
 bool OutlineFont::SetSize(int size) {
   if (size == size_) return true;
-  if (size <= 0 || FT_Set_Char_Size(face_, 0, FT_F26Dot6(size) * 64, 0, 0) != 0) {
-    if (size_ > 0) FT_Set_Char_Size(face_, 0, FT_F26Dot6(size_) * 64, 0, 0);
+  if (size <= 0 || FT_Set_Char_Size(face_->face, 0, FT_F26Dot6(size) * 64, 0, 0) != 0) {
+    if (size_ > 0) FT_Set_Char_Size(face_->face, 0, FT_F26Dot6(size_) * 64, 0, 0);
     return false;
   }
   size_ = size;
@@ -101,122 +91,81 @@ bool OutlineFont::SetSize(int size) {
 }
 
 void OutlineFont::Measure() {
-  const FT_Fixed scale = face_->size->metrics.y_scale;
-  ascent_ = Ceil(FT_MulFix(face_->ascender, scale));
-  descent_ = Ceil(FT_MulFix(face_->descender, scale));
+  const FT_Face f = face_->face;
+  const FT_Fixed scale = f->size->metrics.y_scale;
+  ascent_ = CeilPixels(FT_MulFix(f->ascender, scale));
+  descent_ = CeilPixels(FT_MulFix(f->descender, scale));
   height_ = ascent_ - descent_;
-  lineSkip_ = Ceil(FT_MulFix(face_->height, scale));
-  overhang_ = face_->size->metrics.y_ppem / 10;
+  lineSkip_ = CeilPixels(FT_MulFix(f->height, scale));
+  overhang_ = f->size->metrics.y_ppem / 10;
 }
 
-bool OutlineFont::Provides(char32_t ch) const { return FT_Get_Char_Index(face_, FT_ULong(ch)) != 0; }
+bool OutlineFont::Provides(char32_t ch) const { return FT_Get_Char_Index(face_->face, FT_ULong(ch)) != 0; }
 
 int OutlineFont::Advance(char32_t ch) {
-  if (FT_Load_Glyph(face_, FT_Get_Char_Index(face_, FT_ULong(ch)), FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0)
-    return -1;
-  return Ceil(face_->glyph->metrics.horiAdvance + (bold_ ? FT_Pos(overhang_) * 64 : 0));
+  const FT_Face f = face_->face;
+  if (FT_Load_Glyph(f, FT_Get_Char_Index(f, FT_ULong(ch)), kLoad) != 0) return -1;
+  return CeilPixels(f->glyph->metrics.horiAdvance + (bold_ ? FT_Pos(overhang_) * 64 : 0));
 }
 
 int OutlineFont::Kerning(char32_t a, char32_t b) {
+  const FT_Face f = face_->face;
   FT_Vector delta{0, 0};
-  if (FT_Get_Kerning(face_, FT_Get_Char_Index(face_, FT_ULong(a)), FT_Get_Char_Index(face_, FT_ULong(b)),
-                     FT_KERNING_DEFAULT, &delta) != 0)
+  if (FT_Get_Kerning(f, FT_Get_Char_Index(f, FT_ULong(a)), FT_Get_Char_Index(f, FT_ULong(b)), FT_KERNING_DEFAULT,
+                     &delta) != 0)
     return 0;
   return int(delta.x >> 6);
 }
 
-bool OutlineFont::Place(const std::u32string& text, std::vector<Placed>& glyphs, int& minX, int& maxX, int& minY,
-                        int& maxY) {
-  // The ink box of each glyph as the loader gives it, widened by what a
-  // synthesised style adds, laid on a line whose box is `height_` tall.
-  minX = maxX = minY = 0;
-  maxY = height_;
-  // Unkerned: lines of the system's font have always been drawn so, and the
-  // atlas kerns its texts itself.
-  FT_Pos x = 0;
-  for (char32_t ch : text) {
-    const FT_UInt index = FT_Get_Char_Index(face_, FT_ULong(ch));
-    if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0) return false;
-    const FT_GlyphSlot slot = face_->glyph;
-    int left = slot->bitmap_left, top = slot->bitmap_top;
-    int width = int(slot->bitmap.width), rows = int(slot->bitmap.rows);
-    if (left == 0 && top == 0 && width == 0 && rows == 0) {
-      const FT_Glyph_Metrics& m = slot->metrics;
-      left = Floor(m.horiBearingX);
-      top = Floor(m.horiBearingY);
-      width = Ceil(m.horiBearingX + m.width) - left;
-      rows = Ceil(m.height);
-    }
-    if (bold_) width += overhang_;
-    if (italic_ && slot->format == FT_GLYPH_FORMAT_OUTLINE) width += int((kItalicShear * height_) >> 16);
-    glyphs.push_back({index, x});
-    const int px = Floor(x) + left, py = ascent_ - top;
-    minX = std::min(minX, px);
-    maxX = std::max(maxX, px + width);
-    minY = std::min(minY, py);
-    maxY = std::max(maxY, py + rows);
-    // The pen moves by the advance before hinting, rounded to 1/64 pixel; a
-    // bold's extra width is ink only.
-    FT_Fixed advance = 0;
-    if (FT_Get_Advance(face_, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT, &advance) != 0) return false;
-    x += (advance + (1 << 9)) >> 10;
+bool OutlineFont::BoxOf(char32_t ch, float, GlyphBox& box) {
+  const FT_Face f = face_->face;
+  box.index = FT_Get_Char_Index(f, FT_ULong(ch));
+  if (FT_Load_Glyph(f, box.index, kLoad) != 0) return false;
+  const FT_GlyphSlot slot = f->glyph;
+  box.left = slot->bitmap_left;
+  box.top = slot->bitmap_top;
+  box.width = int(slot->bitmap.width);
+  box.rows = int(slot->bitmap.rows);
+  if (box.left == 0 && box.top == 0 && box.width == 0 && box.rows == 0) {
+    // An outline not drawn yet: its box from the metrics.
+    const FT_Glyph_Metrics& m = slot->metrics;
+    box.left = FloorPixels(m.horiBearingX);
+    box.top = FloorPixels(m.horiBearingY);
+    box.width = CeilPixels(m.horiBearingX + m.width) - box.left;
+    box.rows = CeilPixels(m.height);
   }
-  maxX = std::max(maxX, Floor(x));
+  box.outline = slot->format == FT_GLYPH_FORMAT_OUTLINE;
+  // The advance before hinting, rounded to 1/64 pixel (exact as a float).
+  FT_Fixed advance = 0;
+  if (FT_Get_Advance(f, box.index, kLoad, &advance) != 0) return false;
+  box.advance = float((advance + (1 << 9)) >> 10) / 64.f;
   return true;
 }
 
-int OutlineFont::WidthOf(const std::u32string& text) {
-  std::vector<Placed> glyphs;
-  int minX, maxX, minY, maxY;
-  if (!Place(text, glyphs, minX, maxX, minY, maxY)) return 0;
-  return maxX - minX;
-}
-
-bool OutlineFont::Draw(const std::u32string& text, Picture& out) {
-  out = {};
-  std::vector<Placed> glyphs;
-  int minX, maxX, minY, maxY;
-  if (!Place(text, glyphs, minX, maxX, minY, maxY)) return false;
-  if (maxX - minX == 0) return true;
-  out.width = maxX - minX;
-  out.height = maxY - minY;
-  out.above = -minY;
-  out.coverage.assign(size_t(out.width) * size_t(out.height), 0);
-  std::vector<uint8_t> ink;
-  for (const Placed& g : glyphs) {
-    if (FT_Load_Glyph(face_, g.index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0) return false;
-    const FT_GlyphSlot slot = face_->glyph;
-    if (italic_ && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-      FT_Matrix shear{1 << 16, kItalicShear, 0, 1 << 16};
-      FT_Outline_Transform(&slot->outline, &shear);
+bool OutlineFont::InkOf(unsigned index, float, GlyphInk& ink) {
+  const FT_Face f = face_->face;
+  if (FT_Load_Glyph(f, index, kLoad) != 0) return false;
+  const FT_GlyphSlot slot = f->glyph;
+  if (italic_ && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    FT_Matrix shear{1 << 16, kItalicShear, 0, 1 << 16};
+    FT_Outline_Transform(&slot->outline, &shear);
+  }
+  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+  const FT_Bitmap& bitmap = slot->bitmap;
+  ink.left = slot->bitmap_left;
+  ink.top = slot->bitmap_top;
+  ink.width = int(bitmap.width);
+  ink.rows = ink.width == 0 ? 0 : int(bitmap.rows);
+  ink.coverage.assign(size_t(ink.width) * size_t(ink.rows), 0);
+  for (int y = 0; y < ink.rows; ++y) {
+    const uint8_t* src = bitmap.buffer + ptrdiff_t(y) * bitmap.pitch;
+    uint8_t* dst = ink.coverage.data() + size_t(y) * size_t(ink.width);
+    for (int x = 0; x < ink.width; ++x) {
+      if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
+        dst[x] = (src[x / 8] & (0x80 >> (x % 8))) ? 255 : 0;
+      else
+        dst[x] = src[x];
     }
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
-    const FT_Bitmap& bitmap = slot->bitmap;
-    const int srcWidth = int(bitmap.width);
-    const int rows = srcWidth == 0 ? 0 : int(bitmap.rows);
-    const int width = srcWidth + (bold_ ? overhang_ : 0);
-    ink.assign(size_t(width) * size_t(rows), 0);
-    for (int y = 0; y < rows; ++y) {
-      const uint8_t* src = bitmap.buffer + ptrdiff_t(y) * bitmap.pitch;
-      uint8_t* dst = ink.data() + size_t(y) * size_t(width);
-      for (int x = 0; x < srcWidth; ++x) {
-        if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
-          dst[x] = (src[x / 8] & (0x80 >> (x % 8))) ? 255 : 0;
-        else
-          dst[x] = src[x];
-      }
-      // A synthesised bold: the row added onto itself shifted one pixel
-      // right, once for every pixel of extra width.
-      for (int pass = 0; bold_ && pass < overhang_; ++pass)
-        for (int x = width - 1; x > 0; --x) dst[x] = uint8_t(std::min(255, dst[x] + dst[x - 1]));
-    }
-    const int left = Floor(g.x) + slot->bitmap_left - minX;
-    const int top = ascent_ - slot->bitmap_top - minY;
-    for (int y = std::max(0, -top); y < rows && top + y < out.height; ++y)
-      for (int x = std::max(0, -left); x < width && left + x < out.width; ++x) {
-        uint8_t& px = out.coverage[size_t(top + y) * size_t(out.width) + size_t(left + x)];
-        px |= ink[size_t(y) * size_t(width) + size_t(x)];
-      }
   }
   return true;
 }

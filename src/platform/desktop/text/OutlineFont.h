@@ -4,15 +4,19 @@
 #include <string>
 #include <vector>
 
-struct FT_FaceRec_;
-struct FT_LibraryRec_;
-
 namespace platform::desktop {
 
-// One font file opened through FreeType, drawn in a style the file may not
-// have (a bold smeared sideways, an italic sheared) at one size at a time.
-// Sizes are points at 72 dpi, so a size is also the em in pixels. Glyphs
-// are light-hinted and drawn as 8-bit coverage.
+// The slant of a synthesised italic, about 12 degrees: 0x366A in 16.16
+// fixed point, exact as a float.
+inline constexpr float kItalicSlant = float(0x366A) / 65536.f;
+
+// One font file, drawn in a style the file may not have (a bold smeared
+// sideways, an italic sheared) at one size at a time. Sizes are points at
+// 72 dpi, so a size is also the em in pixels. Glyphs are drawn as 8-bit
+// coverage. Reading the file, laying a line out and drawing it are written
+// once (OutlineFont.cpp); the glyphs come from a rasteriser of each build's
+// own: FreeType, light-hinted, on the desktop (FreeTypeFace.cpp) and
+// stb_truetype on the page (platform/web/text/StbFace.cpp).
 class OutlineFont {
  public:
   // Null with the reason when the file cannot be read as a font.
@@ -35,7 +39,7 @@ class OutlineFont {
 
   bool Provides(char32_t ch) const;
   // Whole pixels the pen moves after the character, bold included; -1 for
-  // a glyph FreeType cannot load.
+  // a glyph the rasteriser cannot load.
   int Advance(char32_t ch);
   // Whole pixels added between two characters (the font's kerning table).
   int Kerning(char32_t a, char32_t b);
@@ -58,14 +62,38 @@ class OutlineFont {
 
  private:
   OutlineFont() = default;
+  // The rasteriser's own record of the opened file.
+  struct Face;
+  // One glyph's ink at a pen position, in whole pixels: `left` of the pen,
+  // `top` above the baseline, the pen's travel after it, and whether it is
+  // an outline a synthesised italic leans.
+  struct GlyphBox {
+    unsigned index = 0;
+    int left = 0, top = 0, width = 0, rows = 0;
+    float advance = 0.f;
+    bool outline = true;
+  };
+  // A glyph drawn at a pen position, the italic's lean included: rows
+  // top-down, `width` bytes each; empty for a glyph with no ink.
+  struct GlyphInk {
+    int left = 0, top = 0, width = 0, rows = 0;
+    std::vector<uint8_t> coverage;
+  };
+  // The rasteriser's part, one definition in each build.
+  // Sets up `face_` over `bytes_`, and says which styles the file has itself.
+  bool OpenFace(const std::string& file, bool& fileBold, bool& fileItalic, std::string& error);
   void Measure();
-  // What the loaded glyph adds to a line: its box and advance in 26.6.
-  struct Placed;
+  bool BoxOf(char32_t ch, float penX, GlyphBox& box);
+  bool InkOf(unsigned index, float penX, GlyphInk& ink);
+
+  struct Placed {
+    unsigned index = 0;
+    float x = 0.f;  // pen position in pixels
+  };
   bool Place(const std::u32string& text, std::vector<Placed>& glyphs, int& minX, int& maxX, int& minY, int& maxY);
 
-  std::shared_ptr<FT_LibraryRec_> library_;
   std::string bytes_;  // the file, which the face reads from for as long as it lives
-  FT_FaceRec_* face_ = nullptr;
+  Face* face_ = nullptr;
   bool bold_ = false, italic_ = false;
   int size_ = 0;
   int height_ = 0, ascent_ = 0, descent_ = 0, lineSkip_ = 0;
