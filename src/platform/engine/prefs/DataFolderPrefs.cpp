@@ -5,42 +5,26 @@
 
 #include <unistd.h>
 
-#include <mutex>
+#include <optional>
 #include <system_error>
 #include <utility>
 
 #include "platform/engine/core/PlayerErrors.h"
 #include "platform/engine/prefs/LayeredPrefsStore.h"
 #include "platform/engine/prefs/SqlitePrefsStore.h"
+#include "platform/engine/prefs/WritableCheck.h"
 
 namespace engine {
 namespace {
 
-std::mutex& CheckMutex() {
-  static std::mutex m;
-  return m;
-}
-PlayerPrefs::WritableCheck& CurrentCheck() {
-  static PlayerPrefs::WritableCheck c;
-  return c;
-}
-
 bool FolderWritable(const std::filesystem::path& folder) {
-  {
-    std::lock_guard lock(CheckMutex());
-    if (CurrentCheck()) return CurrentCheck()(folder);
-  }
+  if (const std::optional<bool> says = WritableCheckSays(folder)) return *says;
   // Creating, renaming and removing files in it: what the store's journal
   // and the recovery of a bad file need.
   return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 }  // namespace
-
-void PlayerPrefs::SetWritableCheck(WritableCheck check) {
-  std::lock_guard lock(CheckMutex());
-  CurrentCheck() = std::move(check);
-}
 
 std::unique_ptr<PrefsStore> PlayerPrefs::OpenDataFolder(const std::filesystem::path& dataDir, bool& persistent) {
   persistent = false;

@@ -1,31 +1,14 @@
 // The web build's answer to "where are the player's preferences": the
 // browser's storage, in a name space named after the data folder.
-#include <mutex>
 #include <utility>
 
 #include "platform/engine/core/PlayerErrors.h"
 #include "platform/engine/prefs/LayeredPrefsStore.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
+#include "platform/engine/prefs/WritableCheck.h"
 #include "platform/web/storage/BrowserPrefsStore.h"
 
 namespace engine {
-namespace {
-
-std::mutex& CheckMutex() {
-  static std::mutex m;
-  return m;
-}
-PlayerPrefs::WritableCheck& CurrentCheck() {
-  static PlayerPrefs::WritableCheck c;
-  return c;
-}
-
-}  // namespace
-
-void PlayerPrefs::SetWritableCheck(WritableCheck check) {
-  std::lock_guard lock(CheckMutex());
-  CurrentCheck() = std::move(check);
-}
 
 std::unique_ptr<PrefsStore> PlayerPrefs::OpenDataFolder(const std::filesystem::path& dataDir, bool& persistent) {
   persistent = false;
@@ -36,12 +19,8 @@ std::unique_ptr<PrefsStore> PlayerPrefs::OpenDataFolder(const std::filesystem::p
                          "the browser keeps no storage for this page; progress will not be saved");
     return std::make_unique<MemoryPrefsStore>();
   }
-  bool writable = true;
-  {
-    std::lock_guard lock(CheckMutex());
-    if (CurrentCheck()) writable = CurrentCheck()(dataDir);
-  }
-  if (!writable) {
+  // The browser's storage has no permissions of its own to ask.
+  if (!WritableCheckSays(dataDir).value_or(true)) {
     PlayerErrors::Report(ErrorEffect::Degrades, dataDir.string(),
                          "the saved game cannot be written; it is read and played on; progress will not be saved");
     return std::make_unique<LayeredPrefsStore>(std::move(store));
