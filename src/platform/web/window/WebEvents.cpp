@@ -89,39 +89,38 @@ KeyCode KeyForCode(const char* code) {
   return KeyCode::None;
 }
 
-WebEvents::WebEvents(WebCanvas& canvas, WebEventHooks hooks) : canvas_(canvas), hooks_(std::move(hooks)) {
-  const char* target = canvas_.selector().c_str();
-  emscripten_set_mousedown_callback(target, this, EM_TRUE, OnMouse);
+namespace {
+
+// Puts every listener the game's input needs on the page, each calling
+// `self`; with null, takes them all off again.
+void SetListeners(const char* canvas, WebEvents* self) {
+  const auto mouse = self ? OnMouse : nullptr;
+  const auto touch = self ? OnTouch : nullptr;
+  const auto key = self ? OnKey : nullptr;
+  const auto focus = self ? OnFocus : nullptr;
+  emscripten_set_mousedown_callback(canvas, self, EM_TRUE, mouse);
   // Moves and releases are heard on the whole page, so a drag that leaves
   // the canvas still ends.
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, OnMouse);
-  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, OnMouse);
-  emscripten_set_touchstart_callback(target, this, EM_TRUE, OnTouch);
-  emscripten_set_touchmove_callback(target, this, EM_TRUE, OnTouch);
-  emscripten_set_touchend_callback(target, this, EM_TRUE, OnTouch);
-  emscripten_set_touchcancel_callback(target, this, EM_TRUE, OnTouch);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
-  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
-  emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibility);
-  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnFocus);
-  emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnFocus);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, self, EM_TRUE, mouse);
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, self, EM_TRUE, mouse);
+  emscripten_set_touchstart_callback(canvas, self, EM_TRUE, touch);
+  emscripten_set_touchmove_callback(canvas, self, EM_TRUE, touch);
+  emscripten_set_touchend_callback(canvas, self, EM_TRUE, touch);
+  emscripten_set_touchcancel_callback(canvas, self, EM_TRUE, touch);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, key);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, key);
+  emscripten_set_visibilitychange_callback(self, EM_TRUE, self ? OnVisibility : nullptr);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, focus);
+  emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, focus);
 }
 
-WebEvents::~WebEvents() {
-  const char* target = canvas_.selector().c_str();
-  emscripten_set_mousedown_callback(target, nullptr, EM_TRUE, nullptr);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
-  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
-  emscripten_set_touchstart_callback(target, nullptr, EM_TRUE, nullptr);
-  emscripten_set_touchmove_callback(target, nullptr, EM_TRUE, nullptr);
-  emscripten_set_touchend_callback(target, nullptr, EM_TRUE, nullptr);
-  emscripten_set_touchcancel_callback(target, nullptr, EM_TRUE, nullptr);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-  emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
-  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-  emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+}  // namespace
+
+WebEvents::WebEvents(WebCanvas& canvas, WebEventHooks hooks) : canvas_(canvas), hooks_(std::move(hooks)) {
+  SetListeners(canvas_.selector().c_str(), this);
 }
+
+WebEvents::~WebEvents() { SetListeners(canvas_.selector().c_str(), nullptr); }
 
 engine::Vector2 WebEvents::ToBuffer(double cssX, double cssY) const {
   const double w = canvas_.cssWidth() > 0 ? canvas_.cssWidth() : 1;
