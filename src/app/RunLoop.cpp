@@ -34,14 +34,28 @@ void RunLoop::Run(const std::function<void()>& pace) {
     if (pace) pace();
 }
 
+void FramePacer::Advance(int fps, Clock::time_point now) {
+  next_ += std::chrono::microseconds(1000000 / fps);
+  if (next_ < now) next_ = now;
+}
+
 void FramePacer::Wait(int fps) {
   if (fps <= 0) return;
-  next_ += std::chrono::microseconds(1000000 / fps);
-  const auto now = std::chrono::steady_clock::now();
-  if (next_ > now)
-    std::this_thread::sleep_until(next_);
-  else
-    next_ = now;
+  Advance(fps, Clock::now());
+  std::this_thread::sleep_until(next_);
+}
+
+bool FramePacer::Due(int fps, Clock::time_point now) {
+  if (fps <= 0) return true;
+  if (now + std::chrono::microseconds(1000000 / fps / 4) < next_) return false;
+  Advance(fps, now);
+  return true;
+}
+
+int FramePacer::RateFor(bool displayPaces) {
+  const int target = engine::Application::targetFrameRate();
+  if (target > 0) return target;
+  return displayPaces ? 0 : 60;
 }
 
 }  // namespace app

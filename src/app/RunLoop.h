@@ -49,17 +49,36 @@ class RunLoop {
   std::optional<engine::PlayerError> stop_;
 };
 
-// The pacing policy of a front end on a real clock: each frame waits until
-// 1/fps of a second after the last one was due. A frame that ran late moves
-// the schedule on instead of rushing the next ones; fps 0 (the display's
-// vsync paces the loop) does not wait.
+// The pacing policy of a front end on a real clock: frames fall due 1/fps
+// of a second apart. A frame that ran late moves the schedule on instead of
+// rushing the next ones; fps 0 (the display's vsync paces the loop) does not
+// wait. A loop that owns its thread sleeps until the next frame is due; a
+// browser, which calls back once a repaint, asks at each call whether a
+// frame is due then.
 class FramePacer {
  public:
-  FramePacer() : next_(std::chrono::steady_clock::now()) {}
+  using Clock = std::chrono::steady_clock;
+  explicit FramePacer(Clock::time_point start = Clock::now()) : next_(start) {}
+
+  // After a frame: sleeps until the next one is due.
   void Wait(int fps);
+  // At a repaint callback: whether a frame runs in it. A callback a little
+  // early (within a quarter of a frame) counts as on time, as callbacks come
+  // on the display's own beat; one that is not due leaves the schedule as
+  // it is.
+  bool Due(int fps, Clock::time_point now);
+  bool Due(int fps) { return Due(fps, Clock::now()); }
+
+  // The frame rate to pace to: the game's own target when it sets one, else
+  // none where the display paces the frames (vsync, a browser's repaints)
+  // and 60 where nothing does.
+  static int RateFor(bool displayPaces);
 
  private:
-  std::chrono::steady_clock::time_point next_;
+  // One frame more on the schedule, started again from `now` when late.
+  void Advance(int fps, Clock::time_point now);
+
+  Clock::time_point next_;
 };
 
 }  // namespace app

@@ -14,6 +14,7 @@
 
 #include "app/Boot.h"
 #include "app/PlaySession.h"
+#include "app/RunLoop.h"
 #include "app/RunRecorder.h"
 #include "app/web/WebGameKeys.h"
 #include "platform/desktop/gl/GlApi.h"
@@ -81,8 +82,10 @@ struct WebRun {
   std::unique_ptr<engine::World> world;
   std::unique_ptr<PlaySession> session;
   engine::VirtualClock* fixedClock = nullptr;  // driven runs: game time in whole steps
-  int frame = 0;
-  int limit = 0;
+  // The frames, as every front end runs them; the page's repaints call it.
+  std::unique_ptr<RunLoop> loop;
+  FramePacer pacer;
+  int framesAtEnd = 0;  // what the loop had played when the run ended
   bool ended = false;
   // The work of the last played frames in ms (a step, drawn; and the
   // drawing finished when the page measures, see tramline-page.js's ?measure).
@@ -99,17 +102,22 @@ WebRun& Run() {
   return *run;
 }
 
-void EndRun(WebRun& run, const std::optional<engine::PlayerError>& stop, bool finished) {
+int FramesPlayed(const WebRun& run) { return run.loop ? run.loop->frames() : run.framesAtEnd; }
+
+// `stop` is a copy: the loop that held it goes here.
+void EndRun(WebRun& run, std::optional<engine::PlayerError> stop, bool finished) {
   run.ended = true;
   emscripten_cancel_main_loop();
   int status = 0;
   if (stop) run.session->Stop("the game cannot go on: " + stop->Text());
   if (run.session->Drives() || !run.options.report.empty()) {
-    status = run.session->End(run.frame, !finished);
+    status = run.session->End(FramesPlayed(run), !finished);
   } else if (stop) {
     std::cerr << "tramline: the game cannot go on: " << stop->Text() << "\n";
     status = 1;
   }
+  run.framesAtEnd = FramesPlayed(run);
+  run.loop.reset();
   run.session.reset();
   engine::PlayerPrefs::Save();
   Shutdown(run.world);
@@ -125,46 +133,41 @@ void EndRun(WebRun& run, const std::optional<engine::PlayerError>& stop, bool fi
   tl_page_run_ended(status, run.options.report.c_str());
 }
 
-// One step of the game; false once the run is over.
-bool StepOnce(WebRun& run) {
-  if (run.fixedClock) run.fixedClock->Advance(run.options.fixedStep);
-  run.session->BeforeFrame();
-  run.world->Step();
-  run.session->AfterFrame();
-  ++run.frame;
-  if (auto stop = engine::PlayerErrors::FirstStop()) {
-    EndRun(run, stop, false);
-    return false;
-  }
-  if (run.session->Drives() && run.session->Finished()) {
-    EndRun(run, std::nullopt, true);
-    return false;
-  }
-  if (engine::Application::quitRequested() || (run.limit > 0 && run.frame >= run.limit)) {
-    EndRun(run, std::nullopt, !run.session->Drives());
-    return false;
-  }
-  return true;
+// Ends the run once its loop has: a stop the game cannot go on from, a
+// driven run whose drivers are done, the frame limit or a quit.
+void EndRunAsLoopDid(WebRun& run) {
+  const bool finished = !run.loop->stop() && (!run.session->Drives() || run.session->Finished());
+  EndRun(run, run.loop->stop(), finished);
 }
 
+// The page's repaint callback.
 void Frame() {
   WebRun& run = Run();
   if (run.ended) return;
   if (run.fixedClock) {
-    // The headless frames draw nothing, as the native headless run's do;
-    // the slice's last frame draws, so the page shows the run.
+    // A driven run plays frames of the fixed step for a slice of each
+    // repaint. The headless frames draw nothing, as the native headless
+    // run's do; the slice's last frame draws, so the page shows the run.
     const double start = emscripten_get_now();
     engine::RenderSystem::SetRenderer(nullptr);
     while (emscripten_get_now() - start < kDrivenSliceMs) {
-      if (!StepOnce(run)) return;
+      if (!run.loop->Frame()) {
+        EndRunAsLoopDid(run);
+        return;
+      }
     }
     if (run.renderer) engine::RenderSystem::SetRenderer(run.renderer.get());
-    StepOnce(run);
+    if (!run.loop->Frame()) EndRunAsLoopDid(run);
     return;
   }
+  // A player's run: one frame in a repaint that one falls due in.
+  if (!run.pacer.Due(FramePacer::RateFor(true))) return;
   if (run.canvas && run.canvas->Update()) engine::Screen::SetSize(run.canvas->width(), run.canvas->height());
   const double start = emscripten_get_now();
-  if (!StepOnce(run)) return;
+  if (!run.loop->Frame()) {
+    EndRunAsLoopDid(run);
+    return;
+  }
   if (run.renderer && tl_page_measures()) {
     // WebGL's finish does not wait for the browser's GPU process; reading a
     // pixel back does.
@@ -217,7 +220,7 @@ EMSCRIPTEN_KEEPALIVE void tramline_end_run() {
 EMSCRIPTEN_KEEPALIVE char* tramline_progress() {
   WebRun& run = Run();
   nlohmann::json j = nlohmann::json::object();
-  j["frame"] = run.frame;
+  j["frame"] = FramesPlayed(run);
   j["ended"] = run.ended;
   if (!run.frameMs.empty()) {
     std::vector<double> sorted = run.frameMs;
@@ -287,9 +290,16 @@ void StartWebApp(const AppOptions& options) {
     tl_page_run_ended(2, "");
     return;
   }
-  run.limit = options.frames > 0 ? options.frames : (run.session->Drives() ? run.session->frameBudget() : 0);
-  if (auto stop = engine::PlayerErrors::FirstStop()) {
-    EndRun(run, stop, false);
+  const int limit = options.frames > 0 ? options.frames : (run.session->Drives() ? run.session->frameBudget() : 0);
+  RunLoop::Hooks hooks;
+  hooks.afterFrame = [&run, limit](int frames) {
+    if (run.session->Drives() && run.session->Finished()) return false;
+    return limit <= 0 || frames < limit;
+  };
+  run.loop = std::make_unique<RunLoop>(*run.world, *run.session, run.fixedClock, options.fixedStep, std::move(hooks));
+  // A scene or template that could not be loaded at boot ends the run at once.
+  if (run.loop->stop()) {
+    EndRun(run, run.loop->stop(), false);
     return;
   }
   // The browser calls Frame before every repaint; main returns to it now.
