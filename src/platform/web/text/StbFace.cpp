@@ -1,6 +1,7 @@
 // The page's glyphs for the desktop's OutlineFont, drawn with stb_truetype
 // (Debian's libstb): the web build has no FreeType.
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,31 @@
 #include <stb/stb_truetype.h>
 
 namespace platform::desktop {
+namespace {
+
+uint32_t BigEndian(const unsigned char* p, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+  return v;
+}
+
+// Whether the font's table directory, and every table it names, lies
+// inside the file: stb_truetype reads where the directory points without
+// looking, so a cut file would be read past its end.
+bool TablesInside(const std::string& bytes, int offset) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const uint64_t size = bytes.size();
+  if (offset < 0 || uint64_t(offset) + 12 > size) return false;
+  const uint32_t tables = BigEndian(data + offset + 4, 2);
+  if (uint64_t(offset) + 12 + 16ull * tables > size) return false;
+  for (uint32_t i = 0; i < tables; ++i) {
+    const unsigned char* entry = data + offset + 12 + 16 * i;
+    if (uint64_t(BigEndian(entry + 8, 4)) + BigEndian(entry + 12, 4) > size) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 struct OutlineFont::Face {
   stbtt_fontinfo info{};
@@ -19,9 +45,13 @@ struct OutlineFont::Face {
 bool OutlineFont::OpenFace(const std::string& file, bool& fileBold, bool& fileItalic, std::string& error) {
   auto face = std::make_unique<Face>();
   const auto* data = reinterpret_cast<const unsigned char*>(bytes_.data());
-  const int offset = bytes_.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(data, 0);
-  if (offset < 0 || !stbtt_InitFont(&face->info, data, offset)) {
+  const int offset = bytes_.size() < 16 ? -1 : stbtt_GetFontOffsetForIndex(data, 0);
+  if (offset < 0) {
     error = "not a font file";
+    return false;
+  }
+  if (!TablesInside(bytes_, offset) || !stbtt_InitFont(&face->info, data, offset)) {
+    error = "a damaged font file";
     return false;
   }
   // stb says nothing of the file's style; its name does.
