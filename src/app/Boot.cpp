@@ -11,6 +11,7 @@
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/PlayerErrors.h"
+#include "platform/engine/core/Random.h"
 #include "platform/engine/prefs/DataFolderLock.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/physics/LayerMask.h"
@@ -82,6 +83,13 @@ std::unique_ptr<engine::World> Boot(const AppOptions& options, std::unique_ptr<e
   if (auto layers = engine::Settings::GetSection("physics.layers"); !layers.is_null()) engine::LayerMask::LoadNames(layers);
   platform::ads::HouseNetwork::Configure(
       platform::ads::HouseNetworkSettings::FromJson(engine::Settings::GetSection("ads")));
+  // A run that is driven or headless makes its random choices (traffic, the
+  // levels drawn after the last, the ad network's fills) from --seed, so
+  // that the same flags play the same run; a player's game stays unseeded.
+  if (options.headless || options.autoplay || !options.script.empty() || !options.record.empty()) {
+    engine::Random::InitState(options.seed);
+    platform::ads::HouseNetwork::Seed(options.seed);
+  }
   auto world = std::make_unique<engine::World>(std::move(clock));
   game_language::ChooseAtStart(options.language);
   if (engine::SceneManager::sceneCountInBuildSettings() == 0) {

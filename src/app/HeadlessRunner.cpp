@@ -6,6 +6,7 @@
 #include "app/PlaySession.h"
 #include "app/RunLoop.h"
 #include "app/SoakRun.h"
+#include "platform/ads_sdk/EventDelivery.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/PlayerErrors.h"
@@ -19,6 +20,13 @@ int RunHeadless(const AppOptions& options) {
   auto clock = std::make_unique<engine::VirtualClock>();
   engine::VirtualClock* vclock = clock.get();
   engine::Screen::SetSize(options.width, options.height);
+  // The ad network answers on the virtual clock too: frames run as fast as
+  // the machine plays them, and an answer timed in real milliseconds would
+  // land on a different frame each run.
+  platform::ads::EventDelivery::UseGameClock(true);
+  struct OffTheGameClock {
+    ~OffTheGameClock() { platform::ads::EventDelivery::UseGameClock(false); }
+  } offAtEnd;
   auto world = Boot(options, std::move(clock));
 
   std::string errors;

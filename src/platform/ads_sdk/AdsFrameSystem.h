@@ -3,8 +3,8 @@
 
 namespace platform::ads {
 
-// The SDK's part in the frame: main-thread work posted by the SDK's thread
-// runs at input time, then any ad overlay on screen advances by the frame's
+// The SDK's part in the frame: answers due on the game's clock and
+// main-thread work posted by the SDK's thread run at input time, then any ad overlay on screen advances by the frame's
 // real time (ads count down while the game is paused).
 class AdsFrameSystem : public engine::EngineSystem {
  public:

@@ -7,10 +7,12 @@
 #include "platform/ads_sdk/AppStateEventNotifier.h"
 #include "platform/ads_sdk/ConsentForm.h"
 #include "platform/ads_sdk/ConsentInformation.h"
+#include "platform/ads_sdk/EventDelivery.h"
 #include "platform/ads_sdk/HouseNetwork.h"
 #include "platform/ads_sdk/MainThreadDispatcher.h"
 #include "platform/ads_sdk/MobileAds.h"
 #include "platform/ads_sdk/SdkThread.h"
+#include "platform/engine/time/Time.h"
 
 namespace platform::ads {
 namespace {
@@ -37,6 +39,14 @@ struct State {
 std::mutex mutex;
 State state;
 
+// The steady clock, or on the game's clock its real seconds counted from the
+// clock's epoch (only the difference of two readings means anything).
+std::chrono::steady_clock::time_point RunningClock() {
+  if (!EventDelivery::OnGameClock()) return std::chrono::steady_clock::now();
+  const auto since = std::chrono::duration<double>(engine::Time::unscaledTimeAsDouble);
+  return std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(since));
+}
+
 template <class T>
 std::optional<T> Take(std::deque<T>& q) {
   std::lock_guard lock(mutex);
@@ -53,6 +63,7 @@ void HouseAdScript::Reset() {
   AdOverlayHost::CloseAll();
   consent::ConsentForm::DismissShowing();
   SdkThread::Get().Cancel();
+  EventDelivery::DropPending();
   MainThreadDispatcher::Clear();
   {
     std::lock_guard lock(mutex);
@@ -102,9 +113,14 @@ int HouseAdScript::ReleaseHeldCompletions() {
   }
   int n = int(burst.size());
   // One task, so the answers arrive back to back.
-  SdkThread::Get().Post(std::chrono::nanoseconds(0), [burst = std::move(burst)] {
+  auto send = [burst = std::move(burst)] {
     for (auto& c : burst) c();
-  });
+  };
+  if (EventDelivery::OnGameClock()) {
+    EventDelivery::Event(std::move(send));
+    return n;
+  }
+  SdkThread::Get().Post(std::chrono::nanoseconds(0), std::move(send));
   return n;
 }
 
@@ -160,7 +176,7 @@ void HouseAdScript::AdvanceClock(std::chrono::seconds by) {
 void HouseAdScript::StopClock(bool on) {
   std::lock_guard lock(mutex);
   if (!on) state.clockStoppedAt.reset();
-  else if (!state.clockStoppedAt) state.clockStoppedAt = std::chrono::steady_clock::now();
+  else if (!state.clockStoppedAt) state.clockStoppedAt = RunningClock();
 }
 void HouseAdScript::ForceConsentStatus(std::optional<consent::ConsentStatus> status) {
   std::lock_guard lock(mutex);
@@ -207,7 +223,7 @@ bool HouseAdScript::WorkerThreadOnly() {
 }
 std::chrono::steady_clock::time_point HouseAdScript::ClockNow() {
   std::lock_guard lock(mutex);
-  return state.clockStoppedAt.value_or(std::chrono::steady_clock::now()) + state.clockOffset;
+  return state.clockStoppedAt.value_or(RunningClock()) + state.clockOffset;
 }
 std::optional<consent::ConsentStatus> HouseAdScript::ForcedConsentStatus() {
   std::lock_guard lock(mutex);

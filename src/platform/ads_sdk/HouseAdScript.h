@@ -103,8 +103,8 @@ class HouseAdScript {
   static bool TakeRewardTwice();
   static std::chrono::milliseconds CompletionDelay();
   static bool WorkerThreadOnly();
-  // The SDK's clock: the steady clock, or where it stopped, moved on by
-  // AdvanceClock.
+  // The SDK's clock: the steady clock (the game's real seconds when answers
+  // run on the game's clock), or where it stopped, moved on by AdvanceClock.
   static std::chrono::steady_clock::time_point ClockNow();
   static std::optional<consent::ConsentStatus> ForcedConsentStatus();
   static std::optional<std::string> TakeConsentUpdateFailure();
