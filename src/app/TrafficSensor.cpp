@@ -34,6 +34,20 @@ float HalfLength(const TramTrackFollower& drive) {
   return 8.f;
 }
 
+// The movers that can meet the track between `from` and `to` metres along
+// it. No point of the track is farther (as the crow flies) from the point at
+// `here` than the track is long between them: a tenth and two metres more
+// cover the distance table's rounding.
+std::vector<const LaneMover*> MoversAlong(const platform::spline::TrackSpline& spline, double here, double from,
+                                          double to, float reach) {
+  const double length = spline.length();
+  from = std::clamp(from, 0.0, length);
+  to = std::clamp(to, 0.0, length);
+  const double farthest = std::max(std::fabs(here - from), std::fabs(to - here));
+  const engine::Vector3 centre = spline.GetPoint(std::clamp(here, 0.0, length) / length);
+  return LaneMover::Around(centre, float(farthest * 1.1 + 2.0), reach);
+}
+
 }  // namespace
 
 bool TrafficSensor::TrackAheadIsClear() { return !SomethingStandsAhead() && !MoversMeetTheTram(); }
@@ -54,9 +68,11 @@ bool TrafficSensor::StoppingNowParksInTheWay() {
   const float top = std::fabs(drive->followSpeed), accel = std::max(0.1f, drive->acceleration);
   const double stop = Ahead(drive->GetDistance(), drive->tempSpeed, top, accel, false, 1e3f);
   const float halfLength = HalfLength(*drive);
+  const auto movers = MoversAlong(*spline, stop, stop - halfLength, stop + halfLength, kParkedReach);
+  if (movers.empty()) return false;
   for (double d = stop - halfLength; d <= stop + halfLength + 1e-6; d += 2.0) {
     if (d < 0 || d > length) continue;
-    if (AICarSpwaner::IsTrafficComing(spline->GetPoint(float(d / length)), kParkedReach, 0, kParkedSeconds)) return true;
+    if (LaneMover::AnyNear(movers, spline->GetPoint(float(d / length)), kParkedReach, 0, kParkedSeconds)) return true;
   }
   return false;
 }
@@ -72,12 +88,22 @@ TrafficSensor::Meetings TrafficSensor::PredictMeetings() {
   const double here = drive->GetDistance();
   const float top = std::fabs(drive->followSpeed), accel = std::max(0.1f, drive->acceleration);
   const float halfLength = HalfLength(*drive);
+  // The stretch every point asked about below lies on.
+  double nearest = here, farthest = here;
+  for (float t = 0; t <= kHorizon; t += kStep)
+    for (bool driveOn : {true, false}) {
+      const double mid = Ahead(here, drive->tempSpeed, top, accel, driveOn, t);
+      nearest = std::min(nearest, mid);
+      farthest = std::max(farthest, mid);
+    }
+  const auto movers = MoversAlong(*spline, here, nearest - halfLength, farthest + halfLength, kReach);
+  if (movers.empty()) return {};
   auto firstMeeting = [&](bool driveOn) {
     for (float t = 0; t <= kHorizon; t += kStep) {
       const double mid = Ahead(here, drive->tempSpeed, top, accel, driveOn, t);
       for (double d = mid - halfLength; d <= mid + halfLength + 1e-6; d += 2.0) {
         if (d < 0 || d > length) continue;
-        if (AICarSpwaner::IsTrafficComing(spline->GetPoint(float(d / length)), kReach, t, t)) return t;
+        if (LaneMover::AnyNear(movers, spline->GetPoint(float(d / length)), kReach, t, t)) return t;
       }
     }
     return kHorizon + 1;

@@ -61,26 +61,60 @@ Vector3 LaneMover::PredictPosition(float seconds) const {
   return into < 0 ? run_.from : at(into);
 }
 
+bool LaneMover::Asked() const { return !frozen_ && isActiveAndEnabled(); }
+
+bool LaneMover::Meets(Vector3 point, float radius, float fromSeconds, float toSeconds) const {
+  // The mover's footprint: a strip along its lane, halfLength each way
+  // from its centre, halfWidth to each side.
+  Vector3 along = run_.to - run_.from;
+  along.y = 0;
+  along = along.normalized();
+  for (float t = std::max(0.f, fromSeconds); t <= toSeconds + 1e-4f; t += 0.1f) {
+    Vector3 p = PredictPosition(t);
+    float dx = point.x - p.x, dz = point.z - p.z;
+    float a = dx * along.x + dz * along.z;
+    float c = std::max(0.f, std::abs(a) - halfLength);
+    float sx = dx - a * along.x, sz = dz - a * along.z;
+    float side = std::max(0.f, std::sqrt(sx * sx + sz * sz) - halfWidth);
+    if (c * c + side * side < radius * radius) return true;
+  }
+  return false;
+}
+
 bool LaneMover::AnyNear(Vector3 point, float radius, float fromSeconds, float toSeconds) {
   for (auto& ref : live_) {
     const LaneMover* m = ref.get();
-    if (!m || m->frozen_ || !m->isActiveAndEnabled()) continue;
-    // The mover's footprint: a strip along its lane, halfLength each way
-    // from its centre, halfWidth to each side.
-    Vector3 along = m->run_.to - m->run_.from;
-    along.y = 0;
-    along = along.normalized();
-    for (float t = std::max(0.f, fromSeconds); t <= toSeconds + 1e-4f; t += 0.1f) {
-      Vector3 p = m->PredictPosition(t);
-      float dx = point.x - p.x, dz = point.z - p.z;
-      float a = dx * along.x + dz * along.z;
-      float c = std::max(0.f, std::abs(a) - m->halfLength);
-      float sx = dx - a * along.x, sz = dz - a * along.z;
-      float side = std::max(0.f, std::sqrt(sx * sx + sz * sz) - m->halfWidth);
-      if (c * c + side * side < radius * radius) return true;
-    }
+    if (m && m->Asked() && m->Meets(point, radius, fromSeconds, toSeconds)) return true;
   }
   return false;
+}
+
+bool LaneMover::AnyNear(const std::vector<const LaneMover*>& movers, Vector3 point, float radius, float fromSeconds,
+                        float toSeconds) {
+  for (const LaneMover* m : movers)
+    if (m->Meets(point, radius, fromSeconds, toSeconds)) return true;
+  return false;
+}
+
+std::vector<const LaneMover*> LaneMover::Around(Vector3 centre, float extent, float radius) {
+  std::vector<const LaneMover*> out;
+  for (auto& ref : live_) {
+    const LaneMover* m = ref.get();
+    if (!m || !m->Asked()) continue;
+    // Every predicted centre lies on the run's segment (or, without a run,
+    // where the mover stands); a point its footprint meets lies within
+    // halfLength + halfWidth + radius of one (a little more, for rounding).
+    Vector3 a = m->transform()->position(), b = a;
+    if (m->hasRun_ && m->run_.duration > 0) a = m->run_.from, b = m->run_.to;
+    const float reach = extent + m->halfLength + m->halfWidth + radius + 0.5f;
+    // Distance on the ground from the centre to the segment.
+    const float ex = b.x - a.x, ez = b.z - a.z, len2 = ex * ex + ez * ez;
+    float u = len2 > 0 ? ((centre.x - a.x) * ex + (centre.z - a.z) * ez) / len2 : 0;
+    u = std::clamp(u, 0.f, 1.f);
+    const float dx = centre.x - (a.x + ex * u), dz = centre.z - (a.z + ez * u);
+    if (dx * dx + dz * dz <= reach * reach) out.push_back(m);
+  }
+  return out;
 }
 
 void LaneMover::Reflect(engine::TypeBuilder<LaneMover>& t) {

@@ -33,6 +33,13 @@ class LaneMover : public engine::Component {
   // `radius` of `point` (measured on the ground, from the mover's outline) at
   // some moment between `fromSeconds` and `toSeconds` from now.
   static bool AnyNear(engine::Vector3 point, float radius, float fromSeconds, float toSeconds);
+  // The movers that can come within `radius` of any point within `extent`
+  // metres of `centre` on the ground, at any time. A driver that asks about
+  // many points of one stretch of track asks AnyNear of these only: the
+  // answers are the same as over every mover.
+  static std::vector<const LaneMover*> Around(engine::Vector3 centre, float extent, float radius);
+  static bool AnyNear(const std::vector<const LaneMover*>& movers, engine::Vector3 point, float radius,
+                      float fromSeconds, float toSeconds);
 
   void Awake() override;
   static void Reflect(engine::TypeBuilder<LaneMover>& t);
@@ -60,5 +67,8 @@ class LaneMover : public engine::Component {
   bool hasRun_ = false;
   int runs_ = 0;  // the newest run is the one predictions follow
   bool frozen_ = false;
+  // Whether AnyNear asks this mover at all, and whether it meets `point`.
+  bool Asked() const;
+  bool Meets(engine::Vector3 point, float radius, float fromSeconds, float toSeconds) const;
   static inline std::vector<engine::Ref<LaneMover>> live_;
 };

@@ -48,17 +48,19 @@ Rect RectTransform::parentRect() const {
   return {};
 }
 
-Rect RectTransform::rect() const {
-  Rect pr = parentRect();
+Rect RectTransform::rect() const { return RectIn(parentRect()); }
+
+Rect RectTransform::RectIn(const Rect& pr) const {
   Vector2 size{pr.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
                pr.height * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
   return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
-void RectTransform::RefreshLayout() {
+void RectTransform::RefreshLayout() { RefreshLayout(parentRect()); }
+
+void RectTransform::RefreshLayout(const Rect& pr) {
   Vector3 lp = localPosition();
   anchoredPosition_ = anchoredPosition_ + (Vector2{lp.x, lp.y} - syncedLocal_);
-  Rect pr = parentRect();
   Vector2 anchor{anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x,
                  anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y};
   Vector2 ref{pr.x + pr.width * anchor.x, pr.y + pr.height * anchor.y};

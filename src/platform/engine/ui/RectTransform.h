@@ -35,6 +35,9 @@ class RectTransform : public Transform {
 
   // Own rectangle in local units, relative to the pivot.
   Rect rect() const;
+  // The same, for a parent rectangle already known (a layout pass walking
+  // down the tree has it at hand; rect() climbs to the canvas for it).
+  Rect RectIn(const Rect& parent) const;
   // Corners in world space: bottom-left, top-left, top-right, bottom-right.
   std::array<Vector3, 4> GetWorldCorners() const;
   // The screen-aligned box around the world corners.
@@ -47,6 +50,8 @@ class RectTransform : public Transform {
   // Recomputes the local position from the anchored position and the
   // parent's current size.
   void RefreshLayout();
+  // The same, with the parent's rectangle already known.
+  void RefreshLayout(const Rect& parent);
   // Layout owners (canvases, layout groups) place the element outright.
   void SetLayout(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition, Vector2 sizeDelta);
 

@@ -56,14 +56,28 @@ GameObject* RaycastTree(const Transform* t, Vector2 p, bool isRoot) {
   return nullptr;
 }
 
-void LayoutTree(Transform* t) {
+// The rectangle a child of `t` lays itself out in: what parentRect() would
+// find, handed down so that no element climbs back to its canvas for it.
+Rect RectForChildren(Transform* t, const Rect& parentOfT) {
+  if (auto* rt = dynamic_cast<RectTransform*>(t)) return rt->RectIn(parentOfT);
+  if (auto* canvas = t->gameObject()->GetComponent<Canvas>()) {
+    Vector2 s = canvas->size();
+    return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
+  }
+  return {};
+}
+
+void LayoutTree(Transform* t, const Rect& parentOfT) {
   // A group places its children before they refresh, so the children of
   // those children see their parent's final size.
-  for (auto* group : t->gameObject()->GetComponents<HorizontalOrVerticalLayoutGroup>())
-    if (group->isActiveAndEnabled()) group->Arrange();
+  for (auto& c : t->gameObject()->components())
+    if (auto* group = dynamic_cast<HorizontalOrVerticalLayoutGroup*>(c.get());
+        group && !group->destroyPending() && group->isActiveAndEnabled())
+      group->Arrange();
+  const Rect own = RectForChildren(t, parentOfT);
   for (Transform* child : t->children()) {
-    if (auto* rt = dynamic_cast<RectTransform*>(child)) rt->RefreshLayout();
-    LayoutTree(child);
+    if (auto* rt = dynamic_cast<RectTransform*>(child)) rt->RefreshLayout(own);
+    LayoutTree(child, own);
   }
 }
 
@@ -126,7 +140,9 @@ std::vector<Canvas*> UiSystem::RootCanvasesInDrawOrder() const {
 void UiSystem::Layout(int screenW, int screenH) {
   for (Canvas* c : RootCanvasesInDrawOrder()) {
     c->UpdateLayout(screenW, screenH);
-    LayoutTree(c->transform());
+    Transform* root = c->transform();
+    const auto* rt = dynamic_cast<RectTransform*>(root);
+    LayoutTree(root, rt ? rt->parentRect() : Rect{});
   }
 }
 
