@@ -67,7 +67,8 @@ bool Bindable(KeyCode key) {
   return !(k >= int(KeyCode::Mouse0) && k < int(KeyCode::Mouse0) + engine::kMouseButtonCount);
 }
 
-KeyCode BoundKey(Binding b) {
+namespace {
+KeyCode ReadBoundKey(Binding b) {
   if (!PlayerPrefs::HasKey(PrefKey(b))) return Default(b);
   const std::string name = PlayerPrefs::GetString(PrefKey(b), "");
   auto key = KeyNamed(name);
@@ -79,6 +80,27 @@ KeyCode BoundKey(Binding b) {
   }
   return *key;
 }
+
+// The settings panel shows both keys on every frame: each is read from the
+// store again only when it changed there (and a bad value warns once).
+struct CachedKey {
+  Binding binding;
+  uint64_t stamp = UINT64_MAX;
+  KeyCode key = KeyCode::None;
+  KeyCode Get() {
+    const uint64_t now = PlayerPrefs::ChangeStamp(PrefKey(binding));
+    if (now != stamp) {
+      stamp = now;
+      key = ReadBoundKey(binding);
+    }
+    return key;
+  }
+};
+CachedKey g_driveKey{Binding::Drive};
+CachedKey g_pauseKey{Binding::Pause};
+}  // namespace
+
+KeyCode BoundKey(Binding b) { return b == Binding::Drive ? g_driveKey.Get() : g_pauseKey.Get(); }
 
 bool Bind(Binding b, KeyCode key) {
   if (!Bindable(key) || key == BoundKey(Other(b))) return false;
