@@ -4,7 +4,9 @@
 
 #include "app/Boot.h"
 #include "app/PlaySession.h"
+#include "app/ProcessMemory.h"
 #include "app/RunLoop.h"
+#include "app/RunRecorder.h"
 #include "app/SoakRun.h"
 #include "platform/ads_sdk/EventDelivery.h"
 #include "platform/engine/core/Application.h"
@@ -61,8 +63,16 @@ int RunHeadless(const AppOptions& options) {
   hooks.beforeStep = [&] {
     if (soak) soak->BeforeFrame();
   };
+  // Each level leaves the pages of the one before (its objects, its parsed
+  // template) free but kept by the allocator: handed back as the next level
+  // starts, they do not add up over a long run.
+  size_t levelsSeen = 0;
   hooks.afterStep = [&] {
     if (soak) soak->AfterFrame();
+    if (const size_t started = session->recorder().levelsStarted(); started != levelsSeen) {
+      levelsSeen = started;
+      ReturnFreeHeap();
+    }
   };
   RunLoop loop(*world, *session, vclock, options.fixedStep, std::move(hooks));
   loop.Run();

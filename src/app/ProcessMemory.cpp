@@ -27,4 +27,10 @@ long long HeapInUseBytes() {
 #endif
 }
 
+void ReturnFreeHeap() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 }  // namespace app

@@ -8,5 +8,9 @@ long long ResidentBytes();
 // Bytes the allocator has handed out and not had back; 0 where unknown. Tells
 // memory the game still holds from memory the allocator keeps for reuse.
 long long HeapInUseBytes();
+// Hands the pages the allocator keeps free between live blocks back to the
+// system (about a millisecond with a level's heap). A long headless run
+// calls it as each level starts, off any frame a player would see.
+void ReturnFreeHeap();
 
 }  // namespace app
