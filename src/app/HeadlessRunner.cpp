@@ -19,6 +19,7 @@
 namespace app {
 
 int RunHeadless(const AppOptions& options) {
+  KeepLargeBlocksApart();
   auto clock = std::make_unique<engine::VirtualClock>();
   engine::VirtualClock* vclock = clock.get();
   engine::Screen::SetSize(options.width, options.height);

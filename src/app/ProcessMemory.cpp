@@ -27,6 +27,12 @@ long long HeapInUseBytes() {
 #endif
 }
 
+void KeepLargeBlocksApart() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 void ReturnFreeHeap() {
 #if defined(__GLIBC__)
   malloc_trim(0);

@@ -12,5 +12,10 @@ long long HeapInUseBytes();
 // system (about a millisecond with a level's heap). A long headless run
 // calls it as each level starts, off any frame a player would see.
 void ReturnFreeHeap();
+// Blocks of 128 KB and more (a level's file text, its sounds' samples) get
+// pages of their own, handed back when they are freed, rather than the
+// allocator's growing threshold placing later ones among small blocks where
+// their pages stay after them. For the long headless run.
+void KeepLargeBlocksApart();
 
 }  // namespace app

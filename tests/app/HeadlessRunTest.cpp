@@ -125,19 +125,21 @@ TEST_F(HeadlessRunTest, TheSameScriptAndSeedGiveTheSameReport) {
 }
 
 // Two whole games back to back in this one process, each in a fresh data
-// folder with the same seed: boot, the loading and menu scenes, three levels
+// folder with the same seed: boot, the loading and menu scenes, six levels
 // won with their panels, offers and interstitials, and the shutdown. Nothing
 // the first game left behind in the process may show in the second's report.
+// Six levels are enough for the traffic's random draws and for ad answers
+// timed against frames that run as fast as the machine plays them.
 TEST_F(HeadlessRunTest, TwoWholeGamesInOneProcessGiveTheSameReport) {
   app::AppOptions o;
   o.autoplay = true;
-  o.autoplayLevels = 3;
+  o.autoplayLevels = 6;
   o.seed = 7;
   std::string first, second;
   ASSERT_EQ(Run(o, first), 0);
   ASSERT_EQ(Run(o, second), 0);
   auto report = nlohmann::json::parse(first);
-  ASSERT_EQ(report["levels"].size(), 3u);
+  ASSERT_EQ(report["levels"].size(), 6u);
   for (auto& level : report["levels"]) EXPECT_EQ(level["outcome"], "won");
   EXPECT_FALSE(report["ads"].empty());
   EXPECT_EQ(first, second);

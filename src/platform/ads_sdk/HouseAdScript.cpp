@@ -64,6 +64,7 @@ void HouseAdScript::Reset() {
   consent::ConsentForm::DismissShowing();
   SdkThread::Get().Cancel();
   EventDelivery::DropPending();
+  EventDelivery::UseGameClock(false);
   MainThreadDispatcher::Clear();
   {
     std::lock_guard lock(mutex);

@@ -21,7 +21,7 @@ class HouseAdScript {
  public:
   // Back to unscripted behaviour, and the whole SDK back to its start state:
   // pending completions dropped, overlays closed, default settings, events
-  // on the SDK's thread, consent state forgotten.
+  // on the SDK's thread and its clock, consent state forgotten.
   static void Reset();
   // The random source behind fill, failures and promotions.
   static void Seed(std::uint64_t seed);

@@ -1,8 +1,12 @@
+#include <thread>
+
 #include "AdsTestSupport.h"
 #include "platform/ads_sdk/AdOverlayHost.h"
 #include "platform/ads_sdk/AdsFrameSystem.h"
 #include "platform/ads_sdk/ConsentForm.h"
 #include "platform/ads_sdk/ConsentInformation.h"
+#include "platform/ads_sdk/EventDelivery.h"
+#include "platform/ads_sdk/InterstitialAd.h"
 #include "platform/ads_sdk/MobileAds.h"
 #include "platform/ads_sdk/RewardedAd.h"
 #include "platform/ads_sdk/TemplateOverlayPresenter.h"
@@ -106,4 +110,43 @@ TEST_F(AdsInWorldTest, ConsentFormTemplateTakesTheAnswer) {
   ASSERT_TRUE(FramesUntil([&] { return done; }));
   EXPECT_EQ(consent::ConsentInformation::GetConsentStatus(), consent::ConsentStatus::Obtained);
   EXPECT_EQ(engine::PlayerPrefs::GetString(consent::ConsentInformation::kChoiceKey), "accepted");
+}
+
+// Headless frames take no real time: on the game's clock an answer comes at
+// the first frame its latency has passed, events after it keep their order,
+// and the app-open ad ages by the game's seconds.
+TEST_F(AdsInWorldTest, OnTheGameClockAnswersComeAtTheFrameTheirLatencyEnds) {
+  EventDelivery::UseGameClock(true);
+  MobileAds::SetRaiseAdEventsOnMainThread(true);
+  auto s = FastSettings();
+  s[AdFormat::Interstitial].latencyMs = 290;
+  s[AdFormat::Rewarded].latencyMs = 90;
+  HouseNetwork::Configure(s);
+  Frames(1);
+  const double asked = engine::Time::unscaledTimeAsDouble;
+  Recorder r;
+  std::vector<double> at;
+  InterstitialAd::Load("interstitial", {}, [&](auto ad, auto) {
+    r.Add(ad ? "interstitial" : "no interstitial");
+    at.push_back(engine::Time::unscaledTimeAsDouble - asked);
+  });
+  RewardedAd::Load("rewarded", {}, [&](auto ad, auto) {
+    r.Add(ad ? "rewarded" : "no rewarded");
+    at.push_back(engine::Time::unscaledTimeAsDouble - asked);
+  });
+  // However long the machine takes over them, 17 frames are 0.283 s.
+  for (int i = 0; i < 17; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(i == 0 ? 350 : 0));
+    Frames(1);
+  }
+  EXPECT_EQ(r.Items(), std::vector<std::string>{"rewarded"});
+  Frames(1);
+  EXPECT_EQ(r.Items(), (std::vector<std::string>{"rewarded", "interstitial"}));
+  ASSERT_EQ(at.size(), 2u);
+  EXPECT_NEAR(at[0], 6.0 / 60, 1e-6);
+  EXPECT_NEAR(at[1], 18.0 / 60, 1e-6);
+
+  const auto before = HouseNetwork::Now();
+  Seconds(2);
+  EXPECT_NEAR(std::chrono::duration<double>(HouseNetwork::Now() - before).count(), 2.0, 1e-6);
 }
