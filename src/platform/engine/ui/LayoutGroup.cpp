@@ -4,6 +4,7 @@
 
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -12,6 +13,11 @@ void RectOffset::Reflect(TypeBuilder<RectOffset>& t) {
       .field<&RectOffset::right>()
       .field<&RectOffset::top>()
       .field<&RectOffset::bottom>();
+}
+
+void HorizontalOrVerticalLayoutGroup::OnEnable() { UiSystem::Get().AddLayoutGroup(this); }
+void HorizontalOrVerticalLayoutGroup::OnDisable() {
+  if (auto* ui = UiSystem::Find()) ui->RemoveLayoutGroup(this);
 }
 
 void HorizontalOrVerticalLayoutGroup::Arrange() {

@@ -31,6 +31,8 @@ class HorizontalOrVerticalLayoutGroup : public Component {
 
   // Places the children now (the UI system calls it at every layout).
   void Arrange();
+  void OnEnable() override;
+  void OnDisable() override;
   static void Reflect(TypeBuilder<HorizontalOrVerticalLayoutGroup>& t);
 
  protected:

@@ -67,17 +67,20 @@ Rect RectForChildren(Transform* t, const Rect& parentOfT) {
   return {};
 }
 
-void LayoutTree(Transform* t, const Rect& parentOfT) {
+// `groupOwners`: the objects holding an enabled layout group, in no order.
+void LayoutTree(Transform* t, const Rect& parentOfT, const std::vector<const GameObject*>& groupOwners) {
   // A group places its children before they refresh, so the children of
   // those children see their parent's final size.
-  for (auto& c : t->gameObject()->components())
-    if (auto* group = dynamic_cast<HorizontalOrVerticalLayoutGroup*>(c.get());
-        group && !group->destroyPending() && group->isActiveAndEnabled())
-      group->Arrange();
+  const GameObject* go = t->gameObject();
+  if (std::find(groupOwners.begin(), groupOwners.end(), go) != groupOwners.end())
+    for (auto& c : go->components())
+      if (auto* group = dynamic_cast<HorizontalOrVerticalLayoutGroup*>(c.get());
+          group && !group->destroyPending() && group->isActiveAndEnabled())
+        group->Arrange();
   const Rect own = RectForChildren(t, parentOfT);
   for (Transform* child : t->children()) {
     if (auto* rt = dynamic_cast<RectTransform*>(child)) rt->RefreshLayout(own);
-    LayoutTree(child, own);
+    LayoutTree(child, own, groupOwners);
   }
 }
 
@@ -102,6 +105,13 @@ void UiSystem::AddCanvas(Canvas* c) {
 }
 void UiSystem::RemoveCanvas(Canvas* c) {
   std::erase_if(canvases_, [c](const Ref<Canvas>& r) { return !r || r.get() == c; });
+}
+void UiSystem::AddLayoutGroup(HorizontalOrVerticalLayoutGroup* g) {
+  RemoveLayoutGroup(g);
+  layoutGroups_.push_back(g);
+}
+void UiSystem::RemoveLayoutGroup(HorizontalOrVerticalLayoutGroup* g) {
+  std::erase_if(layoutGroups_, [g](const Ref<HorizontalOrVerticalLayoutGroup>& r) { return !r || r.get() == g; });
 }
 void UiSystem::AddEventSystem(EventSystem* es) {
   RemoveEventSystem(es);
@@ -138,11 +148,14 @@ std::vector<Canvas*> UiSystem::RootCanvasesInDrawOrder() const {
 }
 
 void UiSystem::Layout(int screenW, int screenH) {
+  std::vector<const GameObject*> groupOwners;
+  for (auto& g : layoutGroups_)
+    if (g) groupOwners.push_back(g->gameObject());
   for (Canvas* c : RootCanvasesInDrawOrder()) {
     c->UpdateLayout(screenW, screenH);
     Transform* root = c->transform();
     const auto* rt = dynamic_cast<RectTransform*>(root);
-    LayoutTree(root, rt ? rt->parentRect() : Rect{});
+    LayoutTree(root, rt ? rt->parentRect() : Rect{}, groupOwners);
   }
 }
 

@@ -10,6 +10,7 @@ namespace engine {
 class Canvas;
 class EventSystem;
 class GameObject;
+class HorizontalOrVerticalLayoutGroup;
 
 // Keeps the enabled canvases and event systems of the world, lays the
 // canvases out over the screen and finds the UI element under a point.
@@ -27,6 +28,10 @@ class UiSystem : public EngineSystem {
 
   void AddCanvas(Canvas* c);
   void RemoveCanvas(Canvas* c);
+  // Enabled layout groups: a layout pass looks for groups only on the
+  // objects that hold one, not on every element.
+  void AddLayoutGroup(HorizontalOrVerticalLayoutGroup* g);
+  void RemoveLayoutGroup(HorizontalOrVerticalLayoutGroup* g);
   void AddEventSystem(EventSystem* es);
   void RemoveEventSystem(EventSystem* es);
   EventSystem* currentEventSystem() const;
@@ -41,6 +46,7 @@ class UiSystem : public EngineSystem {
  private:
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Ref<EventSystem>> eventSystems_;
+  std::vector<Ref<HorizontalOrVerticalLayoutGroup>> layoutGroups_;
 };
 
 // Whether an object is drawn as part of its canvas: active, and not under a
