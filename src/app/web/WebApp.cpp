@@ -17,6 +17,7 @@
 #include "app/RunLoop.h"
 #include "app/RunRecorder.h"
 #include "app/web/WebGameKeys.h"
+#include "platform/ads_sdk/EventDelivery.h"
 #include "platform/desktop/gl/GlApi.h"
 #include "platform/desktop/gl/GlRenderer.h"
 #include "platform/device/UrlOpener.h"
@@ -251,6 +252,9 @@ void StartWebApp(const AppOptions& options) {
     auto fixed = std::make_unique<engine::VirtualClock>();
     run.fixedClock = fixed.get();
     clock = std::move(fixed);
+    // As in a headless run, the ad network answers on the game's clock, so
+    // a driven page plays the same frames as the native run it is compared to.
+    if (driven) platform::ads::EventDelivery::UseGameClock(true);
   } else {
     clock = std::make_unique<engine::RealClock>();
   }
