@@ -15,10 +15,15 @@ namespace {
 constexpr long long kLargeCells = 64;
 constexpr float kCellSize = 4.f;
 
-uint32_t g_bodyEpoch = 1;
-std::vector<std::function<bool(const Component*)>>& MoverTests() {
-  static std::vector<std::function<bool(const Component*)>> tests;
-  return tests;
+// How far ahead of its pose read the step asks for a collider's objects:
+// they sit apart on the heap, and reading them one after another waits on
+// memory for each in turn.
+constexpr size_t kReadAhead = 8;
+
+void ReadAhead(const void* p, size_t bytes) {
+  const char* c = static_cast<const char*>(p);
+  for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(c + at);
+  __builtin_prefetch(c + bytes - 1);
 }
 
 bool BoundsOverlap(const WorldShape& a, const WorldShape& b) {
@@ -47,11 +52,14 @@ bool RayHitsBounds(const WorldShape& s, Vector3 o, Vector3 d, float maxDistance)
 PhysicsWorld::PhysicsWorld() : moverGrid_(kCellSize), passiveGrid_(kCellSize) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::BodiesChanged() { ++g_bodyEpoch; }
+void PhysicsWorld::BodiesChanged() {
+  if (!World::Exists()) return;
+  if (PhysicsWorld* w = World::Get().FindSystem<PhysicsWorld>()) ++w->bodyEpoch_;
+}
 
 void PhysicsWorld::AddMoverTest(std::function<bool(const Component*)> isMover) {
-  MoverTests().push_back(std::move(isMover));
-  BodiesChanged();
+  moverTests_.push_back(std::move(isMover));
+  ++bodyEpoch_;
 }
 
 void PhysicsWorld::Add(Collider* c) {
@@ -63,10 +71,15 @@ void PhysicsWorld::Add(Collider* c) {
   } else {
     id = int(proxies_.size());
     proxies_.emplace_back();
+    dirty_.push_back(0);
   }
   Proxy& p = proxies_[size_t(id)];
   p = Proxy{};
   p.collider = c;
+  p.object = c->gameObject();
+  p.transform = c->transform();
+  // Changed from the start: the next step places it and looks for its pairs.
+  MarkDirty(id);
   p.activeIndex = int(active_.size());
   active_.push_back(id);
   c->physicsProxy = id;
@@ -138,7 +151,7 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 
 void PhysicsWorld::RefreshMover(Proxy& p) {
   Collider* c = p.collider;
-  p.bodyEpoch = g_bodyEpoch;
+  p.bodyEpoch = bodyEpoch_;
   p.treatAsMover = c->treatAsMover;
   bool wasMover = p.mover;
   const Object* oldOwner = p.owner;
@@ -147,11 +160,11 @@ void PhysicsWorld::RefreshMover(Proxy& p) {
   if (Rigidbody* rb = c->attachedRigidbody()) {
     p.mover = true;
     p.owner = rb->gameObject();
-  } else if (!MoverTests().empty()) {
+  } else if (!moverTests_.empty()) {
     for (GameObject* g = c->gameObject(); g && !p.mover; g = g->Parent())
       for (auto& comp : g->components()) {
         if (comp->destroyPending()) continue;
-        for (auto& test : MoverTests())
+        for (auto& test : moverTests_)
           if (test(comp.get())) {
             p.mover = true;
             p.owner = g;
@@ -164,12 +177,13 @@ void PhysicsWorld::RefreshMover(Proxy& p) {
     p.mover = true;
     p.owner = c->gameObject();
   }
-  if (p.mover != wasMover || p.owner != oldOwner) p.dirty = true;
+  if (p.mover != wasMover || p.owner != oldOwner) MarkDirty(int(&p - proxies_.data()));
 }
 
 void PhysicsWorld::Unplace(int id) {
   Proxy& p = proxies_[size_t(id)];
   if (!p.placed) return;
+  if (p.placedMover) --placedMovers_;
   if (p.placedLarge) {
     auto& list = p.placedMover ? largeMovers_ : largePassive_;
     list.erase(std::find(list.begin(), list.end(), id));
@@ -189,6 +203,7 @@ void PhysicsWorld::Place(int id) {
   p.placed = true;
   p.placedMover = p.mover;
   p.placedLarge = large;
+  if (p.mover) ++placedMovers_;
   if (large)
     (p.mover ? largeMovers_ : largePassive_).push_back(id);
   else
@@ -196,15 +211,23 @@ void PhysicsWorld::Place(int id) {
 }
 
 void PhysicsWorld::Sync() {
-  for (int id : active_) {
+  const size_t n = active_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kReadAhead < n) {
+      const Proxy& q = proxies_[size_t(active_[i + kReadAhead])];
+      ReadAhead(q.collider, sizeof(Collider));
+      ReadAhead(q.object, sizeof(GameObject));
+      ReadAhead(q.transform, sizeof(Transform));
+    }
+    int id = active_[i];
     Proxy& p = proxies_[size_t(id)];
     Collider* c = p.collider;
     ColliderPose pose = c->pose();
-    if (pose.chain != p.pose.chain || p.bodyEpoch != g_bodyEpoch || p.treatAsMover != c->treatAsMover || p.fresh)
+    if (pose.chain != p.pose.chain || p.bodyEpoch != bodyEpoch_ || p.treatAsMover != c->treatAsMover || p.fresh)
       RefreshMover(p);
     std::array<float, 4> params = c->ShapeParams();
-    int layer = c->gameObject()->layer;
-    bool changed = p.fresh || p.dirty || !(pose.center == p.pose.center) || !(pose.rotation == p.pose.rotation) ||
+    int layer = p.object->layer;
+    bool changed = p.fresh || Dirty(id) || !(pose.center == p.pose.center) || !(pose.rotation == p.pose.rotation) ||
                    !(pose.scale == p.pose.scale) || params != p.params || layer != p.layer || c->isTrigger != p.trigger;
     p.pose = pose;
     if (changed) {
@@ -213,10 +236,10 @@ void PhysicsWorld::Sync() {
       p.trigger = c->isTrigger;
       p.shape = c->MakeShape(pose.center, pose.rotation, pose.scale);
       p.fresh = false;
-      p.dirty = true;
+      MarkDirty(id);
       Place(id);
     } else if (allDirty_) {
-      p.dirty = true;
+      MarkDirty(id);
     }
   }
 }
@@ -224,8 +247,8 @@ void PhysicsWorld::Sync() {
 bool PhysicsWorld::Owns(int x, int y) const {
   const Proxy& px = proxies_[size_t(x)];
   const Proxy& py = proxies_[size_t(y)];
-  if (!px.dirty) return false;
-  if (!py.dirty) return true;
+  if (!Dirty(x)) return false;
+  if (!Dirty(y)) return true;
   if (px.mover != py.mover) return px.mover;
   return x < y;
 }
@@ -286,8 +309,13 @@ void PhysicsWorld::FindPairs(int id) {
     const HashGrid::Range& o = proxies_[size_t(other)].range;
     if (std::max(r.x0, o.x0) == cx && std::max(r.y0, o.y0) == cy && std::max(r.z0, o.z0) == cz) visit(other);
   };
-  moverGrid_.Query(r, inCell);
-  for (int other : largeMovers_) visit(other);
+  // Movers that changed own their pairs with this one unless it is a mover
+  // too: with none standing still there is nothing here for a collider that
+  // is not a mover.
+  if (p.mover || placedMovers_ > changedMovers_) {
+    moverGrid_.Query(r, inCell);
+    for (int other : largeMovers_) visit(other);
+  }
   if (p.mover) {
     passiveGrid_.Query(r, inCell);
     for (int other : largePassive_) visit(other);
@@ -297,15 +325,22 @@ void PhysicsWorld::FindPairs(int id) {
 void PhysicsWorld::OnPhysicsStep() {
   ++step_;
   Sync();
-  for (size_t i = 0; i < active_.size(); ++i) {
-    int id = active_[i];
-    if (proxies_[size_t(id)].dirty) FindPairs(id);
-  }
+  changed_.clear();
+  changedMovers_ = 0;
+  for (int id : active_)
+    if (Dirty(id)) {
+      changed_.push_back(id);
+      changedMovers_ += proxies_[size_t(id)].placedMover;
+    }
+  for (int id : changed_) FindPairs(id);
   std::vector<Event> events;
-  events.swap(pendingExits_);
+  events.swap(events_);
+  events.clear();
+  events.insert(events.end(), pendingExits_.begin(), pendingExits_.end());
+  pendingExits_.clear();
   for (auto it = pairs_.begin(); it != pairs_.end();) {
     Pair& pr = it->second;
-    bool seen = pr.lastSeen == step_ || (!proxies_[size_t(pr.a)].dirty && !proxies_[size_t(pr.b)].dirty);
+    bool seen = pr.lastSeen == step_ || (!Dirty(pr.a) && !Dirty(pr.b));
     if (pr.created == step_) {
       events.push_back({EventKind::Enter, pr.trigger, pr.ra, pr.rb, it->first, pr.serial, pr.contact});
     } else if (seen) {
@@ -319,13 +354,19 @@ void PhysicsWorld::OnPhysicsStep() {
     }
     ++it;
   }
-  for (int id : active_) proxies_[size_t(id)].dirty = false;
+  for (int id : changed_) dirty_[size_t(id)] = 0;
+  changed_.clear();
+  changedMovers_ = 0;
   allDirty_ = false;
   std::sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
     if (x.kind != y.kind) return x.kind < y.kind;
     return x.serial < y.serial;
   });
   Dispatch(events);
+  // Keep the buffer for the next step (a step run from a callback has
+  // left its own there).
+  events.clear();
+  if (events.capacity() > events_.capacity()) events_.swap(events);
 }
 
 void PhysicsWorld::Dispatch(std::vector<Event>& events) {
@@ -347,7 +388,19 @@ void PhysicsWorld::Dispatch(std::vector<Event>& events) {
 }
 
 void PhysicsWorld::Deliver(EventKind kind, bool trigger, Collider* self, Collider* other, const Contact& c, bool flip) {
-  std::vector<Ref<Component>> receivers;
+  if (receivers_.size() <= deliveryDepth_) receivers_.resize(deliveryDepth_ + 1);
+  // By index: a delivery from inside a callback may grow receivers_.
+  const size_t depth = deliveryDepth_++;
+  struct Leave {
+    PhysicsWorld& w;
+    size_t depth;
+    ~Leave() {
+      w.receivers_[depth].clear();
+      --w.deliveryDepth_;
+    }
+  } leave{*this, depth};
+  std::vector<Ref<Component>>& receivers = receivers_[depth];
+  receivers.clear();
   GameObject* go = self->gameObject();
   for (auto& comp : go->components())
     if (comp->isActiveAndEnabled()) receivers.emplace_back(comp.get());
@@ -364,8 +417,8 @@ void PhysicsWorld::Deliver(EventKind kind, bool trigger, Collider* self, Collide
     col.point = c.point;
     col.normal = flip ? -c.normal : c.normal;
   }
-  for (auto& r : receivers) {
-    Component* target = r.get();
+  for (size_t i = 0; i < receivers_[depth].size(); ++i) {
+    Component* target = receivers_[depth][i].get();
     if (!target || !target->isActiveAndEnabled() || !otherRef) continue;
     if (trigger) {
       if (kind == EventKind::Enter)
