@@ -8,8 +8,16 @@ namespace engine {
 
 HashGrid::Range HashGrid::RangeOf(Vector3 lo, Vector3 hi) const {
   // Cells are limited to the key's 21 bits per axis; far-away bounds clamp
-  // into the edge cells, which stays correct, only slower.
-  auto c = [this](float v) { return std::clamp(int(std::floor(v * inv_)), -(1 << 20) + 1, (1 << 20) - 1); };
+  // into the edge cells, which stays correct, only slower. Clamped first,
+  // the cell is the integer part, one less below zero; no number (NaN) goes
+  // to the lowest cell.
+  constexpr float kLow = float(-(1 << 20) + 1), kHigh = float((1 << 20) - 1);
+  auto c = [this](float v) {
+    v *= inv_;
+    v = v >= kLow ? (v <= kHigh ? v : kHigh) : kLow;
+    int i = int(v);
+    return i - int(float(i) > v);
+  };
   return {c(lo.x), c(lo.y), c(lo.z), c(hi.x), c(hi.y), c(hi.z)};
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/GameObject.h"
@@ -19,6 +20,11 @@ constexpr float kCellSize = 4.f;
 // they sit apart on the heap, and reading them one after another waits on
 // memory for each in turn.
 constexpr size_t kReadAhead = 8;
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 void ReadAhead(const void* p, size_t bytes) {
   const char* c = static_cast<const char*>(p);
@@ -71,6 +77,7 @@ void PhysicsWorld::Add(Collider* c) {
   } else {
     id = int(proxies_.size());
     proxies_.emplace_back();
+    shapes_.emplace_back();
     dirty_.push_back(0);
   }
   Proxy& p = proxies_[size_t(id)];
@@ -195,7 +202,8 @@ void PhysicsWorld::Unplace(int id) {
 
 void PhysicsWorld::Place(int id) {
   Proxy& p = proxies_[size_t(id)];
-  HashGrid::Range r = moverGrid_.RangeOf(p.shape.lo, p.shape.hi);
+  const WorldShape& s = shapes_[size_t(id)];
+  HashGrid::Range r = moverGrid_.RangeOf(s.lo, s.hi);
   bool large = r.Count() > kLargeCells;
   if (p.placed && p.placedMover == p.mover && p.placedLarge == large && (large || p.range == r)) return;
   Unplace(id);
@@ -210,7 +218,7 @@ void PhysicsWorld::Place(int id) {
     (p.mover ? moverGrid_ : passiveGrid_).Insert(id, r);
 }
 
-void PhysicsWorld::Sync() {
+void PhysicsWorld::Sync(bool forStep) {
   const size_t n = active_.size();
   for (size_t i = 0; i < n; ++i) {
     if (i + kReadAhead < n) {
@@ -229,17 +237,28 @@ void PhysicsWorld::Sync() {
     int layer = p.object->layer;
     bool changed = p.fresh || Dirty(id) || !(pose.center == p.pose.center) || !(pose.rotation == p.pose.rotation) ||
                    !(pose.scale == p.pose.scale) || params != p.params || layer != p.layer || c->isTrigger != p.trigger;
-    p.pose = pose;
     if (changed) {
+      WorldShape& shape = shapes_[size_t(id)];
+      // Only moved (the usual change): the shape it has, centred anew.
+      bool moved = !p.fresh && !Dirty(id) && SameBits(shape.center, p.pose.center) &&
+                   SameBits(pose.rotation, p.pose.rotation) && SameBits(pose.scale, p.pose.scale) &&
+                   SameBits(params, p.params) && layer == p.layer && c->isTrigger == p.trigger;
+      if (!moved || !shape.MoveCenter(pose.center)) shape = c->MakeShape(pose.center, pose.rotation, pose.scale);
+      p.pose = pose;
       p.params = params;
       p.layer = layer;
       p.trigger = c->isTrigger;
-      p.shape = c->MakeShape(pose.center, pose.rotation, pose.scale);
       p.fresh = false;
       MarkDirty(id);
       Place(id);
-    } else if (allDirty_) {
-      MarkDirty(id);
+    } else {
+      p.pose = pose;
+      if (allDirty_) MarkDirty(id);
+    }
+    if (forStep && Dirty(id)) {
+      changed_.push_back(id);
+      if (p.mover || p.placedLarge) searching_.push_back(id);
+      changedMovers_ += p.placedMover;
     }
   }
 }
@@ -259,9 +278,11 @@ void PhysicsWorld::TestPair(int x, int y) {
   if (!px.mover && !py.mover) return;
   if (px.owner && px.owner == py.owner) return;
   if ((ignore_[size_t(px.layer & 31)] >> (py.layer & 31)) & 1u) return;
-  if (!BoundsOverlap(px.shape, py.shape)) return;
+  const WorldShape& sx = shapes_[size_t(x)];
+  const WorldShape& sy = shapes_[size_t(y)];
+  if (!BoundsOverlap(sx, sy)) return;
   Contact contact;
-  if (!ShapesOverlap(px.shape, py.shape, &contact)) return;
+  if (!ShapesOverlap(sx, sy, &contact)) return;
   int a = std::min(x, y), b = std::max(x, y);
   if (a != x) contact.normal = -contact.normal;
   bool trigger = px.trigger || py.trigger;
@@ -309,13 +330,8 @@ void PhysicsWorld::FindPairs(int id) {
     const HashGrid::Range& o = proxies_[size_t(other)].range;
     if (std::max(r.x0, o.x0) == cx && std::max(r.y0, o.y0) == cy && std::max(r.z0, o.z0) == cz) visit(other);
   };
-  // Movers that changed own their pairs with this one unless it is a mover
-  // too: with none standing still there is nothing here for a collider that
-  // is not a mover.
-  if (p.mover || placedMovers_ > changedMovers_) {
-    moverGrid_.Query(r, inCell);
-    for (int other : largeMovers_) visit(other);
-  }
+  moverGrid_.Query(r, inCell);
+  for (int other : largeMovers_) visit(other);
   if (p.mover) {
     passiveGrid_.Query(r, inCell);
     for (int other : largePassive_) visit(other);
@@ -324,15 +340,14 @@ void PhysicsWorld::FindPairs(int id) {
 
 void PhysicsWorld::OnPhysicsStep() {
   ++step_;
-  Sync();
   changed_.clear();
+  searching_.clear();
   changedMovers_ = 0;
-  for (int id : active_)
-    if (Dirty(id)) {
-      changed_.push_back(id);
-      changedMovers_ += proxies_[size_t(id)].placedMover;
-    }
-  for (int id : changed_) FindPairs(id);
+  Sync(true);
+  // A changed collider that is not a mover only owns its pairs with movers
+  // that stood still (a mover that changed finds the pair itself): while
+  // every mover moved, only movers and large colliders look for pairs.
+  for (int id : placedMovers_ > changedMovers_ ? changed_ : searching_) FindPairs(id);
   std::vector<Event> events;
   events.swap(events_);
   events.clear();
@@ -355,8 +370,6 @@ void PhysicsWorld::OnPhysicsStep() {
     ++it;
   }
   for (int id : changed_) dirty_[size_t(id)] = 0;
-  changed_.clear();
-  changedMovers_ = 0;
   allDirty_ = false;
   std::sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
     if (x.kind != y.kind) return x.kind < y.kind;
@@ -464,7 +477,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
   Vector3 dir = direction.normalized();
   if (dir.sqrMagnitude() < 0.5f || !(maxDistance > 0)) return false;
   if (!std::isfinite(maxDistance)) maxDistance = 1e30f;
-  Sync();
+  Sync(false);
   float best = maxDistance;
   int bestId = -1;
   Vector3 bestNormal;
@@ -472,10 +485,11 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     const Proxy& p = proxies_[size_t(id)];
     if (!((uint32_t(layerMask) >> (p.layer & 31)) & 1u)) continue;
     if (p.trigger && !hitTriggers) continue;
-    if (!RayHitsBounds(p.shape, origin, dir, best)) continue;
+    const WorldShape& shape = shapes_[size_t(id)];
+    if (!RayHitsBounds(shape, origin, dir, best)) continue;
     float d;
     Vector3 n;
-    if (RayShape(p.shape, origin, dir, best, d, n) && (bestId < 0 || d < best)) {
+    if (RayShape(shape, origin, dir, best, d, n) && (bestId < 0 || d < best)) {
       best = d;
       bestId = id;
       bestNormal = n;
@@ -495,13 +509,14 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, int layerMask, bool hitTriggers) {
   std::vector<Collider*> out;
   if (!(radius >= 0)) return out;
-  Sync();
+  Sync(false);
   WorldShape s = WorldShape::Sphere(center, radius);
   ForCandidates(s, [&](int id) {
     const Proxy& p = proxies_[size_t(id)];
     if (!((uint32_t(layerMask) >> (p.layer & 31)) & 1u)) return;
     if (p.trigger && !hitTriggers) return;
-    if (BoundsOverlap(s, p.shape) && ShapesOverlap(s, p.shape)) out.push_back(p.collider);
+    const WorldShape& shape = shapes_[size_t(id)];
+    if (BoundsOverlap(s, shape) && ShapesOverlap(s, shape)) out.push_back(p.collider);
   });
   return out;
 }

@@ -65,7 +65,6 @@ class PhysicsWorld : public EngineSystem {
  private:
   struct Proxy {
     Collider* collider = nullptr;  // null while the slot is free
-    WorldShape shape;
     ColliderPose pose;
     std::array<float, 4> params{};
     int layer = 0;
@@ -104,7 +103,9 @@ class PhysicsWorld : public EngineSystem {
   };
 
   static uint64_t PairKey(int a, int b) { return (uint64_t(uint32_t(a)) << 32) | uint32_t(b); }
-  void Sync();
+  // Reads every collider's pose and settings; for the step, also lists the
+  // colliders that changed.
+  void Sync(bool forStep);
   void RefreshMover(Proxy& p);
   void Place(int id);
   void Unplace(int id);
@@ -119,14 +120,16 @@ class PhysicsWorld : public EngineSystem {
   void ForCandidates(const WorldShape& s, F&& f);
 
   std::vector<Proxy> proxies_;
+  std::vector<WorldShape> shapes_;  // by proxy, as of the last Sync
   // Whether each proxy's pose or settings changed since the last step, kept
   // apart from the proxies so the step's passes over them stay small.
   std::vector<uint8_t> dirty_;
   std::vector<int> free_;
   std::vector<int> active_;
-  // The step's changed colliders in the order of active_, and how many of
-  // them are placed movers; placedMovers_ counts all placed movers.
-  std::vector<int> changed_;
+  // The step's changed colliders in the order of active_, those of them that
+  // are movers or large, and how many are placed movers; placedMovers_
+  // counts all placed movers.
+  std::vector<int> changed_, searching_;
   int changedMovers_ = 0;
   int placedMovers_ = 0;
   std::vector<int> largeMovers_, largePassive_;
