@@ -106,13 +106,11 @@ void HashGrid::Rehash(size_t size, int shift, const std::vector<Slot>& slots) {
 
 void HashGrid::Insert(int id, const Range& r) {
   if (cells_.size() > kKeptCells && cells_.size() > 4 * usedCells_) DropEmptyCells();
-  for (int z = r.z0; z <= r.z1; ++z)
-    for (int y = r.y0; y <= r.y1; ++y)
-      for (int x = r.x0; x <= r.x1; ++x) {
-        Bucket& b = cells_[size_t(FindOrAdd(Key(x, y, z)))];
-        if (b.empty()) ++usedCells_;
-        b.push_back(id);
-      }
+  ForCells(r, [this](uint64_t key) { return FindOrAdd(key); }, [this, id](int c, int, int, int) {
+    Bucket& b = cells_[size_t(c)];
+    if (b.empty()) ++usedCells_;
+    b.push_back(id);
+  });
 }
 
 void HashGrid::DropEmptyCells() {
@@ -133,14 +131,10 @@ void HashGrid::DropEmptyCells() {
 }
 
 void HashGrid::Remove(int id, const Range& r) {
-  for (int z = r.z0; z <= r.z1; ++z)
-    for (int y = r.y0; y <= r.y1; ++y)
-      for (int x = r.x0; x <= r.x1; ++x) {
-        int c = Find(Key(x, y, z));
-        if (c < 0) continue;
-        Bucket& b = cells_[size_t(c)];
-        if (b.erase(id) && b.empty()) --usedCells_;
-      }
+  ForCells(r, [this](uint64_t key) { return Find(key); }, [this, id](int c, int, int, int) {
+    Bucket& b = cells_[size_t(c)];
+    if (b.erase(id) && b.empty()) --usedCells_;
+  });
 }
 
 void HashGrid::Clear() {

@@ -35,17 +35,15 @@ class HashGrid {
   // Cells with a bucket, used or empty.
   size_t cellCount() const { return cells_.size(); }
 
-  // Calls f(id, cellX, cellY, cellZ) for every entry in the cells of `r`.
+  // Calls f(id, cellX, cellY, cellZ) for every entry in the cells of `r`,
+  // cell by cell (z, then y, then x), each in its bucket's order. `f` must
+  // not change the grid.
   template <class F>
   void Query(const Range& r, F&& f) const {
-    for (int z = r.z0; z <= r.z1; ++z)
-      for (int y = r.y0; y <= r.y1; ++y)
-        for (int x = r.x0; x <= r.x1; ++x) {
-          int c = Find(Key(x, y, z));
-          if (c < 0) continue;
-          const Bucket& b = cells_[size_t(c)];
-          for (const int *id = b.begin(), *end = b.end(); id != end; ++id) f(*id, x, y, z);
-        }
+    ForCells(r, [this](uint64_t key) { return Find(key); }, [this, &f](int c, int x, int y, int z) {
+      const Bucket& b = cells_[size_t(c)];
+      for (const int *id = b.begin(), *end = b.end(); id != end; ++id) f(*id, x, y, z);
+    });
   }
 
  private:
@@ -79,6 +77,38 @@ class HashGrid {
     uint64_t key;
     int cell;
   };
+
+  // Calls f(cell, x, y, z) for the cells of `r`, in the order of Query, that
+  // resolve(key) gives a bucket for (Find, or FindOrAdd to add them). The
+  // cells are looked up some at a time, their slots and then their buckets
+  // asked for together: looked up one after another, each waits on memory
+  // in turn.
+  template <class Resolve, class F>
+  void ForCells(const Range& r, Resolve&& resolve, F&& f) const {
+    constexpr int kBatch = 16;
+    struct At {
+      uint64_t key;
+      int cell, x, y, z;
+    } at[kBatch];
+    int n = 0;
+    auto flush = [&] {
+      for (int i = 0; i < n; ++i) __builtin_prefetch(&slots_[SlotOf(at[i].key)]);
+      for (int i = 0; i < n; ++i) {
+        at[i].cell = resolve(at[i].key);
+        if (at[i].cell >= 0) __builtin_prefetch(&cells_[size_t(at[i].cell)]);
+      }
+      for (int i = 0; i < n; ++i)
+        if (at[i].cell >= 0) f(at[i].cell, at[i].x, at[i].y, at[i].z);
+      n = 0;
+    };
+    for (int z = r.z0; z <= r.z1; ++z)
+      for (int y = r.y0; y <= r.y1; ++y)
+        for (int x = r.x0; x <= r.x1; ++x) {
+          at[n++] = {Key(x, y, z), -1, x, y, z};
+          if (n == kBatch) flush();
+        }
+    flush();
+  }
 
   static uint64_t Key(int x, int y, int z) {
     auto p = [](int v) { return uint64_t(uint32_t(v + (1 << 20)) & 0x1FFFFFu); };

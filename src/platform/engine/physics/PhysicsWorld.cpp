@@ -7,7 +7,10 @@
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/engine/physics/Collision.h"
+#include "platform/engine/physics/SphereCollider.h"
 
 namespace engine {
 namespace {
@@ -20,6 +23,7 @@ constexpr float kCellSize = 4.f;
 // they sit apart on the heap, and reading them one after another waits on
 // memory for each in turn.
 constexpr size_t kReadAhead = 8;
+constexpr size_t kColliderBytes = std::max({sizeof(BoxCollider), sizeof(SphereCollider), sizeof(CapsuleCollider)});
 
 template <class T>
 bool SameBits(const T& a, const T& b) {
@@ -223,7 +227,7 @@ void PhysicsWorld::Sync(bool forStep) {
   for (size_t i = 0; i < n; ++i) {
     if (i + kReadAhead < n) {
       const Proxy& q = proxies_[size_t(active_[i + kReadAhead])];
-      ReadAhead(q.collider, sizeof(Collider));
+      ReadAhead(q.collider, kColliderBytes);
       ReadAhead(q.object, sizeof(GameObject));
       ReadAhead(q.transform, sizeof(Transform));
     }
