@@ -23,6 +23,17 @@ struct ColliderPose {
   uint64_t chain = 0;
 };
 
+// What a pose of an object without a parent was worked out from, and the
+// parts of it that do not depend on where the object stands.
+struct PoseMemo {
+  bool valid = false;
+  Quaternion localRotation{};
+  Vector3 localScale{}, center{};
+  Vector3 offset{};  // `center`, scaled and turned
+  Quaternion rotation{};
+  Vector3 scale{};
+};
+
 // Base of the box, sphere and capsule colliders. The shape sits at `center`
 // in the object's local space and follows the object's world pose, scale
 // included. A collider takes part in the physics step while it is enabled on
@@ -49,6 +60,10 @@ class Collider : public Component {
   virtual std::array<float, 4> ShapeParams() const = 0;
   WorldShape worldShape() const;
   ColliderPose pose() const;
+  // The same pose, for the physics step: `memo` is kept from one call to the
+  // next, so an object without a parent that moved without turning or
+  // scaling only has its position added.
+  ColliderPose pose(PoseMemo& memo) const;
 
   void Awake() override;
   void OnEnable() override;

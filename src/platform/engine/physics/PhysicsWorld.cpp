@@ -234,7 +234,7 @@ void PhysicsWorld::Sync(bool forStep) {
     int id = active_[i];
     Proxy& p = proxies_[size_t(id)];
     Collider* c = p.collider;
-    ColliderPose pose = c->pose();
+    ColliderPose pose = c->pose(p.poseMemo);
     if (pose.chain != p.pose.chain || p.bodyEpoch != bodyEpoch_ || p.treatAsMover != c->treatAsMover || p.fresh)
       RefreshMover(p);
     std::array<float, 4> params = c->ShapeParams();

@@ -66,6 +66,7 @@ class PhysicsWorld : public EngineSystem {
   struct Proxy {
     Collider* collider = nullptr;  // null while the slot is free
     ColliderPose pose;
+    PoseMemo poseMemo;
     std::array<float, 4> params{};
     int layer = 0;
     bool trigger = false;
