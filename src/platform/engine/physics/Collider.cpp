@@ -1,23 +1,17 @@
 #include "platform/engine/physics/Collider.h"
 
-#include <cstring>
-
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/physics/Rigidbody.h"
+#include "platform/engine/physics/SameBits.h"
 
 namespace engine {
 
 namespace {
 constexpr uint64_t kChainStart = 1469598103934665603ull;
 uint64_t Mix(uint64_t h, uint64_t v) { return (h ^ v) * 1099511628211ull; }
-
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 }  // namespace
 
 ColliderPose Collider::pose() const {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/GameObject.h"
@@ -10,6 +9,7 @@
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/engine/physics/Collision.h"
+#include "platform/engine/physics/SameBits.h"
 #include "platform/engine/physics/SphereCollider.h"
 
 namespace engine {
@@ -24,11 +24,6 @@ constexpr float kCellSize = 4.f;
 // memory for each in turn.
 constexpr size_t kReadAhead = 8;
 constexpr size_t kColliderBytes = std::max({sizeof(BoxCollider), sizeof(SphereCollider), sizeof(CapsuleCollider)});
-
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 void ReadAhead(const void* p, size_t bytes) {
   const char* c = static_cast<const char*>(p);
