@@ -256,7 +256,7 @@ void PhysicsWorld::Sync(bool forStep) {
     }
     if (forStep && Dirty(id)) {
       changed_.push_back(id);
-      if (p.mover || p.placedLarge) searching_.push_back(id);
+      if (p.mover) searching_.push_back(id);
       changedMovers_ += p.placedMover;
     }
   }
@@ -345,7 +345,7 @@ void PhysicsWorld::OnPhysicsStep() {
   Sync(true);
   // A changed collider that is not a mover only owns its pairs with movers
   // that stood still (a mover that changed finds the pair itself): while
-  // every mover moved, only movers and large colliders look for pairs.
+  // every mover moved, only the movers look for pairs.
   for (int id : placedMovers_ > changedMovers_ ? changed_ : searching_) FindPairs(id);
   std::vector<Event> events;
   events.swap(events_);

@@ -128,8 +128,7 @@ class PhysicsWorld : public EngineSystem {
   std::vector<int> free_;
   std::vector<int> active_;
   // The step's changed colliders in the order of active_, those of them that
-  // are movers or large, and how many are placed movers; placedMovers_
-  // counts all placed movers.
+  // are movers, and how many; placedMovers_ counts all placed movers.
   std::vector<int> changed_, searching_;
   int changedMovers_ = 0;
   int placedMovers_ = 0;
