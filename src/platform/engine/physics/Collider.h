@@ -55,6 +55,9 @@ class Collider : public Component {
 
   // The shape for a world placement: `worldCenter` is `center` carried to
   // world space, `rotation` and `scale` the object's world rotation and lossy scale.
+  // It depends on nothing else but ShapeParams(), and a box or sphere is
+  // centred on `worldCenter`: the physics step moves the box or sphere of a
+  // collider that only moved (WorldShape::MoveCenter) instead of asking again.
   virtual WorldShape MakeShape(Vector3 worldCenter, Quaternion rotation, Vector3 scale) const = 0;
   // The shape fields as numbers, so the physics step notices edits to them.
   virtual std::array<float, 4> ShapeParams() const = 0;
