@@ -106,7 +106,8 @@ void HashGrid::Rehash(size_t size, int shift, const std::vector<Slot>& slots) {
 
 void HashGrid::Insert(int id, const Range& r) {
   if (cells_.size() > kKeptCells && cells_.size() > 4 * usedCells_) DropEmptyCells();
-  ForCells(r, [this](uint64_t key) { return FindOrAdd(key); }, [this, id](int c, int, int, int) {
+  auto all = [](int, int, int) { return true; };
+  ForCells(r, all, [this](uint64_t key) { return FindOrAdd(key); }, [this, id](int c, int, int, int) {
     Bucket& b = cells_[size_t(c)];
     if (b.empty()) ++usedCells_;
     b.push_back(id);
@@ -131,7 +132,8 @@ void HashGrid::DropEmptyCells() {
 }
 
 void HashGrid::Remove(int id, const Range& r) {
-  ForCells(r, [this](uint64_t key) { return Find(key); }, [this, id](int c, int, int, int) {
+  auto all = [](int, int, int) { return true; };
+  ForCells(r, all, [this](uint64_t key) { return Find(key); }, [this, id](int c, int, int, int) {
     Bucket& b = cells_[size_t(c)];
     if (b.erase(id) && b.empty()) --usedCells_;
   });

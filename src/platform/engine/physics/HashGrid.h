@@ -40,10 +40,18 @@ class HashGrid {
   // not change the grid.
   template <class F>
   void Query(const Range& r, F&& f) const {
-    ForCells(r, [this](uint64_t key) { return Find(key); }, [this, &f](int c, int x, int y, int z) {
-      const Bucket& b = cells_[size_t(c)];
-      for (const int *id = b.begin(), *end = b.end(); id != end; ++id) f(*id, x, y, z);
-    });
+    Query(r, [](int, int, int) { return true; }, f);
+  }
+  // The same for the cells that keep(cellX, cellY, cellZ) lets through; the
+  // others are not looked up.
+  template <class Keep, class F>
+  void Query(const Range& r, Keep&& keep, F&& f) const {
+    ForCells(
+        r, keep, [this](uint64_t key) { return Find(key); },
+        [this, &f](int c, int x, int y, int z) {
+          const Bucket& b = cells_[size_t(c)];
+          for (const int *id = b.begin(), *end = b.end(); id != end; ++id) f(*id, x, y, z);
+        });
   }
 
  private:
@@ -79,12 +87,13 @@ class HashGrid {
   };
 
   // Calls f(cell, x, y, z) for the cells of `r`, in the order of Query, that
-  // resolve(key) gives a bucket for (Find, or FindOrAdd to add them). The
+  // keep(x, y, z) lets through and resolve(key) gives a bucket for (Find, or
+  // FindOrAdd to add them). The
   // cells are looked up some at a time, their slots and then their buckets
   // asked for together: looked up one after another, each waits on memory
   // in turn.
-  template <class Resolve, class F>
-  void ForCells(const Range& r, Resolve&& resolve, F&& f) const {
+  template <class Keep, class Resolve, class F>
+  void ForCells(const Range& r, Keep&& keep, Resolve&& resolve, F&& f) const {
     constexpr int kBatch = 16;
     struct At {
       uint64_t key;
@@ -104,6 +113,7 @@ class HashGrid {
     for (int z = r.z0; z <= r.z1; ++z)
       for (int y = r.y0; y <= r.y1; ++y)
         for (int x = r.x0; x <= r.x1; ++x) {
+          if (!keep(x, y, z)) continue;
           at[n++] = {Key(x, y, z), -1, x, y, z};
           if (n == kBatch) flush();
         }

@@ -25,6 +25,16 @@ constexpr float kCellSize = 4.f;
 constexpr size_t kReadAhead = 8;
 constexpr size_t kColliderBytes = std::max({sizeof(BoxCollider), sizeof(SphereCollider), sizeof(CapsuleCollider)});
 
+// Cells holding a mover that stood still are marked in a small table of
+// bits, so a collider that is not a mover looks up only the cells where one
+// may be. Two cells may share a bit: that one is looked up for nothing.
+constexpr int kStillBits = 14;
+size_t StillBit(int x, int y, int z) {
+  uint64_t h = uint64_t(uint32_t(x)) * 0x9E3779B97F4A7C15ull ^ uint64_t(uint32_t(y)) * 0xC2B2AE3D27D4EB4Full ^
+               uint64_t(uint32_t(z)) * 0x165667B19E3779F9ull;
+  return size_t(h >> (64 - kStillBits));
+}
+
 void ReadAhead(const void* p, size_t bytes) {
   const char* c = static_cast<const char*>(p);
   for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(c + at);
@@ -254,6 +264,7 @@ void PhysicsWorld::Sync(bool forStep) {
       p.pose = pose;
       if (allDirty_) MarkDirty(id);
     }
+    if (forStep && p.mover) movers_.push_back(id);
     if (forStep && Dirty(id)) {
       changed_.push_back(id);
       if (p.mover) searching_.push_back(id);
@@ -329,11 +340,40 @@ void PhysicsWorld::FindPairs(int id) {
     const HashGrid::Range& o = proxies_[size_t(other)].range;
     if (std::max(r.x0, o.x0) == cx && std::max(r.y0, o.y0) == cy && std::max(r.z0, o.z0) == cz) visit(other);
   };
+  if (!p.mover) {
+    // Only the movers that stood still can be this one's to test.
+    auto still = [this](int x, int y, int z) {
+      size_t bit = StillBit(x, y, z);
+      return (stillCells_[bit / 64] >> (bit % 64)) & 1u;
+    };
+    moverGrid_.Query(r, still, inCell);
+    if (stillLarge_)
+      for (int other : largeMovers_) visit(other);
+    return;
+  }
   moverGrid_.Query(r, inCell);
   for (int other : largeMovers_) visit(other);
-  if (p.mover) {
-    passiveGrid_.Query(r, inCell);
-    for (int other : largePassive_) visit(other);
+  passiveGrid_.Query(r, inCell);
+  for (int other : largePassive_) visit(other);
+}
+
+void PhysicsWorld::MarkStillMovers() {
+  stillCells_.assign(size_t(1) << (kStillBits - 6), 0);
+  stillLarge_ = false;
+  for (int id : movers_) {
+    if (Dirty(id)) continue;
+    const Proxy& p = proxies_[size_t(id)];
+    if (p.placedLarge) {
+      stillLarge_ = true;
+      continue;
+    }
+    const HashGrid::Range& r = p.range;
+    for (int z = r.z0; z <= r.z1; ++z)
+      for (int y = r.y0; y <= r.y1; ++y)
+        for (int x = r.x0; x <= r.x1; ++x) {
+          size_t bit = StillBit(x, y, z);
+          stillCells_[bit / 64] |= uint64_t(1) << (bit % 64);
+        }
   }
 }
 
@@ -341,12 +381,16 @@ void PhysicsWorld::OnPhysicsStep() {
   ++step_;
   changed_.clear();
   searching_.clear();
+  movers_.clear();
   changedMovers_ = 0;
   Sync(true);
   // A changed collider that is not a mover only owns its pairs with movers
   // that stood still (a mover that changed finds the pair itself): while
-  // every mover moved, only the movers look for pairs.
-  for (int id : placedMovers_ > changedMovers_ ? changed_ : searching_) FindPairs(id);
+  // every mover moved, only the movers look for pairs; otherwise the others
+  // look where the movers that stood still are.
+  const bool someStood = placedMovers_ > changedMovers_;
+  if (someStood) MarkStillMovers();
+  for (int id : someStood ? changed_ : searching_) FindPairs(id);
   std::vector<Event> events;
   events.swap(events_);
   events.clear();

@@ -26,9 +26,10 @@ namespace engine {
 // rest; only pairs with a collider whose pose or settings changed are
 // tested again, so colliders that stand still cost one pose read per step.
 // A collider without a mover that changed looks for movers that stood still
-// only, as the movers that changed find it themselves; while every mover
+// only, as the movers that changed find it themselves: while every mover
 // moves (the usual case: the tram and the traffic drive on), the rest of the
-// world is never searched for them.
+// world is never searched for them, and while some stand (the tram at a
+// stop), only the cells where those stand are.
 //
 // The registered mover types and the count that tells colliders to look up
 // their body again belong to this world: the next world starts with none.
@@ -111,6 +112,8 @@ class PhysicsWorld : public EngineSystem {
   void Place(int id);
   void Unplace(int id);
   void FindPairs(int id);
+  // Marks the cells of the movers that stood still this step.
+  void MarkStillMovers();
   bool Owns(int x, int y) const;
   void TestPair(int x, int y);
   void Dispatch(std::vector<Event>& events);
@@ -130,6 +133,9 @@ class PhysicsWorld : public EngineSystem {
   // The step's changed colliders in the order of active_, those of them that
   // are movers, and how many; placedMovers_ counts all placed movers.
   std::vector<int> changed_, searching_;
+  std::vector<int> movers_;  // every mover of the step, in the order of active_
+  std::vector<uint64_t> stillCells_;
+  bool stillLarge_ = false;  // a large mover stood still
   int changedMovers_ = 0;
   int placedMovers_ = 0;
   std::vector<int> largeMovers_, largePassive_;
