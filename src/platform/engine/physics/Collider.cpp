@@ -5,24 +5,57 @@
 #include "platform/engine/core/World.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/engine/physics/Rigidbody.h"
+#include "platform/engine/physics/SameBits.h"
 
 namespace engine {
+
+namespace {
+constexpr uint64_t kChainStart = 1469598103934665603ull;
+uint64_t Mix(uint64_t h, uint64_t v) { return (h ^ v) * 1099511628211ull; }
+}  // namespace
 
 ColliderPose Collider::pose() const {
   ColliderPose p;
   p.center = center;
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  uint64_t h = kChainStart;
   // Same composition as Transform::TransformPoint, in one walk up the chain.
   for (const Transform* t = transform(); t; t = t->parent()) {
     p.center = t->localPosition() + t->localRotation() * Vector3::Scale(t->localScale(), p.center);
     p.rotation = t->localRotation() * p.rotation;
     p.scale = Vector3::Scale(t->localScale(), p.scale);
-    mix(reinterpret_cast<uintptr_t>(t));
-    mix(t->gameObject()->components().size());
+    h = Mix(h, reinterpret_cast<uintptr_t>(t));
+    h = Mix(h, t->gameObject()->components().size());
   }
   p.rotation = p.rotation.normalized();
   p.chain = h;
+  return p;
+}
+
+ColliderPose Collider::pose(PoseMemo& memo) const {
+  const Transform* t = transform();
+  if (t->parent()) {
+    memo.valid = false;
+    return pose();
+  }
+  // The walk of pose() for one transform, its parts kept apart: each sum
+  // and product is the one pose() makes, so the result is the same.
+  Quaternion q = t->localRotation();
+  Vector3 s = t->localScale();
+  if (!memo.valid || !SameBits(q, memo.localRotation) || !SameBits(s, memo.localScale) ||
+      !SameBits(center, memo.center)) {
+    memo.valid = true;
+    memo.localRotation = q;
+    memo.localScale = s;
+    memo.center = center;
+    memo.offset = q * Vector3::Scale(s, center);
+    memo.rotation = (q * Quaternion{}).normalized();
+    memo.scale = Vector3::Scale(s, Vector3{1, 1, 1});
+  }
+  ColliderPose p;
+  p.center = t->localPosition() + memo.offset;
+  p.rotation = memo.rotation;
+  p.scale = memo.scale;
+  p.chain = Mix(Mix(kChainStart, reinterpret_cast<uintptr_t>(t)), t->gameObject()->components().size());
   return p;
 }
 

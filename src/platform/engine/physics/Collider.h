@@ -23,6 +23,17 @@ struct ColliderPose {
   uint64_t chain = 0;
 };
 
+// What a pose of an object without a parent was worked out from, and the
+// parts of it that do not depend on where the object stands.
+struct PoseMemo {
+  bool valid = false;
+  Quaternion localRotation{};
+  Vector3 localScale{}, center{};
+  Vector3 offset{};  // `center`, scaled and turned
+  Quaternion rotation{};
+  Vector3 scale{};
+};
+
 // Base of the box, sphere and capsule colliders. The shape sits at `center`
 // in the object's local space and follows the object's world pose, scale
 // included. A collider takes part in the physics step while it is enabled on
@@ -44,11 +55,18 @@ class Collider : public Component {
 
   // The shape for a world placement: `worldCenter` is `center` carried to
   // world space, `rotation` and `scale` the object's world rotation and lossy scale.
+  // It depends on nothing else but ShapeParams(), and a box or sphere is
+  // centred on `worldCenter`: the physics step moves the box or sphere of a
+  // collider that only moved (WorldShape::MoveCenter) instead of asking again.
   virtual WorldShape MakeShape(Vector3 worldCenter, Quaternion rotation, Vector3 scale) const = 0;
   // The shape fields as numbers, so the physics step notices edits to them.
   virtual std::array<float, 4> ShapeParams() const = 0;
   WorldShape worldShape() const;
   ColliderPose pose() const;
+  // The same pose, for the physics step: `memo` is kept from one call to the
+  // next, so an object without a parent that moved without turning or
+  // scaling only has its position added.
+  ColliderPose pose(PoseMemo& memo) const;
 
   void Awake() override;
   void OnEnable() override;

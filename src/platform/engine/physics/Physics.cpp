@@ -53,7 +53,11 @@ bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
 }
 
 void Physics::AddMoverTest(std::function<bool(const Component*)> isMover) {
-  PhysicsWorld::AddMoverTest(std::move(isMover));
+  if (!World::Exists()) {
+    Debug::LogWarning("RegisterMoverType: no world is running");
+    return;
+  }
+  World::Get().GetSystem<PhysicsWorld>().AddMoverTest(std::move(isMover));
 }
 
 }  // namespace engine

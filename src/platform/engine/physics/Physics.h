@@ -45,7 +45,8 @@ class Physics {
 
   // Colliders on or below an object that has a component of type T count as
   // moving (for trigger events), as if the object had a Rigidbody. For
-  // packages that move objects themselves, such as a track follower.
+  // packages that move objects themselves, such as a track follower. Holds
+  // for the running world: each world starts with no such types.
   template <class T>
   static void RegisterMoverType() {
     AddMoverTest([](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });

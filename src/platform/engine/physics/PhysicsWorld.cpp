@@ -6,7 +6,11 @@
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/engine/physics/Collision.h"
+#include "platform/engine/physics/SameBits.h"
+#include "platform/engine/physics/SphereCollider.h"
 
 namespace engine {
 namespace {
@@ -15,10 +19,26 @@ namespace {
 constexpr long long kLargeCells = 64;
 constexpr float kCellSize = 4.f;
 
-uint32_t g_bodyEpoch = 1;
-std::vector<std::function<bool(const Component*)>>& MoverTests() {
-  static std::vector<std::function<bool(const Component*)>> tests;
-  return tests;
+// How far ahead of its pose read the step asks for a collider's objects:
+// they sit apart on the heap, and reading them one after another waits on
+// memory for each in turn.
+constexpr size_t kReadAhead = 8;
+constexpr size_t kColliderBytes = std::max({sizeof(BoxCollider), sizeof(SphereCollider), sizeof(CapsuleCollider)});
+
+// Cells holding a mover that stood still are marked in a small table of
+// bits, so a collider that is not a mover looks up only the cells where one
+// may be. Two cells may share a bit: that one is looked up for nothing.
+constexpr int kStillBits = 14;
+size_t StillBit(int x, int y, int z) {
+  uint64_t h = uint64_t(uint32_t(x)) * 0x9E3779B97F4A7C15ull ^ uint64_t(uint32_t(y)) * 0xC2B2AE3D27D4EB4Full ^
+               uint64_t(uint32_t(z)) * 0x165667B19E3779F9ull;
+  return size_t(h >> (64 - kStillBits));
+}
+
+void ReadAhead(const void* p, size_t bytes) {
+  const char* c = static_cast<const char*>(p);
+  for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(c + at);
+  __builtin_prefetch(c + bytes - 1);
 }
 
 bool BoundsOverlap(const WorldShape& a, const WorldShape& b) {
@@ -47,11 +67,14 @@ bool RayHitsBounds(const WorldShape& s, Vector3 o, Vector3 d, float maxDistance)
 PhysicsWorld::PhysicsWorld() : moverGrid_(kCellSize), passiveGrid_(kCellSize) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::BodiesChanged() { ++g_bodyEpoch; }
+void PhysicsWorld::BodiesChanged() {
+  if (!World::Exists()) return;
+  if (PhysicsWorld* w = World::Get().FindSystem<PhysicsWorld>()) ++w->bodyEpoch_;
+}
 
 void PhysicsWorld::AddMoverTest(std::function<bool(const Component*)> isMover) {
-  MoverTests().push_back(std::move(isMover));
-  BodiesChanged();
+  moverTests_.push_back(std::move(isMover));
+  ++bodyEpoch_;
 }
 
 void PhysicsWorld::Add(Collider* c) {
@@ -63,10 +86,16 @@ void PhysicsWorld::Add(Collider* c) {
   } else {
     id = int(proxies_.size());
     proxies_.emplace_back();
+    shapes_.emplace_back();
+    dirty_.push_back(0);
   }
   Proxy& p = proxies_[size_t(id)];
   p = Proxy{};
   p.collider = c;
+  p.object = c->gameObject();
+  p.transform = c->transform();
+  // Changed from the start: the next step places it and looks for its pairs.
+  MarkDirty(id);
   p.activeIndex = int(active_.size());
   active_.push_back(id);
   c->physicsProxy = id;
@@ -138,7 +167,7 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 
 void PhysicsWorld::RefreshMover(Proxy& p) {
   Collider* c = p.collider;
-  p.bodyEpoch = g_bodyEpoch;
+  p.bodyEpoch = bodyEpoch_;
   p.treatAsMover = c->treatAsMover;
   bool wasMover = p.mover;
   const Object* oldOwner = p.owner;
@@ -147,11 +176,11 @@ void PhysicsWorld::RefreshMover(Proxy& p) {
   if (Rigidbody* rb = c->attachedRigidbody()) {
     p.mover = true;
     p.owner = rb->gameObject();
-  } else if (!MoverTests().empty()) {
+  } else if (!moverTests_.empty()) {
     for (GameObject* g = c->gameObject(); g && !p.mover; g = g->Parent())
       for (auto& comp : g->components()) {
         if (comp->destroyPending()) continue;
-        for (auto& test : MoverTests())
+        for (auto& test : moverTests_)
           if (test(comp.get())) {
             p.mover = true;
             p.owner = g;
@@ -164,12 +193,13 @@ void PhysicsWorld::RefreshMover(Proxy& p) {
     p.mover = true;
     p.owner = c->gameObject();
   }
-  if (p.mover != wasMover || p.owner != oldOwner) p.dirty = true;
+  if (p.mover != wasMover || p.owner != oldOwner) MarkDirty(int(&p - proxies_.data()));
 }
 
 void PhysicsWorld::Unplace(int id) {
   Proxy& p = proxies_[size_t(id)];
   if (!p.placed) return;
+  if (p.placedMover) --placedMovers_;
   if (p.placedLarge) {
     auto& list = p.placedMover ? largeMovers_ : largePassive_;
     list.erase(std::find(list.begin(), list.end(), id));
@@ -181,7 +211,8 @@ void PhysicsWorld::Unplace(int id) {
 
 void PhysicsWorld::Place(int id) {
   Proxy& p = proxies_[size_t(id)];
-  HashGrid::Range r = moverGrid_.RangeOf(p.shape.lo, p.shape.hi);
+  const WorldShape& s = shapes_[size_t(id)];
+  HashGrid::Range r = moverGrid_.RangeOf(s.lo, s.hi);
   bool large = r.Count() > kLargeCells;
   if (p.placed && p.placedMover == p.mover && p.placedLarge == large && (large || p.range == r)) return;
   Unplace(id);
@@ -189,34 +220,55 @@ void PhysicsWorld::Place(int id) {
   p.placed = true;
   p.placedMover = p.mover;
   p.placedLarge = large;
+  if (p.mover) ++placedMovers_;
   if (large)
     (p.mover ? largeMovers_ : largePassive_).push_back(id);
   else
     (p.mover ? moverGrid_ : passiveGrid_).Insert(id, r);
 }
 
-void PhysicsWorld::Sync() {
-  for (int id : active_) {
+void PhysicsWorld::Sync(bool forStep) {
+  const size_t n = active_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kReadAhead < n) {
+      const Proxy& q = proxies_[size_t(active_[i + kReadAhead])];
+      ReadAhead(q.collider, kColliderBytes);
+      ReadAhead(q.object, sizeof(GameObject));
+      ReadAhead(q.transform, sizeof(Transform));
+    }
+    int id = active_[i];
     Proxy& p = proxies_[size_t(id)];
     Collider* c = p.collider;
-    ColliderPose pose = c->pose();
-    if (pose.chain != p.pose.chain || p.bodyEpoch != g_bodyEpoch || p.treatAsMover != c->treatAsMover || p.fresh)
+    ColliderPose pose = c->pose(p.poseMemo);
+    if (pose.chain != p.pose.chain || p.bodyEpoch != bodyEpoch_ || p.treatAsMover != c->treatAsMover || p.fresh)
       RefreshMover(p);
     std::array<float, 4> params = c->ShapeParams();
-    int layer = c->gameObject()->layer;
-    bool changed = p.fresh || p.dirty || !(pose.center == p.pose.center) || !(pose.rotation == p.pose.rotation) ||
+    int layer = p.object->layer;
+    bool changed = p.fresh || Dirty(id) || !(pose.center == p.pose.center) || !(pose.rotation == p.pose.rotation) ||
                    !(pose.scale == p.pose.scale) || params != p.params || layer != p.layer || c->isTrigger != p.trigger;
-    p.pose = pose;
     if (changed) {
+      WorldShape& shape = shapes_[size_t(id)];
+      // Only moved (the usual change): the shape it has, centred anew.
+      bool moved = !p.fresh && !Dirty(id) && SameBits(shape.center, p.pose.center) &&
+                   SameBits(pose.rotation, p.pose.rotation) && SameBits(pose.scale, p.pose.scale) &&
+                   SameBits(params, p.params) && layer == p.layer && c->isTrigger == p.trigger;
+      if (!moved || !shape.MoveCenter(pose.center)) shape = c->MakeShape(pose.center, pose.rotation, pose.scale);
+      p.pose = pose;
       p.params = params;
       p.layer = layer;
       p.trigger = c->isTrigger;
-      p.shape = c->MakeShape(pose.center, pose.rotation, pose.scale);
       p.fresh = false;
-      p.dirty = true;
+      MarkDirty(id);
       Place(id);
-    } else if (allDirty_) {
-      p.dirty = true;
+    } else {
+      p.pose = pose;
+      if (allDirty_) MarkDirty(id);
+    }
+    if (forStep && p.mover) movers_.push_back(id);
+    if (forStep && Dirty(id)) {
+      changed_.push_back(id);
+      if (p.mover) searching_.push_back(id);
+      changedMovers_ += p.placedMover;
     }
   }
 }
@@ -224,8 +276,8 @@ void PhysicsWorld::Sync() {
 bool PhysicsWorld::Owns(int x, int y) const {
   const Proxy& px = proxies_[size_t(x)];
   const Proxy& py = proxies_[size_t(y)];
-  if (!px.dirty) return false;
-  if (!py.dirty) return true;
+  if (!Dirty(x)) return false;
+  if (!Dirty(y)) return true;
   if (px.mover != py.mover) return px.mover;
   return x < y;
 }
@@ -236,9 +288,11 @@ void PhysicsWorld::TestPair(int x, int y) {
   if (!px.mover && !py.mover) return;
   if (px.owner && px.owner == py.owner) return;
   if ((ignore_[size_t(px.layer & 31)] >> (py.layer & 31)) & 1u) return;
-  if (!BoundsOverlap(px.shape, py.shape)) return;
+  const WorldShape& sx = shapes_[size_t(x)];
+  const WorldShape& sy = shapes_[size_t(y)];
+  if (!BoundsOverlap(sx, sy)) return;
   Contact contact;
-  if (!ShapesOverlap(px.shape, py.shape, &contact)) return;
+  if (!ShapesOverlap(sx, sy, &contact)) return;
   int a = std::min(x, y), b = std::max(x, y);
   if (a != x) contact.normal = -contact.normal;
   bool trigger = px.trigger || py.trigger;
@@ -286,26 +340,65 @@ void PhysicsWorld::FindPairs(int id) {
     const HashGrid::Range& o = proxies_[size_t(other)].range;
     if (std::max(r.x0, o.x0) == cx && std::max(r.y0, o.y0) == cy && std::max(r.z0, o.z0) == cz) visit(other);
   };
+  if (!p.mover) {
+    // Only the movers that stood still can be this one's to test.
+    auto still = [this](int x, int y, int z) {
+      size_t bit = StillBit(x, y, z);
+      return (stillCells_[bit / 64] >> (bit % 64)) & 1u;
+    };
+    moverGrid_.Query(r, still, inCell);
+    if (stillLarge_)
+      for (int other : largeMovers_) visit(other);
+    return;
+  }
   moverGrid_.Query(r, inCell);
   for (int other : largeMovers_) visit(other);
-  if (p.mover) {
-    passiveGrid_.Query(r, inCell);
-    for (int other : largePassive_) visit(other);
+  passiveGrid_.Query(r, inCell);
+  for (int other : largePassive_) visit(other);
+}
+
+void PhysicsWorld::MarkStillMovers() {
+  stillCells_.assign(size_t(1) << (kStillBits - 6), 0);
+  stillLarge_ = false;
+  for (int id : movers_) {
+    if (Dirty(id)) continue;
+    const Proxy& p = proxies_[size_t(id)];
+    if (p.placedLarge) {
+      stillLarge_ = true;
+      continue;
+    }
+    const HashGrid::Range& r = p.range;
+    for (int z = r.z0; z <= r.z1; ++z)
+      for (int y = r.y0; y <= r.y1; ++y)
+        for (int x = r.x0; x <= r.x1; ++x) {
+          size_t bit = StillBit(x, y, z);
+          stillCells_[bit / 64] |= uint64_t(1) << (bit % 64);
+        }
   }
 }
 
 void PhysicsWorld::OnPhysicsStep() {
   ++step_;
-  Sync();
-  for (size_t i = 0; i < active_.size(); ++i) {
-    int id = active_[i];
-    if (proxies_[size_t(id)].dirty) FindPairs(id);
-  }
+  changed_.clear();
+  searching_.clear();
+  movers_.clear();
+  changedMovers_ = 0;
+  Sync(true);
+  // A changed collider that is not a mover only owns its pairs with movers
+  // that stood still (a mover that changed finds the pair itself): while
+  // every mover moved, only the movers look for pairs; otherwise the others
+  // look where the movers that stood still are.
+  const bool someStood = placedMovers_ > changedMovers_;
+  if (someStood) MarkStillMovers();
+  for (int id : someStood ? changed_ : searching_) FindPairs(id);
   std::vector<Event> events;
-  events.swap(pendingExits_);
+  events.swap(events_);
+  events.clear();
+  events.insert(events.end(), pendingExits_.begin(), pendingExits_.end());
+  pendingExits_.clear();
   for (auto it = pairs_.begin(); it != pairs_.end();) {
     Pair& pr = it->second;
-    bool seen = pr.lastSeen == step_ || (!proxies_[size_t(pr.a)].dirty && !proxies_[size_t(pr.b)].dirty);
+    bool seen = pr.lastSeen == step_ || (!Dirty(pr.a) && !Dirty(pr.b));
     if (pr.created == step_) {
       events.push_back({EventKind::Enter, pr.trigger, pr.ra, pr.rb, it->first, pr.serial, pr.contact});
     } else if (seen) {
@@ -319,13 +412,17 @@ void PhysicsWorld::OnPhysicsStep() {
     }
     ++it;
   }
-  for (int id : active_) proxies_[size_t(id)].dirty = false;
+  for (int id : changed_) dirty_[size_t(id)] = 0;
   allDirty_ = false;
   std::sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
     if (x.kind != y.kind) return x.kind < y.kind;
     return x.serial < y.serial;
   });
   Dispatch(events);
+  // Keep the buffer for the next step (a step run from a callback has
+  // left its own there).
+  events.clear();
+  if (events.capacity() > events_.capacity()) events_.swap(events);
 }
 
 void PhysicsWorld::Dispatch(std::vector<Event>& events) {
@@ -347,7 +444,19 @@ void PhysicsWorld::Dispatch(std::vector<Event>& events) {
 }
 
 void PhysicsWorld::Deliver(EventKind kind, bool trigger, Collider* self, Collider* other, const Contact& c, bool flip) {
-  std::vector<Ref<Component>> receivers;
+  if (receivers_.size() <= deliveryDepth_) receivers_.resize(deliveryDepth_ + 1);
+  // By index: a delivery from inside a callback may grow receivers_.
+  const size_t depth = deliveryDepth_++;
+  struct Leave {
+    PhysicsWorld& w;
+    size_t depth;
+    ~Leave() {
+      w.receivers_[depth].clear();
+      --w.deliveryDepth_;
+    }
+  } leave{*this, depth};
+  std::vector<Ref<Component>>& receivers = receivers_[depth];
+  receivers.clear();
   GameObject* go = self->gameObject();
   for (auto& comp : go->components())
     if (comp->isActiveAndEnabled()) receivers.emplace_back(comp.get());
@@ -364,8 +473,8 @@ void PhysicsWorld::Deliver(EventKind kind, bool trigger, Collider* self, Collide
     col.point = c.point;
     col.normal = flip ? -c.normal : c.normal;
   }
-  for (auto& r : receivers) {
-    Component* target = r.get();
+  for (size_t i = 0; i < receivers_[depth].size(); ++i) {
+    Component* target = receivers_[depth][i].get();
     if (!target || !target->isActiveAndEnabled() || !otherRef) continue;
     if (trigger) {
       if (kind == EventKind::Enter)
@@ -411,7 +520,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
   Vector3 dir = direction.normalized();
   if (dir.sqrMagnitude() < 0.5f || !(maxDistance > 0)) return false;
   if (!std::isfinite(maxDistance)) maxDistance = 1e30f;
-  Sync();
+  Sync(false);
   float best = maxDistance;
   int bestId = -1;
   Vector3 bestNormal;
@@ -419,10 +528,11 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     const Proxy& p = proxies_[size_t(id)];
     if (!((uint32_t(layerMask) >> (p.layer & 31)) & 1u)) continue;
     if (p.trigger && !hitTriggers) continue;
-    if (!RayHitsBounds(p.shape, origin, dir, best)) continue;
+    const WorldShape& shape = shapes_[size_t(id)];
+    if (!RayHitsBounds(shape, origin, dir, best)) continue;
     float d;
     Vector3 n;
-    if (RayShape(p.shape, origin, dir, best, d, n) && (bestId < 0 || d < best)) {
+    if (RayShape(shape, origin, dir, best, d, n) && (bestId < 0 || d < best)) {
       best = d;
       bestId = id;
       bestNormal = n;
@@ -442,13 +552,14 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, int layerMask, bool hitTriggers) {
   std::vector<Collider*> out;
   if (!(radius >= 0)) return out;
-  Sync();
+  Sync(false);
   WorldShape s = WorldShape::Sphere(center, radius);
   ForCandidates(s, [&](int id) {
     const Proxy& p = proxies_[size_t(id)];
     if (!((uint32_t(layerMask) >> (p.layer & 31)) & 1u)) return;
     if (p.trigger && !hitTriggers) return;
-    if (BoundsOverlap(s, p.shape) && ShapesOverlap(s, p.shape)) out.push_back(p.collider);
+    const WorldShape& shape = shapes_[size_t(id)];
+    if (BoundsOverlap(s, shape) && ShapesOverlap(s, shape)) out.push_back(p.collider);
   });
   return out;
 }

@@ -25,6 +25,14 @@ namespace engine {
 // Broadphase: two hash grids, one for moving colliders and one for the
 // rest; only pairs with a collider whose pose or settings changed are
 // tested again, so colliders that stand still cost one pose read per step.
+// A collider without a mover that changed looks for movers that stood still
+// only, as the movers that changed find it themselves: while every mover
+// moves (the usual case: the tram and the traffic drive on), the rest of the
+// world is never searched for them, and while some stand (the tram at a
+// stop), only the cells where those stand are.
+//
+// The registered mover types and the count that tells colliders to look up
+// their body again belong to this world: the next world starts with none.
 class PhysicsWorld : public EngineSystem {
  public:
   PhysicsWorld();
@@ -48,23 +56,29 @@ class PhysicsWorld : public EngineSystem {
   int colliderCount() const { return int(active_.size()); }
   int overlapCount() const { return int(pairs_.size()); }
 
-  // Any body or mover type coming or going: colliders look theirs up again.
+  // Any body coming or going in the running world: its colliders look
+  // theirs up again. Nothing to do while no world or no physics runs.
   static void BodiesChanged();
-  static void AddMoverTest(std::function<bool(const Component*)> isMover);
+  // Components that `isMover` accepts make the colliders on or below their
+  // object movers, in this world.
+  void AddMoverTest(std::function<bool(const Component*)> isMover);
 
  private:
   struct Proxy {
     Collider* collider = nullptr;  // null while the slot is free
-    WorldShape shape;
     ColliderPose pose;
+    PoseMemo poseMemo;
     std::array<float, 4> params{};
     int layer = 0;
     bool trigger = false;
     bool treatAsMover = false;
     uint32_t bodyEpoch = 0;
     const Object* owner = nullptr;  // the object that moves it; same owner never pairs
+    // The collider's object and transform, which never change while it is
+    // here: the step reads them ahead of use.
+    const GameObject* object = nullptr;
+    const Transform* transform = nullptr;
     bool mover = false;
-    bool dirty = true;
     bool fresh = true;
     bool placed = false, placedMover = false, placedLarge = false;
     HashGrid::Range range;
@@ -91,25 +105,50 @@ class PhysicsWorld : public EngineSystem {
   };
 
   static uint64_t PairKey(int a, int b) { return (uint64_t(uint32_t(a)) << 32) | uint32_t(b); }
-  void Sync();
+  // Reads every collider's pose and settings; for the step, also lists the
+  // colliders that changed.
+  void Sync(bool forStep);
   void RefreshMover(Proxy& p);
   void Place(int id);
   void Unplace(int id);
   void FindPairs(int id);
+  // Marks the cells of the movers that stood still this step.
+  void MarkStillMovers();
   bool Owns(int x, int y) const;
   void TestPair(int x, int y);
   void Dispatch(std::vector<Event>& events);
+  bool Dirty(int id) const { return dirty_[size_t(id)] != 0; }
+  void MarkDirty(int id) { dirty_[size_t(id)] = 1; }
   void Deliver(EventKind kind, bool trigger, Collider* self, Collider* other, const Contact& c, bool flip);
   template <class F>
   void ForCandidates(const WorldShape& s, F&& f);
 
   std::vector<Proxy> proxies_;
+  std::vector<WorldShape> shapes_;  // by proxy, as of the last Sync
+  // Whether each proxy's pose or settings changed since the last step, kept
+  // apart from the proxies so the step's passes over them stay small.
+  std::vector<uint8_t> dirty_;
   std::vector<int> free_;
   std::vector<int> active_;
+  // The step's changed colliders in the order of active_, those of them that
+  // are movers, and how many; placedMovers_ counts all placed movers.
+  std::vector<int> changed_, searching_;
+  std::vector<int> movers_;  // every mover of the step, in the order of active_
+  std::vector<uint64_t> stillCells_;
+  bool stillLarge_ = false;  // a large mover stood still
+  int changedMovers_ = 0;
+  int placedMovers_ = 0;
   std::vector<int> largeMovers_, largePassive_;
   HashGrid moverGrid_, passiveGrid_;
   std::unordered_map<uint64_t, Pair> pairs_;
   std::vector<Event> pendingExits_;
+  std::vector<Event> events_;  // the step's events, kept for its buffer
+  // Receivers of the deliveries under way: a callback that ends an overlap
+  // delivers again from inside a delivery, one level deeper.
+  std::vector<std::vector<Ref<Component>>> receivers_;
+  size_t deliveryDepth_ = 0;
+  std::vector<std::function<bool(const Component*)>> moverTests_;
+  uint32_t bodyEpoch_ = 1;
   std::array<uint32_t, 32> ignore_{};
   bool allDirty_ = false;
   uint64_t step_ = 1;

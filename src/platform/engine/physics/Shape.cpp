@@ -229,6 +229,18 @@ bool RaySphere(Vector3 c, float r, Vector3 o, Vector3 d, float& t) {
 }
 }  // namespace
 
+void WorldShape::PlaceBounds() {
+  Vector3 e;
+  if (kind == Kind::Box) {
+    for (int i = 0; i < 3; ++i)
+      e[i] = std::fabs(axis[0][i]) * half.x + std::fabs(axis[1][i]) * half.y + std::fabs(axis[2][i]) * half.z;
+  } else {
+    e = {radius, radius, radius};
+  }
+  lo = center - e;
+  hi = center + e;
+}
+
 WorldShape WorldShape::Box(Vector3 center, Quaternion rotation, Vector3 half) {
   WorldShape s;
   s.kind = Kind::Box;
@@ -237,11 +249,7 @@ WorldShape WorldShape::Box(Vector3 center, Quaternion rotation, Vector3 half) {
   s.axis[1] = rotation * Vector3::up();
   s.axis[2] = rotation * Vector3::forward();
   s.half = half;
-  Vector3 e;
-  for (int i = 0; i < 3; ++i)
-    e[i] = std::fabs(s.axis[0][i]) * half.x + std::fabs(s.axis[1][i]) * half.y + std::fabs(s.axis[2][i]) * half.z;
-  s.lo = center - e;
-  s.hi = center + e;
+  s.PlaceBounds();
   return s;
 }
 
@@ -250,9 +258,15 @@ WorldShape WorldShape::Sphere(Vector3 center, float radius) {
   s.kind = Kind::Sphere;
   s.center = center;
   s.radius = radius;
-  s.lo = center - Vector3{radius, radius, radius};
-  s.hi = center + Vector3{radius, radius, radius};
+  s.PlaceBounds();
   return s;
+}
+
+bool WorldShape::MoveCenter(Vector3 to) {
+  if (kind == Kind::Capsule) return false;
+  center = to;
+  PlaceBounds();
+  return true;
 }
 
 WorldShape WorldShape::Capsule(Vector3 p0, Vector3 p1, float radius) {

@@ -17,6 +17,14 @@ struct WorldShape {
   static WorldShape Box(Vector3 center, Quaternion rotation, Vector3 half);
   static WorldShape Sphere(Vector3 center, float radius);
   static WorldShape Capsule(Vector3 p0, Vector3 p1, float radius);
+
+  // A box or sphere moved to be centred on `to`, the same as made there
+  // afresh. A capsule is left as it is: false.
+  bool MoveCenter(Vector3 to);
+
+ private:
+  // Bounds of a box or sphere from its center and extents.
+  void PlaceBounds();
 };
 
 struct Contact {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "platform/engine/physics/HashGrid.h"
@@ -47,6 +48,58 @@ TEST(HashGridTest, ObjectsThatMoveOnLeaveNoTrailOfCells) {
   EXPECT_LE(g.cellCount(), 5000u + 1u);
   EXPECT_EQ(IdsIn(g, {-8000, 0, -50, -3000, 0, -50}).size(), 5000u);
   EXPECT_TRUE(IdsIn(g, {0, 0, 0, 39, 0, 39}).empty());
+}
+
+// A crowded stop: many ids in one cell, taken out from the middle and the
+// ends, and kept through the table's rebuild when a mover's trail of cells
+// is dropped.
+TEST(HashGridTest, ACrowdedCellKeepsEveryIdThroughRemovalsAndRebuilds) {
+  HashGrid g;
+  const HashGrid::Range stop = Cell(3, 3);
+  for (int i = 0; i < 40; ++i) g.Insert(i, stop);
+  std::multiset<int> expected;
+  for (int i = 0; i < 40; ++i)
+    if (i % 3 == 0)
+      g.Remove(i, stop);
+    else
+      expected.insert(i);
+  g.Remove(999, stop);  // not there: nothing changes
+  EXPECT_EQ(IdsIn(g, stop), expected);
+
+  HashGrid::Range at = Cell(100, 0);
+  g.Insert(1000, at);
+  for (int x = 101; x <= 20100; ++x) {
+    g.Remove(1000, at);
+    at = Cell(x, 0);
+    g.Insert(1000, at);
+  }
+  EXPECT_LT(g.cellCount(), 5000u) << "the trail was dropped";
+  EXPECT_EQ(IdsIn(g, stop), expected);
+  for (int i = 40; i < 60; ++i) g.Insert(i, stop), expected.insert(i);
+  EXPECT_EQ(IdsIn(g, stop), expected);
+}
+
+// Bounds beyond the cells the keys can name land in the edge cells on their
+// own side; bounds that are no number land in the lowest.
+TEST(HashGridTest, FarAndBrokenBoundsLandInTheEdgeCells) {
+  HashGrid g(4.f);
+  const int edge = (1 << 20) - 1;
+  const float nan = std::nanf("");
+  struct Bounds {
+    const char* name;
+    engine::Vector3 lo, hi;
+    HashGrid::Range expected;
+  };
+  const Bounds cases[] = {
+      {"near", {-1, 0, 3.9f}, {4, 0.5f, 8}, {-1, 0, 0, 1, 0, 2}},
+      {"far on both sides", {-1e12f, -1e30f, 1e12f}, {1e12f, 1e30f, 1e12f}, {-edge, -edge, edge, edge, edge, edge}},
+      {"from the edge on", {5e6f, 0, 0}, {1e10f, 0, 0}, {edge, 0, 0, edge, 0, 0}},
+      {"no number", {nan, 0, 0}, {nan, 0, 0}, {-edge, 0, 0, -edge, 0, 0}},
+  };
+  for (const Bounds& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(g.RangeOf(c.lo, c.hi), c.expected);
+  }
 }
 
 }  // namespace

@@ -110,6 +110,88 @@ TEST_F(TriggerEventsTest, RegisteredMoverTypeAndReparentingUnderABody) {
   EXPECT_EQ(Sorted(Take()), Sorted({"Marker Exit Rider", "Rider Exit Marker"}));
 }
 
+TEST_F(TriggerEventsTest, MoverTypesBelongToTheWorldTheyWereRegisteredIn) {
+  Physics::RegisterMoverType<FakeFollower>();
+  auto riderOn = [this] {
+    TriggerBox("Marker", {});
+    GameObject* rider = Make("Rider", {0.5f, 0, 0});
+    rider->AddComponent<FakeFollower>();
+    rider->AddComponent<SphereCollider>();
+    rider->AddComponent<EventRecorder>();
+    Frames(1);
+    return Take();
+  };
+  EXPECT_EQ(Sorted(riderOn()), Sorted({"Marker Enter Rider", "Rider Enter Marker"}));
+
+  // The next game in the same process starts without it.
+  world.reset();
+  Physics::RegisterMoverType<FakeFollower>();
+  EXPECT_TRUE(log.Contains(LogType::Warning, "RegisterMoverType: no world is running"));
+  world = std::make_unique<World>(std::make_unique<VirtualClock>());
+  Take();
+  EXPECT_TRUE(riderOn().empty()) << "a follower is no mover in a world that did not register it";
+}
+
+TEST_F(TriggerEventsTest, MovingWhileTurningOrResizingIsSeenInTheSameStep) {
+  // Each case lands in one step: from far away to beside the coin, where
+  // only the new turn or size makes it overlap.
+  struct Change {
+    const char* name;
+    std::function<void(GameObject*)> act;
+  };
+  const std::vector<Change> cases = {
+      {"plank turned across", [](GameObject* g) { g->transform()->SetRotation(Quaternion::Euler(0, 90, 0)); }},
+      {"box grown", [](GameObject* g) { g->GetComponent<BoxCollider>()->size = {4.5f, 1, 0.2f}; }},
+      {"object scaled", [](GameObject* g) { g->transform()->SetLocalScale({22.5f, 1, 1}); }},
+      {"shape centre moved", [](GameObject* g) { g->GetComponent<BoxCollider>()->center = {-2, 0, 0}; }},
+  };
+  for (const Change& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* plank = Mover("Plank", {20, 0, 0}, {0.2f, 1, 4.5f});
+    GameObject* coin = TriggerBox("Coin", {});
+    Frames(1);
+    plank->transform()->SetPosition({2.5f, 0, 0});
+    Frames(1);
+    EXPECT_TRUE(Take().empty()) << "moved only, the plank stands clear of the coin";
+    plank->transform()->SetPosition({20, 0, 0});
+    Frames(1);
+    plank->transform()->SetPosition({2.5f, 0, 0});
+    c.act(plank);
+    Frames(1);
+    EXPECT_EQ(Sorted(Take()), Sorted({"Plank Enter Coin", "Coin Enter Plank"}));
+    Object::DestroyImmediate(plank);
+    Object::DestroyImmediate(coin);
+    Take();
+  }
+}
+
+TEST_F(TriggerEventsTest, ColliderMovingOntoAStandingMoverMeetsIt) {
+  // The coin is carried (no body of its own) onto a tram that stands still.
+  struct Traffic {
+    const char* name;
+    bool carDrives, tramCreeps;
+  };
+  for (const Traffic& c : {Traffic{"only the coin moves", false, false}, Traffic{"a car drives elsewhere", true, false},
+                           Traffic{"every mover moves", true, true}}) {
+    SCOPED_TRACE(c.name);
+    GameObject* tram = Mover("Tram", {0, 0, 0});
+    GameObject* car = Mover("Car", {50, 0, 0});
+    GameObject* coin = TriggerBox("Coin", {5, 0, 0});
+    Frames(1);
+    auto step = [&](float coinX, int frame) {
+      if (c.carDrives) car->transform()->SetPosition({50.f + frame, 0, 0});
+      if (c.tramCreeps) tram->transform()->SetPosition({0.01f * frame, 0, 0});
+      coin->transform()->SetPosition({coinX, 0, 0});
+      Frames(1);
+      return Sorted(Take());
+    };
+    EXPECT_EQ(step(0.5f, 1), Sorted({"Tram Enter Coin", "Coin Enter Tram"}));
+    EXPECT_EQ(step(0.6f, 2), Sorted({"Tram Stay Coin", "Coin Stay Tram"}));
+    EXPECT_EQ(step(5, 3), Sorted({"Tram Exit Coin", "Coin Exit Tram"}));
+    for (GameObject* g : {tram, car, coin}) Object::DestroyImmediate(g);
+  }
+}
+
 TEST_F(TriggerEventsTest, LargeCollidersMeetSmallOnes) {
   // A long zone along the track and a wide magnet volume, both far larger
   // than the broadphase cells.
