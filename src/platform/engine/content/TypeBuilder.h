@@ -57,19 +57,22 @@ class TypeBuilder {
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
   // A field read from and written to content under its member's name:
-  // t.field<&Spinner::speed>() is "speed".
+  // t.field<&Spinner::speed>() is "speed". Its default is the value a new
+  // object has (the member's initialiser or the constructor); the saver
+  // writes it only when it differs. Flags: t.field<&Spinner::spun>({.noSave = true}).
   template <auto Member>
-  TypeBuilder& field() {
-    return field(std::string(MemberName<Member>()), Member);
+  TypeBuilder& field(FieldFlags flags = {}) {
+    return field(std::string(MemberName<Member>()), Member, flags);
   }
 
   // A field whose content name differs from its member's.
   template <class C, class F>
-  TypeBuilder& field(const std::string& name, F C::*member) {
+  TypeBuilder& field(const std::string& name, F C::*member, FieldFlags flags = {}) {
     static_assert(std::is_base_of_v<C, T>);
     if (!info_.AcceptsField(name)) return *this;
     FieldInfo f;
     f.name = name;
+    f.flags = flags;
     f.read = [member](void* o, const Json& j, LoadContext& c) { FieldCodec<F>::Read(Self(o)->*member, j, c); };
     f.write = [member](const void* o, SaveContext& c) {
       return FieldCodec<F>::Write(Self(const_cast<void*>(o))->*member, c);
