@@ -144,7 +144,9 @@ struct Builder {
     LoadContext::Scope s(ctx, "[" + std::to_string(index) + "]" + (typeName.empty() ? "" : "(" + typeName + ")"));
     if (typeName.empty()) return ctx.Error("a component needs a \"type\"");
     const TypeInfo* type = TypeRegistry::Get().Find(typeName);
-    if (!type || !type->isComponent) return ctx.Error("unknown component type \"" + typeName + "\"");
+    if (!type || !type->isComponent)
+      return ctx.Error("unknown component type \"" + typeName + "\" (a component registers with TL_REGISTER_TYPE(" +
+                       typeName + ") beside its definition)");
     Component* c = nullptr;
     if (type->isTransform) {
       std::unique_ptr<Object> o = type->factory();
