@@ -11,10 +11,27 @@ set(TL_THREADED_TEST_DIRS
   services
   ads)
 
+# Libraries whose files register component types beside their definitions
+# (TL_REGISTER_TYPE): linked whole wherever they are linked, as a type that
+# only content names has no other reference that would keep its file.
+set_property(GLOBAL PROPERTY TL_SELF_REGISTERING "")
+
 # EXCLUDE names files (paths under src/) that this build leaves out of the
 # folder: the native-only backends of a folder the web build shares.
+# REGISTERS marks a folder of self-registering types (above); it must be
+# declared before the folders that depend on it.
 function(tl_module name dirs)
-  cmake_parse_arguments(M "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(M "REGISTERS" "" "DEPS;EXCLUDE" ${ARGN})
+  get_property(registering GLOBAL PROPERTY TL_SELF_REGISTERING)
+  set(deps "")
+  foreach(dep IN LISTS M_DEPS)
+    if(dep IN_LIST registering)
+      list(APPEND deps "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+    else()
+      list(APPEND deps "${dep}")
+    endif()
+  endforeach()
+  set(M_DEPS ${deps})
   set(srcs "")
   foreach(d IN LISTS dirs)
     file(GLOB s CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${d}/*.cpp")
@@ -27,6 +44,9 @@ function(tl_module name dirs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${M_DEPS})
+    if(M_REGISTERS)
+      set_property(GLOBAL APPEND PROPERTY TL_SELF_REGISTERING ${name})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}/src")

@@ -2,8 +2,10 @@
 
 namespace platform {
 
-// Registers every engine and package type with the type registry, so that
-// content can name them. Safe to call more than once.
+// Registers with the type registry every type the program links that
+// registers beside its own definition (the engine's, the packages' and, in a
+// program with the game, the game's), so that content can name them. Safe to
+// call more than once.
 void RegisterPlatformTypes();
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -95,6 +96,64 @@ TEST_F(ContentCheck, EveryTemplateAndAssetUnderResourcesLoads) {
       ASSERT_TRUE(g) << errors.front().ToString();
       Object::DestroyImmediate(g);
     }
+  }
+}
+
+namespace {
+// Every field of every component of a tree whatever its value, references as
+// paths from the scene's root: what a saved and reloaded tree must match.
+Json EveryField(const GameObject* g) {
+  SaveContext sc;
+  sc.pathOf = [](const GameObject* o) -> std::optional<std::string> { return o->Path(); };
+  Json j = {{"name", g->name}, {"tag", g->tag}, {"layer", g->layer}, {"active", g->activeSelf()}};
+  j["components"] = Json::array();
+  for (auto& c : g->components()) {
+    const TypeInfo* type = c->typeInfo();
+    if (!type) continue;
+    Json cj = {{"type", type->name}, {"enabled", c->enabled()}};
+    for (const TypeInfo* t = type; t; t = t->base)
+      for (const FieldInfo& f : t->fields)
+        if (!f.flags.noSave) cj[f.name] = f.write(static_cast<const void*>(static_cast<const Object*>(c.get())), sc);
+    j["components"].push_back(std::move(cj));
+  }
+  j["children"] = Json::array();
+  for (const GameObject* child : g->Children()) j["children"].push_back(EveryField(child));
+  return j;
+}
+
+// Saves a tree (only what differs from new components), loads the file back
+// beside it and compares every field of the two.
+void ExpectSavedTreeLoadsBackTheSame(GameObject* g) {
+  const Json saved = ContentLoader::SaveTree(g);
+  std::vector<ContentError> errors;
+  GameObject* again = ContentLoader::LoadTree(saved, "(saved " + g->name + ")", nullptr, errors);
+  ASSERT_TRUE(again) << errors.front().ToString();
+  EXPECT_EQ(EveryField(again), EveryField(g));
+  EXPECT_EQ(ContentLoader::SaveTree(again), saved);
+  Object::DestroyImmediate(again);
+}
+}  // namespace
+
+TEST_F(ContentCheck, EveryTemplateAndSceneSavesOnlyWhatDiffersAndLoadsBackTheSame) {
+  for (auto& path : JsonUnder("")) {
+    auto prefab = std::dynamic_pointer_cast<Prefab>(Resources::Load<Asset>(path));
+    if (!prefab) continue;  // materials, clips and the like
+    SCOPED_TRACE(path);
+    std::vector<ContentError> errors;
+    GameObject* g = ContentLoader::LoadTree(prefab->tree, prefab->file, nullptr, errors);
+    ASSERT_TRUE(g) << errors.front().ToString();
+    ExpectSavedTreeLoadsBackTheSame(g);
+    Object::DestroyImmediate(g);
+  }
+  for (int i = 0; i < SceneManager::sceneCountInBuildSettings(); ++i) {
+    SCOPED_TRACE(SceneManager::ScenePath(i));
+    Json doc;
+    std::vector<ContentError> errors;
+    ASSERT_TRUE(ContentLoader::ParseFile((Application::contentPath() / SceneManager::ScenePath(i)).string(), doc, errors));
+    Scene scene;
+    ASSERT_TRUE(ContentLoader::LoadScene(doc, SceneManager::ScenePath(i), scene, errors)) << errors.front().ToString();
+    for (GameObject* g : std::vector<GameObject*>(scene.GetRootGameObjects())) ExpectSavedTreeLoadsBackTheSame(g);
+    for (GameObject* g : std::vector<GameObject*>(scene.GetRootGameObjects())) Object::DestroyImmediate(g);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ads_sdk/OverlayView.h"
 
+#include "platform/engine/content/TypeBuilder.h"
+
 namespace platform::ads {
 
 void OverlayView::Reflect(engine::TypeBuilder<OverlayView>& t) {
@@ -16,5 +18,7 @@ void OverlayView::Press(const std::string& action) {
   auto fn = it->second;
   fn();
 }
+
+TL_REGISTER_TYPE(OverlayView)
 
 }  // namespace platform::ads

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/camera/CameraSystem.h"
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/time/Time.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/render/Camera.h"
@@ -70,5 +71,7 @@ void CameraBrain::UpdateBrain() {
   transform()->SetPositionAndRotation(out.position, out.rotation);
   if (auto* cam = GetComponent<engine::Camera>()) cam->fieldOfView = out.fieldOfView;
 }
+
+TL_REGISTER_TYPE(CameraBrain)
 
 }  // namespace platform::camera

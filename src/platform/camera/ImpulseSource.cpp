@@ -1,6 +1,7 @@
 #include "platform/camera/ImpulseSource.h"
 
 #include "platform/camera/CameraSystem.h"
+#include "platform/engine/content/TypeBuilder.h"
 
 namespace platform::camera {
 
@@ -21,5 +22,7 @@ void ImpulseSource::GenerateImpulse(engine::Vector3 velocity) {
   if (duration <= 0) return;
   CameraSystem::Get().AddImpulse(velocity * amplitudeGain, duration, frequency);
 }
+
+TL_REGISTER_TYPE(ImpulseSource)
 
 }  // namespace platform::camera

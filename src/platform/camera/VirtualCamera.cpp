@@ -4,6 +4,7 @@
 
 #include "platform/camera/CameraSystem.h"
 #include "platform/camera/ImpulseListener.h"
+#include "platform/engine/content/TypeBuilder.h"
 
 namespace platform::camera {
 using engine::Quaternion;
@@ -84,5 +85,7 @@ void VirtualCamera::UpdateCamera(float dt, double time) {
     out.position += CameraSystem::Get().ImpulseAt(time) * listener->gain;
   state_ = out;
 }
+
+TL_REGISTER_TYPE(VirtualCamera)
 
 }  // namespace platform::camera

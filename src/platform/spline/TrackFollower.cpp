@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/time/Time.h"
 #include "platform/engine/core/Transform.h"
 
@@ -157,5 +158,7 @@ void TrackFollower::ApplyPose() {
   if (applyPosition) t->SetPosition(s->GetPoint(percent_) + rot * positionOffset);
   if (applyRotation) t->SetRotation(rot * engine::Quaternion::Euler(rotationOffset));
 }
+
+TL_REGISTER_TYPE(TrackFollower)
 
 }  // namespace platform::spline

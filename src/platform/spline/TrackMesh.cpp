@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
@@ -81,5 +82,7 @@ void TrackMesh::Reflect(engine::TypeBuilder<TrackMesh>& t) {
       .field<&TrackMesh::railColor>()
       .field<&TrackMesh::bedColor>();
 }
+
+TL_REGISTER_TYPE(TrackMesh)
 
 }  // namespace platform::spline

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
@@ -223,5 +224,7 @@ double TrackSpline::Project(Vector3 worldPoint) const {
   double d = table_[i] + Vector3::Distance(EvaluateLocal(double(i) / sps), EvaluateLocal(u));
   return Clip(d / localLength_);
 }
+
+TL_REGISTER_TYPE(TrackSpline)
 
 }  // namespace platform::spline

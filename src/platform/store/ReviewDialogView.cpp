@@ -1,5 +1,7 @@
 #include "platform/store/ReviewDialogView.h"
 
+#include "platform/engine/content/TypeBuilder.h"
+
 namespace platform::store {
 
 void ReviewDialogView::Reflect(engine::TypeBuilder<ReviewDialogView>& t) {
@@ -14,5 +16,7 @@ void ReviewDialogView::Rate(int stars) {
 void ReviewDialogView::NotNow() {
   if (auto fn = onNotNow) fn();
 }
+
+TL_REGISTER_TYPE(ReviewDialogView)
 
 }  // namespace platform::store

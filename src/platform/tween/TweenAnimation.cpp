@@ -132,4 +132,6 @@ void TweenAnimation::DOPlayForwardById(const std::string& tweenId) { TweenManage
 void TweenAnimation::DOPlayBackwardsById(const std::string& tweenId) { TweenManager::Get().PlayBackwards(tweenId); }
 void TweenAnimation::DORestartById(const std::string& tweenId) { TweenManager::Get().Restart(tweenId); }
 
+TL_REGISTER_TYPE(TweenAnimation)
+
 }  // namespace platform::tween

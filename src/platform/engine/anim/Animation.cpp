@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/time/Time.h"
@@ -162,5 +163,7 @@ void Animation::Update() {
     if (unrolled_ >= len) playing_ = false;
   }
 }
+
+TL_REGISTER_TYPE(Animation)
 
 }  // namespace engine

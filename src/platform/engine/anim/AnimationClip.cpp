@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/anim/AnimatableProperties.h"
+#include "platform/engine/content/TypeBuilder.h"
 
 namespace engine {
 
@@ -127,5 +128,7 @@ void AnimationClip::Reflect(TypeBuilder<AnimationClip>& t) {
       .field<&AnimationClip::tracks>()
       .field<&AnimationClip::events>();
 }
+
+TL_REGISTER_TYPE(AnimationClip)
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/time/Time.h"
 
@@ -108,5 +109,7 @@ void Animator::Play(const std::string& stateName) {
 }
 
 void Animator::Update() { stateTime_ += (useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime) * speed; }
+
+TL_REGISTER_TYPE(Animator)
 
 }  // namespace engine

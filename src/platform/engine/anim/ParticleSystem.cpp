@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/time/Time.h"
 #include "platform/engine/core/Transform.h"
@@ -181,5 +182,7 @@ void ParticleSystem::CollectBillboards(BillboardBatch& out) const {
     out.particles.push_back(b);
   }
 }
+
+TL_REGISTER_TYPE(ParticleSystem)
 
 }  // namespace engine

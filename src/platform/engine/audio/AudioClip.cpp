@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/engine/content/Resources.h"
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/LocalFiles.h"
@@ -158,5 +160,17 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& fsPath) {
     Debug::LogWarning("Audio clip " + fsPath + ": " + error + (clip->samples() == 0 ? "; it plays as silence" : ""));
   return clip;
 }
+
+namespace {
+// A clip is content/Resources/<path>.wav.
+void RegisterWavLoader() {
+  Resources::RegisterLoader(typeid(AudioClip), {".wav"}, [](const std::string& base) -> std::shared_ptr<Asset> {
+    return AudioClip::LoadWav(base + ".wav");
+  });
+}
+}  // namespace
+
+TL_REGISTER_TYPE(AudioClip)
+TL_AT_TYPE_REGISTRATION(RegisterWavLoader)
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/ProcessState.h"
@@ -58,5 +59,7 @@ void AudioListener::OnEnable() {
     Debug::LogWarning("There are " + std::to_string(n) + " audio listeners in the scene (the one on '" + name() +
                       "' was just enabled); keep exactly one enabled");
 }
+
+TL_REGISTER_TYPE(AudioListener)
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/time/Time.h"
@@ -169,5 +170,7 @@ void AudioSource::OnEnable() {
 }
 
 void AudioSource::OnDisable() { Stop(); }
+
+TL_REGISTER_TYPE(AudioSource)
 
 }  // namespace engine

@@ -144,7 +144,9 @@ struct Builder {
     LoadContext::Scope s(ctx, "[" + std::to_string(index) + "]" + (typeName.empty() ? "" : "(" + typeName + ")"));
     if (typeName.empty()) return ctx.Error("a component needs a \"type\"");
     const TypeInfo* type = TypeRegistry::Get().Find(typeName);
-    if (!type || !type->isComponent) return ctx.Error("unknown component type \"" + typeName + "\"");
+    if (!type || !type->isComponent)
+      return ctx.Error("unknown component type \"" + typeName + "\" (a component registers with TL_REGISTER_TYPE(" +
+                       typeName + ") beside its definition)");
     Component* c = nullptr;
     if (type->isTransform) {
       std::unique_ptr<Object> o = type->factory();
@@ -317,10 +319,12 @@ Json SaveObject(const GameObject* g, SaveContext& sc) {
     cj["type"] = type->name;
     if (!c->enabled()) cj["enabled"] = false;
     Json fields = Json::object();
-    for (const TypeInfo* ti = type; ti; ti = ti->base)
-      for (auto& f : ti->fields)
-        if (!fields.contains(f.name)) fields[f.name] = f.write(static_cast<const void*>(static_cast<const Object*>(c.get())), sc);
-    cj["fields"] = fields;
+    for (const SavedField& s : type->SavedFields()) {
+      if (!sc.Writes(s.field->flags)) continue;
+      Json v = s.field->write(static_cast<const void*>(static_cast<const Object*>(c.get())), sc);
+      if (!s.byDefault || v != *s.byDefault) fields[s.field->name] = std::move(v);
+    }
+    if (!fields.empty()) cj["fields"] = std::move(fields);
     comps.push_back(cj);
   }
   j["transform"] = {{"position", Json::array({t->localPosition().x, t->localPosition().y, t->localPosition().z})},
@@ -336,7 +340,7 @@ Json SaveObject(const GameObject* g, SaveContext& sc) {
 }
 }  // namespace
 
-Json ContentLoader::SaveTree(const GameObject* root) {
+Json ContentLoader::SaveTree(const GameObject* root, SaveFor purpose) {
   std::map<const GameObject*, std::string> paths;
   std::function<void(const GameObject*, const std::string&)> walk = [&](const GameObject* g, const std::string& p) {
     paths[g] = p;
@@ -344,6 +348,7 @@ Json ContentLoader::SaveTree(const GameObject* root) {
   };
   walk(root, ".");
   SaveContext sc;
+  sc.forCopy = purpose == SaveFor::Copy;
   sc.pathOf = [&paths](const GameObject* g) -> std::optional<std::string> {
     auto it = paths.find(g);
     if (it == paths.end()) return std::nullopt;
@@ -407,8 +412,8 @@ GameObject* FromLive(const GameObject* original, Transform* parent) {
   std::vector<std::string> chain;
   if (!copies.Allow(origin, chain)) return nullptr;
   std::vector<ContentError> errors;
-  GameObject* go = ContentLoader::LoadTree(ContentLoader::SaveTree(original), "(copy of " + original->name + ")",
-                                           parent, errors);
+  GameObject* go = ContentLoader::LoadTree(ContentLoader::SaveTree(original, ContentLoader::SaveFor::Copy),
+                                           "(copy of " + original->name + ")", parent, errors);
   copies.Add(origin, go, std::move(chain));
   for (auto& e : errors) Debug::LogWarning("Content error: " + e.ToString());
   if (go) go->name += "(Clone)";

@@ -36,7 +36,11 @@ class ContentLoader {
   static GameObject* LoadTree(const Json& tree, const std::string& file, Transform* parent,
                               std::vector<ContentError>& errors);
   // Writes a live object tree as JSON; references inside it become paths.
-  static Json SaveTree(const GameObject* root);
+  // A component's field is written only when it differs from its value on a
+  // new component of that type, and never when flagged noSave; a copy
+  // (Instantiate) leaves out the fields kept for the content tools.
+  enum class SaveFor { File, Copy };
+  static Json SaveTree(const GameObject* root, SaveFor purpose = SaveFor::File);
 
   static bool ParseFile(const std::string& fsPath, Json& out, std::vector<ContentError>& errors);
 };

@@ -219,7 +219,8 @@ void ReadStructFields(void* obj, const std::vector<FieldInfo>& fields, const Jso
 
 Json WriteStructFields(const void* obj, const std::vector<FieldInfo>& fields, SaveContext& c) {
   Json j = Json::object();
-  for (auto& f : fields) j[f.name] = f.write(obj, c);
+  for (auto& f : fields)
+    if (c.Writes(f.flags)) j[f.name] = f.write(obj, c);
   return j;
 }
 

@@ -56,7 +56,12 @@ class SaveContext {
   // Returns a path relative to the saved tree's root, or nullopt when the
   // object is outside it.
   std::function<std::optional<std::string>(const GameObject*)> pathOf;
+  // The game copying a live object rather than writing a file: fields for
+  // the content tools only (editorOnly) are left out.
+  bool forCopy = false;
   Json RefTo(const Object* o) const;
+  // Whether a field with these flags is written at all.
+  bool Writes(const FieldFlags& f) const { return !f.noSave && !(forCopy && f.editorOnly); }
 };
 
 template <class T, class = void>

@@ -9,6 +9,7 @@
 
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Object.h"
+#include "platform/engine/core/Transform.h"
 #include "platform/engine/content/FieldCodec.h"
 #include "platform/engine/content/TypeRegistry.h"
 #include "platform/engine/content/Variant.h"
@@ -57,19 +58,22 @@ class TypeBuilder {
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
   // A field read from and written to content under its member's name:
-  // t.field<&Spinner::speed>() is "speed".
+  // t.field<&Spinner::speed>() is "speed". Its default is the value a new
+  // object has (the member's initialiser or the constructor); the saver
+  // writes it only when it differs. Flags: t.field<&Spinner::spun>({.noSave = true}).
   template <auto Member>
-  TypeBuilder& field() {
-    return field(std::string(MemberName<Member>()), Member);
+  TypeBuilder& field(FieldFlags flags = {}) {
+    return field(std::string(MemberName<Member>()), Member, flags);
   }
 
   // A field whose content name differs from its member's.
   template <class C, class F>
-  TypeBuilder& field(const std::string& name, F C::*member) {
+  TypeBuilder& field(const std::string& name, F C::*member, FieldFlags flags = {}) {
     static_assert(std::is_base_of_v<C, T>);
     if (!info_.AcceptsField(name)) return *this;
     FieldInfo f;
     f.name = name;
+    f.flags = flags;
     f.read = [member](void* o, const Json& j, LoadContext& c) { FieldCodec<F>::Read(Self(o)->*member, j, c); };
     f.write = [member](const void* o, SaveContext& c) {
       return FieldCodec<F>::Write(Self(const_cast<void*>(o))->*member, c);
@@ -130,6 +134,7 @@ TypeInfo& RegisterType(const std::string& name) {
     info.isComponent = std::is_base_of_v<Component, T>;
     if constexpr (std::is_base_of_v<Component, T>) info.callbacks = CallbacksOverriddenBy<T>();
     info.isAsset = std::is_base_of_v<Asset, T>;
+    info.isTransform = std::is_base_of_v<Transform, T>;
     if constexpr (!std::is_void_v<B>) {
       info.base = TypeOfCpp(typeid(B).name());
     }
@@ -143,23 +148,34 @@ TypeInfo& RegisterType(const std::string& name) {
 
 // Types that register themselves beside their own definition (the macros
 // below) are queued while the program starts and registered by
-// RegisterQueuedTypes(), those with a base type after all the others, so a
-// base is always there first. Safe to call more than once.
-void QueueTypeRegistration(void (*registerType)(), bool hasBase);
+// RegisterQueuedTypes(), each after its base (`baseCppName`, the base's typeid
+// name, or null), so a type always finds its base's fields and operations.
+// Safe to call more than once.
+void QueueTypeRegistration(void (*registerType)(), const char* name, const char* baseCppName);
 void RegisterQueuedTypes();
 
 // In a type's .cpp, in the type's namespace: registers T under its class name,
-// with the fields and operations of its Reflect.
+// with the fields and operations of its Reflect. This one line is all a new
+// component needs to be named by content.
 #define TL_REGISTER_TYPE(T)                                               \
   namespace {                                                             \
   [[maybe_unused]] const bool tlRegistered_##T =                          \
-      (::engine::QueueTypeRegistration([] { ::engine::RegisterType<T>(#T); }, false), true); \
+      (::engine::QueueTypeRegistration([] { ::engine::RegisterType<T>(#T); }, #T, nullptr), true); \
   }
 // The same for a type that inherits the fields and operations of base type B.
 #define TL_REGISTER_TYPE_WITH_BASE(T, B)                                  \
   namespace {                                                             \
   [[maybe_unused]] const bool tlRegistered_##T =                          \
-      (::engine::QueueTypeRegistration([] { ::engine::RegisterType<T, B>(#T); }, true), true); \
+      (::engine::QueueTypeRegistration([] { ::engine::RegisterType<T, B>(#T); }, #T, typeid(B).name()), true); \
+  }
+
+// In a .cpp: runs `step` (a function of no arguments) with the type
+// registrations at start-up, for what goes with a type besides its fields and
+// operations: an asset type's file loader, the properties animation can drive.
+#define TL_AT_TYPE_REGISTRATION(step)                                     \
+  namespace {                                                             \
+  [[maybe_unused]] const bool tlAtRegistration_##step =                   \
+      (::engine::QueueTypeRegistration(step, #step, nullptr), true);      \
   }
 
 // A plain struct with a static Reflect(TypeBuilder<T>&) listing its fields.

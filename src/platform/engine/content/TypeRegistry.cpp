@@ -1,5 +1,9 @@
 #include "platform/engine/content/TypeRegistry.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+
 #include "platform/engine/core/Debug.h"
 
 namespace engine {
@@ -38,22 +42,50 @@ bool TypeInfo::IsA(const TypeInfo* other) const {
 }
 
 namespace {
-struct QueuedTypes {
-  std::vector<void (*)()> plain, withBase;
+struct QueuedType {
+  void (*registerType)();
+  const char* name;
+  const char* baseCppName;  // null: no base
 };
-QueuedTypes& Queued() {
-  static QueuedTypes q;
+// "engine::Graphic" for the typeid name of Graphic.
+std::string Demangled(const char* cppName) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> s(abi::__cxa_demangle(cppName, nullptr, nullptr, &status), std::free);
+  return status == 0 && s ? std::string(s.get()) : std::string(cppName);
+}
+std::vector<QueuedType>& Queued() {
+  static std::vector<QueuedType> q;
   return q;
 }
 }  // namespace
 
-void QueueTypeRegistration(void (*registerType)(), bool hasBase) {
-  (hasBase ? Queued().withBase : Queued().plain).push_back(registerType);
+void QueueTypeRegistration(void (*registerType)(), const char* name, const char* baseCppName) {
+  Queued().push_back({registerType, name, baseCppName});
 }
 
 void RegisterQueuedTypes() {
-  for (auto* r : Queued().plain) r();
-  for (auto* r : Queued().withBase) r();
+  // Rounds: each registers the types whose base is there, so a chain of
+  // bases registers in order whatever order the files were linked in.
+  std::vector<QueuedType> waiting = Queued();
+  while (!waiting.empty()) {
+    std::vector<QueuedType> later;
+    for (const QueuedType& q : waiting)
+      if (!q.baseCppName || TypeOfCpp(q.baseCppName))
+        q.registerType();
+      else
+        later.push_back(q);
+    if (later.size() == waiting.size()) {
+      // A base nobody registers: the types still register, without the
+      // base's fields and operations, and the log says which.
+      for (const QueuedType& q : later) {
+        q.registerType();
+        Debug::LogError(std::string("Type ") + q.name + ": its base " + Demangled(q.baseCppName) +
+                        " is not registered (add TL_REGISTER_TYPE beside the base's definition)");
+      }
+      break;
+    }
+    waiting = std::move(later);
+  }
 }
 
 TypeRegistry& TypeRegistry::Get() {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,8 +26,21 @@ struct OpInfo {
   std::function<void(Object*, const Arg&)> call;
 };
 
+// What a field is kept for besides being read from content. Every field is
+// read from content and written by the saver unless a flag says otherwise:
+//   noSave      the saver never writes it (a value the object works out or
+//               counts at run time); content may still set it, and a copy
+//               of a live object starts it afresh
+//   editorOnly  for the content tools: written to files, left out of the
+//               game's own copies of live objects (Instantiate)
+struct FieldFlags {
+  bool noSave = false;
+  bool editorOnly = false;
+};
+
 struct FieldInfo {
   std::string name;
+  FieldFlags flags;
   // Reads the JSON value into the object; reports problems to the context.
   // `self` is the Object* of a registered object, or the address of a plain struct.
   std::function<void(void* self, const Json&, LoadContext&)> read;
@@ -35,6 +49,14 @@ struct FieldInfo {
 
 // What content and data-driven calls know of a registered type: its name,
 // how to make one, its fields and operations, its base.
+// A field as the saver writes it for one type: its value on a new object of
+// that type (nullopt when the type cannot make one), so that a field still
+// at it need not be written.
+struct SavedField {
+  const FieldInfo* field = nullptr;
+  std::optional<Json> byDefault;
+};
+
 class TypeInfo {
  public:
   std::string name;
@@ -57,6 +79,14 @@ class TypeInfo {
   bool AcceptsField(const std::string& f) const;
   bool AcceptsOp(const std::string& op) const;
   bool IsA(const TypeInfo* other) const;
+  // The fields the saver may write, this type's own first and then its
+  // bases', each with its default: the value it has on a new object of this
+  // type, as its member initialisers and constructor set it. Worked out from
+  // one new object the first time a type is saved (on the main thread).
+  const std::vector<SavedField>& SavedFields() const;
+
+ private:
+  mutable std::shared_ptr<const std::vector<SavedField>> savedFields_;
 };
 
 class TypeRegistry {

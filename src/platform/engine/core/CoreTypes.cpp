@@ -17,8 +17,7 @@ void RegisterCoreTypes() {
     TypeBuilder<GameObject> b(go);
     GameObjectOps::Reflect(b);
   }
-  TypeInfo& t = RegisterType<Transform>("Transform");
-  t.isTransform = true;
+  RegisterType<Transform>("Transform");
 }
 
 }  // namespace engine

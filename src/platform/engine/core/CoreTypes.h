@@ -2,8 +2,9 @@
 
 namespace engine {
 
-// Registers the engine's own types (GameObject, Transform) with the type
-// registry. Safe to call more than once.
+// Registers the two types every object is made of (GameObject, Transform).
+// The world does it as it is made, before start-up registers the queued
+// types: its first object already needs them. Safe to call more than once.
 void RegisterCoreTypes();
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/engine/content/TypeBuilder.h"
+
 namespace engine {
 
 WorldShape BoxCollider::MakeShape(Vector3 worldCenter, Quaternion rotation, Vector3 scale) const {
@@ -11,5 +13,7 @@ WorldShape BoxCollider::MakeShape(Vector3 worldCenter, Quaternion rotation, Vect
 }
 
 void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) { t.field<&BoxCollider::size>(); }
+
+TL_REGISTER_TYPE_WITH_BASE(BoxCollider, Collider)
 
 }  // namespace engine

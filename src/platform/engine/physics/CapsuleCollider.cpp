@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/content/TypeBuilder.h"
+
 namespace engine {
 
 WorldShape CapsuleCollider::MakeShape(Vector3 worldCenter, Quaternion rotation, Vector3 scale) const {
@@ -23,5 +25,7 @@ void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& t) {
       .field<&CapsuleCollider::height>()
       .field<&CapsuleCollider::direction>();
 }
+
+TL_REGISTER_TYPE_WITH_BASE(CapsuleCollider, Collider)
 
 }  // namespace engine

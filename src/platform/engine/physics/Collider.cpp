@@ -1,5 +1,6 @@
 #include "platform/engine/physics/Collider.h"
 
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/core/World.h"
@@ -101,5 +102,7 @@ void Collider::Reflect(TypeBuilder<Collider>& t) {
       .field<&Collider::center>()
       .field<&Collider::treatAsMover>();
 }
+
+TL_REGISTER_TYPE(Collider)
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/engine/physics/Rigidbody.h"
 
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 
@@ -20,5 +21,7 @@ void Rigidbody::OnDestroy() { PhysicsWorld::BodiesChanged(); }
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
   t.field<&Rigidbody::isKinematic>().field<&Rigidbody::useGravity>();
 }
+
+TL_REGISTER_TYPE(Rigidbody)
 
 }  // namespace engine

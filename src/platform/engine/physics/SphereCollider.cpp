@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/content/TypeBuilder.h"
+
 namespace engine {
 
 WorldShape SphereCollider::MakeShape(Vector3 worldCenter, Quaternion, Vector3 scale) const {
@@ -11,5 +13,7 @@ WorldShape SphereCollider::MakeShape(Vector3 worldCenter, Quaternion, Vector3 sc
 }
 
 void SphereCollider::Reflect(TypeBuilder<SphereCollider>& t) { t.field<&SphereCollider::radius>(); }
+
+TL_REGISTER_TYPE_WITH_BASE(SphereCollider, Collider)
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Screen.h"
 #include "platform/engine/core/Transform.h"
@@ -142,5 +143,7 @@ Ray Camera::ScreenPointToRay(Vector3 screen) const {
   Vector3 farther = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane + 1.f});
   return Ray(nearPoint, farther - nearPoint);
 }
+
+TL_REGISTER_TYPE(Camera)
 
 }  // namespace engine

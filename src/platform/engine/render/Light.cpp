@@ -1,5 +1,7 @@
 #include "platform/engine/render/Light.h"
 
+#include "platform/engine/content/TypeBuilder.h"
+
 namespace engine {
 
 void Light::Reflect(TypeBuilder<Light>& t) {
@@ -8,5 +10,7 @@ void Light::Reflect(TypeBuilder<Light>& t) {
       .field<&Light::intensity>()
       .field<&Light::range>();
 }
+
+TL_REGISTER_TYPE(Light)
 
 }  // namespace engine

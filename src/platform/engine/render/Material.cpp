@@ -1,5 +1,6 @@
 #include "platform/engine/render/Material.h"
 
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/core/Debug.h"
 
 namespace engine {
@@ -91,5 +92,7 @@ std::shared_ptr<Material> Material::Clone() const {
   m->renderQueue = renderQueue;
   return m;
 }
+
+TL_REGISTER_TYPE(Material)
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "platform/engine/content/TypeBuilder.h"
+
 namespace engine {
 namespace {
 
@@ -279,5 +281,7 @@ std::shared_ptr<Mesh> Mesh::GetPrimitive(const std::string& name) {
   (*cache)[name] = m;
   return m;
 }
+
+TL_REGISTER_TYPE(Mesh)
 
 }  // namespace engine

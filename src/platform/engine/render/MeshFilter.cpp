@@ -1,5 +1,6 @@
 #include "platform/engine/render/MeshFilter.h"
 
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/core/Debug.h"
 
 namespace engine {
@@ -20,5 +21,7 @@ void MeshFilter::Awake() {
   Debug::LogWarning("MeshFilter on '" + name() + "': no primitive named \"" + primitive + "\" (one of " + names +
                     "); it draws nothing");
 }
+
+TL_REGISTER_TYPE(MeshFilter)
 
 }  // namespace engine

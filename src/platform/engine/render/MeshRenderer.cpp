@@ -1,5 +1,7 @@
 #include "platform/engine/render/MeshRenderer.h"
 
+#include "platform/engine/content/TypeBuilder.h"
+
 namespace engine {
 
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) { t.field<&MeshRenderer::materials>(); }
@@ -21,5 +23,7 @@ std::shared_ptr<Material> MeshRenderer::material() {
     materials[0] = instance_;
   return instance_;
 }
+
+TL_REGISTER_TYPE(MeshRenderer)
 
 }  // namespace engine

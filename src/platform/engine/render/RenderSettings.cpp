@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/core/ProcessState.h"
 
 namespace engine {
@@ -59,5 +60,7 @@ void SceneRenderSettings::Reflect(TypeBuilder<SceneRenderSettings>& t) {
       .field<&SceneRenderSettings::ambientLight>()
       .field<&SceneRenderSettings::skyboxColor>();
 }
+
+TL_REGISTER_TYPE(SceneRenderSettings)
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/engine/render/Texture2D.h"
 
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/core/Debug.h"
 
 namespace engine {
@@ -43,5 +44,7 @@ void Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
   pixels_ = std::move(rgba);
   Apply();
 }
+
+TL_REGISTER_TYPE(Texture2D)
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/engine/ui/BackButton.h"
 
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/ui/Button.h"
@@ -49,5 +50,7 @@ bool BackButton::PressTopMost() {
   b->pressable()->Press();
   return true;
 }
+
+TL_REGISTER_TYPE(BackButton)
 
 }  // namespace engine

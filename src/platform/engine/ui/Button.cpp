@@ -1,5 +1,7 @@
 #include "platform/engine/ui/Button.h"
 
+#include "platform/engine/content/TypeBuilder.h"
+
 namespace engine {
 
 void Button::OnPointerClick(const PointerEventData& e) {
@@ -13,5 +15,7 @@ void Button::Press() {
 }
 
 void Button::Reflect(TypeBuilder<Button>& t) { t.field<&Button::onClick>().op<&Button::Press>(); }
+
+TL_REGISTER_TYPE_WITH_BASE(Button, Selectable)
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/engine/ui/Canvas.h"
 
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/ui/CanvasScaler.h"
@@ -48,5 +49,7 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
       .field<&Canvas::sortingOrder>()
       .field<&Canvas::scaleFactor>();
 }
+
+TL_REGISTER_TYPE(Canvas)
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/engine/ui/CanvasGroup.h"
 
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/ui/Canvas.h"
 
@@ -30,5 +31,7 @@ void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& t) {
       .field<&CanvasGroup::ignoreParentGroups>()
       .op<&CanvasGroup::SetAlpha>();
 }
+
+TL_REGISTER_TYPE(CanvasGroup)
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/content/TypeBuilder.h"
+
 namespace engine {
 
 float CanvasScaler::ScaleFactor(int screenW, int screenH) const {
@@ -22,5 +24,7 @@ void CanvasScaler::Reflect(TypeBuilder<CanvasScaler>& t) {
       .field<&CanvasScaler::matchWidthOrHeight>()
       .field<&CanvasScaler::userScale>();
 }
+
+TL_REGISTER_TYPE(CanvasScaler)
 
 }  // namespace engine

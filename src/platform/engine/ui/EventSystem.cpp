@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/ui/Selectable.h"
@@ -169,5 +170,7 @@ void EventSystem::OnDisable() {
 }
 
 void EventSystem::Reflect(TypeBuilder<EventSystem>&) {}
+
+TL_REGISTER_TYPE(EventSystem)
 
 }  // namespace engine

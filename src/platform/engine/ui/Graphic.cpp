@@ -1,5 +1,6 @@
 #include "platform/engine/ui/Graphic.h"
 
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/ui/RectTransform.h"
 
 namespace engine {
@@ -9,5 +10,7 @@ RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransfor
 void Graphic::Reflect(TypeBuilder<Graphic>& t) {
   t.field<&Graphic::color>().field<&Graphic::raycastTarget>().op<&Graphic::SetAlpha>();
 }
+
+TL_REGISTER_TYPE(Graphic)
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "platform/engine/ui/Image.h"
 
+#include "platform/engine/content/TypeBuilder.h"
+
 namespace engine {
 
 void Image::Reflect(TypeBuilder<Image>& t) {
@@ -12,5 +14,7 @@ void Image::Reflect(TypeBuilder<Image>& t) {
       .field<&Image::preserveAspect>()
       .op<&Image::SetFillAmount>();
 }
+
+TL_REGISTER_TYPE_WITH_BASE(Image, Graphic)
 
 }  // namespace engine

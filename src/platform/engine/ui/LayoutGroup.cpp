@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/UiSystem.h"
@@ -82,5 +83,9 @@ void HorizontalOrVerticalLayoutGroup::Reflect(TypeBuilder<HorizontalOrVerticalLa
       .field<&HorizontalOrVerticalLayoutGroup::childForceExpandWidth>()
       .field<&HorizontalOrVerticalLayoutGroup::childForceExpandHeight>();
 }
+
+TL_REGISTER_TYPE(HorizontalOrVerticalLayoutGroup)
+TL_REGISTER_TYPE_WITH_BASE(HorizontalLayoutGroup, HorizontalOrVerticalLayoutGroup)
+TL_REGISTER_TYPE_WITH_BASE(VerticalLayoutGroup, HorizontalOrVerticalLayoutGroup)
 
 }  // namespace engine

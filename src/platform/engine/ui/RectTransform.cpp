@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/ui/Canvas.h"
 
@@ -124,5 +125,7 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
       .field("anchoredPosition", &RectTransform::anchoredPosition_)
       .field("sizeDelta", &RectTransform::sizeDelta_);
 }
+
+TL_REGISTER_TYPE_WITH_BASE(RectTransform, Transform)
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/engine/ui/Selectable.h"
 
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/EventSystem.h"
@@ -79,5 +80,7 @@ void Selectable::Reflect(TypeBuilder<Selectable>& t) {
       .field<&Selectable::targetGraphic>()
       .op<&Selectable::SetInteractable>();
 }
+
+TL_REGISTER_TYPE(Selectable)
 
 }  // namespace engine

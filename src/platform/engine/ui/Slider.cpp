@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/ui/RectTransform.h"
 
@@ -111,5 +112,7 @@ void Slider::Reflect(TypeBuilder<Slider>& t) {
       .field<&Slider::onValueChanged>()
       .op<&Slider::SetValue>();
 }
+
+TL_REGISTER_TYPE_WITH_BASE(Slider, Selectable)
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "platform/engine/ui/Sprite.h"
 
+#include "platform/engine/content/TypeBuilder.h"
+
 namespace engine {
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Asset> texture, Rect rect, Vector2 pivot) {
@@ -18,5 +20,7 @@ void Sprite::Reflect(TypeBuilder<Sprite>& t) {
       .field<&Sprite::border>()
       .field<&Sprite::pixelsPerUnit>();
 }
+
+TL_REGISTER_TYPE(Sprite)
 
 }  // namespace engine

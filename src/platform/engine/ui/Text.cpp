@@ -1,5 +1,6 @@
 #include "platform/engine/ui/Text.h"
 
+#include "platform/engine/content/TypeBuilder.h"
 #include "platform/engine/locale/Localization.h"
 
 namespace engine {
@@ -46,5 +47,7 @@ void Text::Reflect(TypeBuilder<Text>& t) {
       .field<&Text::lineSpacing>()
       .op<&Text::SetText>();
 }
+
+TL_REGISTER_TYPE_WITH_BASE(Text, Graphic)
 
 }  // namespace engine

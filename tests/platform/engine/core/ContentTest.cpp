@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ContentErrorTest,
     ::testing::Values(
         BadCase{"UnknownType", R"({"name": "A", "components": [{"type": "Nope"}]})", "components[0](Nope)",
-                "unknown component type"},
+                "unknown component type \"Nope\" (a component registers with TL_REGISTER_TYPE(Nope)"},
         BadCase{"UnknownField", R"({"name": "A", "components": [{"type": "Recorder", "fields": {"speed": 1}}]})",
                 "fields.speed", "unknown field"},
         BadCase{"WrongFieldType",

@@ -38,8 +38,8 @@ class Gauge : public Component {
   }
 };
 
-// Types registered beside their definitions; the derived one is queued
-// first, as a file may well do, and still finds its base registered.
+// Types registered beside their definitions; the derived ones are queued
+// first, as a file may well do, and still find their bases registered.
 class QueuedBase : public Component {
  public:
   int laps = 0;
@@ -51,6 +51,11 @@ class QueuedDerived : public QueuedBase {
   float pace = 0;
   static void Reflect(TypeBuilder<QueuedDerived>& t) { t.field<&QueuedDerived::pace>(); }
 };
+class QueuedGrandchild : public QueuedDerived {
+ public:
+  static void Reflect(TypeBuilder<QueuedGrandchild>&) {}
+};
+TL_REGISTER_TYPE_WITH_BASE(QueuedGrandchild, QueuedDerived)
 TL_REGISTER_TYPE_WITH_BASE(QueuedDerived, QueuedBase)
 TL_REGISTER_TYPE(QueuedBase)
 
@@ -123,6 +128,10 @@ TEST_F(RegistrationTest, TypesRegisteredBesideTheirDefinitionsKnowTheirBase) {
   EXPECT_EQ(derived->base, base) << "the base is registered before the types built on it";
   EXPECT_TRUE(derived->IsA(base));
   EXPECT_NE(derived->FindField("laps"), nullptr) << "the base's fields reach the derived type";
+  const TypeInfo* grandchild = TypeRegistry::Get().Find("QueuedGrandchild");
+  ASSERT_NE(grandchild, nullptr);
+  EXPECT_EQ(grandchild->base, derived) << "queued before its base's own base, and still after both";
+  EXPECT_NE(grandchild->FindField("laps"), nullptr);
   auto* d = GameObject::Create("d")->AddComponent<QueuedDerived>();
   std::string error;
   EXPECT_TRUE(CallOp(d, "Lap", Arg{}, &error)) << error;

@@ -1,13 +1,9 @@
-#include "platform/engine/anim/AnimTypes.h"
-
-#include "platform/engine/core/GameObject.h"
-#include "platform/engine/content/Reflection.h"
-#include "platform/engine/core/Transform.h"
+// The engine's own properties that animation tracks can drive: transforms,
+// active switches, UI fill amounts, alphas and colours.
 #include "platform/engine/anim/AnimatableProperties.h"
-#include "platform/engine/anim/Animation.h"
-#include "platform/engine/anim/AnimationClip.h"
-#include "platform/engine/anim/Animator.h"
-#include "platform/engine/anim/ParticleSystem.h"
+#include "platform/engine/content/TypeBuilder.h"
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Transform.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/Image.h"
@@ -60,12 +56,6 @@ void RegisterProperties() {
 
 }  // namespace
 
-void RegisterAnimTypes() {
-  RegisterProperties();
-  RegisterType<AnimationClip>("AnimationClip");
-  RegisterType<Animation>("Animation");
-  RegisterType<Animator>("Animator");
-  RegisterType<ParticleSystem>("ParticleSystem");
-}
+TL_AT_TYPE_REGISTRATION(RegisterProperties)
 
 }  // namespace engine

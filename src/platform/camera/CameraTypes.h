@@ -1,8 +1,0 @@
-#pragma once
-
-namespace platform::camera {
-
-// Registers the virtual camera, brain and impulse component types.
-void RegisterCameraTypes();
-
-}  // namespace platform::camera

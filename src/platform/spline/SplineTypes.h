@@ -1,8 +1,0 @@
-#pragma once
-
-namespace platform::spline {
-
-// Registers the track spline and follower component types.
-void RegisterSplineTypes();
-
-}  // namespace platform::spline
