@@ -88,6 +88,8 @@ engine::Routine GamePlay::LevelCompleteBGCapture() {
   UiManager* ui = Ui();
   auto* image = ui && ui->LevelComplete ? ui->LevelComplete->GetComponent<engine::Image>() : nullptr;
   if (!texture || !image) co_return;
+  // Only the screen shows it: the renderer keeps the one copy.
+  texture->Apply(true);
   image->SetSprite(engine::Sprite::Create(texture, engine::Rect(0, 0, float(texture->width()), float(texture->height())),
                                           engine::Vector2{0, 0}));
   image->SetEnabled(true);  // nothing to show until the first capture

@@ -5,9 +5,11 @@
 #include "platform/desktop/gl/DrawBatcher.h"
 #include "platform/desktop/gl/GpuMeshCache.h"
 #include "platform/desktop/gl/ScreenCover.h"
+#include "platform/desktop/gl/TextureCache.h"
 #include "platform/ads_sdk/AppStateEventNotifier.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/render/RenderSettings.h"
+#include "platform/engine/render/Texture2D.h"
 #include "platform/engine/ui/BackButton.h"
 
 using namespace engine;
@@ -317,6 +319,46 @@ TEST_F(DesktopTest, FilledImagesShowTheirFilledPart) {
     EXPECT_TRUE(Near(probe(cases[i].inside), Color::white()));
     EXPECT_TRUE(Near(probe(cases[i].outside), Color::black()));
   }
+}
+
+// A capture behind a panel: shown from the one GL copy once it is marked for
+// the screen only, and that copy goes when nothing holds the texture.
+TEST_F(DesktopTest, AScreenOnlyTextureIsDrawnFromItsGlCopyWhichGoesWithIt) {
+  MakeCamera(Color::black());
+  Canvas* canvas = MakeCanvas("Hud");
+  Image* img = MakeImage(canvas, "Capture", {20, 20, 200, 200}, Color::white());
+  auto capture = std::make_shared<Texture2D>(8, 8);
+  capture->Fill({0.9f, 0.2f, 0.1f});
+  capture->Apply(true);
+  img->SetSprite(Sprite::Create(capture, Rect(0, 0, 8, 8), {0, 0}));
+  Run(3);
+  EXPECT_TRUE(capture->pixels().empty()) << "the renderer let the copy in memory go";
+  EXPECT_EQ(capture->GetPixel(1, 1).a, 0.f) << "reading it back gives clear black";
+  Rect r = img->rectTransform()->worldRect();
+  EXPECT_TRUE(Near(Capture().At(int(r.center().x), int(r.center().y)), {0.9f, 0.2f, 0.1f}))
+      << "frames after the upload still show it";
+
+  // The cache itself: a readable texture keeps its pixels; any GL copy goes
+  // once its texture has gone.
+  platform::desktop::TextureCache cache;
+  auto readable = std::make_shared<Texture2D>(4, 4);
+  auto screenOnly = std::make_shared<Texture2D>(4, 4);
+  screenOnly->Apply(true);
+  const platform::desktop::GlTexture* kept = cache.Runtime(readable);
+  const platform::desktop::GlTexture* shown = cache.Runtime(screenOnly);
+  ASSERT_TRUE(kept && shown);
+  const GLuint keptId = kept->id, shownId = shown->id;
+  EXPECT_EQ(readable->pixels().size(), 64u);
+  EXPECT_TRUE(screenOnly->pixels().empty());
+  EXPECT_EQ(cache.Runtime(screenOnly), shown) << "an unchanged texture needs no pixels to be shown again";
+  screenOnly->SetPixels(4, 4, std::vector<uint8_t>(64, 200));
+  EXPECT_EQ(cache.Runtime(screenOnly), shown) << "new pixels go up into the same texture";
+  EXPECT_TRUE(screenOnly->pixels().empty());
+  screenOnly.reset();
+  readable.reset();
+  cache.DropUnused();
+  EXPECT_FALSE(glIsTexture(keptId));
+  EXPECT_FALSE(glIsTexture(shownId));
 }
 
 TEST_F(DesktopTest, EscPressesTheTopMostInteractableBackButton) {

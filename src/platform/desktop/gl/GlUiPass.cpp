@@ -147,6 +147,7 @@ void GlUiPass::Draw(const engine::UiDrawList& list, const std::unordered_set<uin
   drawCalls_ = 0;
   width_ = width;
   height_ = height;
+  textures_.DropUnused();
   if (!ready_ || list.items.empty()) return;
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);

@@ -53,17 +53,25 @@ const GlTexture* TextureCache::File(const std::string& relative) {
 }
 
 const GlTexture* TextureCache::Runtime(const std::shared_ptr<engine::Asset>& asset) {
-  auto* t2d = dynamic_cast<const engine::Texture2D*>(asset.get());
-  if (!t2d || t2d->width() <= 0 || t2d->height() <= 0 ||
-      t2d->pixels().size() != size_t(t2d->width()) * size_t(t2d->height()) * 4)
-    return nullptr;
-  RuntimeEntry& e = runtime_[asset.get()];
-  if (e.source.lock() != asset || e.version != t2d->version()) {
+  auto* t2d = dynamic_cast<engine::Texture2D*>(asset.get());
+  if (!t2d || t2d->width() <= 0 || t2d->height() <= 0) return nullptr;
+  auto found = runtime_.find(asset.get());
+  const bool current =
+      found != runtime_.end() && found->second.source.lock() == asset && found->second.version == t2d->version();
+  if (!current) {
+    // A texture no longer readable has let its pixels go once uploaded; a
+    // cache that never saw them has nothing to show.
+    if (t2d->pixels().size() != size_t(t2d->width()) * size_t(t2d->height()) * 4) return nullptr;
+    RuntimeEntry& e = runtime_[asset.get()];
     e.source = asset;
     e.version = t2d->version();
     UploadRgba(e.tex, t2d->width(), t2d->height(), t2d->pixels().data());
+    if (!t2d->isReadable()) t2d->ReleasePixels();
   }
-  // Captures of earlier screens go once nothing holds them.
+  return &runtime_[asset.get()].tex;
+}
+
+void TextureCache::DropUnused() {
   for (auto it = runtime_.begin(); it != runtime_.end();) {
     if (it->second.source.expired()) {
       if (it->second.tex.id) glDeleteTextures(1, &it->second.tex.id);
@@ -72,7 +80,6 @@ const GlTexture* TextureCache::Runtime(const std::shared_ptr<engine::Asset>& ass
       ++it;
     }
   }
-  return &runtime_[asset.get()].tex;
 }
 
 }  // namespace platform::desktop

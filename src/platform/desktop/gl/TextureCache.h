@@ -30,8 +30,13 @@ class TextureCache {
 
   // Null when the file is missing, outside the content folder or not a PNG.
   const GlTexture* File(const std::string& contentRelativePath);
-  // Null for anything but a Texture2D with pixels.
+  // Null for anything but a Texture2D with pixels (or uploaded here before
+  // it let them go).
   const GlTexture* Runtime(const std::shared_ptr<engine::Asset>& texture);
+  // Deletes the GL copies of run-time textures nothing holds any more (the
+  // capture behind an earlier win panel): the driver keeps 2 MB for a
+  // full-screen one, which would otherwise stay until another is drawn.
+  void DropUnused();
 
  private:
   struct RuntimeEntry {

@@ -12,13 +12,13 @@ Texture2D::Texture2D(int width, int height)
     : width_(std::max(0, width)), height_(std::max(0, height)), pixels_(size_t(width_) * size_t(height_) * 4, 0) {}
 
 Color Texture2D::GetPixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
+  if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return Color::clear();
   const uint8_t* p = &pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
   return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
 }
 
 void Texture2D::SetPixel(int x, int y, Color c) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return;
   uint8_t* p = &pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
   p[0] = Byte(c.r);
   p[1] = Byte(c.g);
@@ -29,6 +29,10 @@ void Texture2D::SetPixel(int x, int y, Color c) {
 void Texture2D::Fill(Color c) {
   uint8_t px[4] = {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
   for (size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = px[i % 4];
+}
+
+void Texture2D::ReleasePixels() {
+  if (!readable_) std::vector<uint8_t>().swap(pixels_);
 }
 
 void Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {

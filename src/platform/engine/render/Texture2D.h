@@ -27,15 +27,27 @@ class Texture2D : public Asset {
   // Replaces size and pixels; a buffer of the wrong length leaves the
   // texture empty and logs a warning.
   void SetPixels(int width, int height, std::vector<uint8_t> rgba);
-  // Marks the pixels changed so a renderer uploads them again.
-  void Apply() { ++version_; }
+  // Marks the pixels changed so a renderer uploads them again. With
+  // `makeNoLongerReadable` the pixels are for the screen only: once a
+  // renderer has uploaded them it lets the copy here go (a full-screen
+  // capture is 2 MB), and from then on GetPixel gives clear black and
+  // SetPixel and Fill change nothing; SetPixels still replaces the picture.
+  void Apply(bool makeNoLongerReadable = false) {
+    if (makeNoLongerReadable) readable_ = false;
+    ++version_;
+  }
   uint64_t version() const { return version_; }
+  bool isReadable() const { return readable_; }
+  // Frees the pixels once a renderer holds them (a texture no longer
+  // readable only); the size stays.
+  void ReleasePixels();
 
  private:
   int width_ = 0;
   int height_ = 0;
   std::vector<uint8_t> pixels_;
   uint64_t version_ = 1;
+  bool readable_ = true;
 };
 
 }  // namespace engine
