@@ -216,6 +216,8 @@ TEST_F(DesktopTest, AFontThatCannotBeOpenedFallsBackToTheDefaultOnce) {
   fs::remove_all(content);
   fs::create_directories(content / "fonts");
   std::ofstream(content / "fonts/NotAFont.ttf") << "{\"type\": \"Font\"}";
+  std::ofstream(content / "fonts/Empty.ttf");
+  fs::create_directories(content / "fonts/Folder.ttf");
   ASSERT_EQ(::mkfifo((content / "fonts/Fifo.ttf").c_str(), 0600), 0);
   fs::create_symlink(kDefaultFont, content / "fonts/Linked.ttf");
   const fs::path wasContent = engine::Application::contentPath();
@@ -230,6 +232,8 @@ TEST_F(DesktopTest, AFontThatCannotBeOpenedFallsBackToTheDefaultOnce) {
   const Case cases[] = {
       {"fonts/Missing.ttf", opened + "the file is missing)"},
       {"fonts/NotAFont.ttf", opened + "not a font file)"},
+      {"fonts/Empty.ttf", opened + "not a font file)"},
+      {"fonts/Folder.ttf", opened + "the file is a folder, not a regular file)"},
       // The font library would wait for a writer for ever.
       {"fonts/Fifo.ttf", opened + "the file is a FIFO, not a regular file)"},
       {"fonts/Linked.ttf", opened + "it lies behind a symbolic link in the content folder)"},

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/desktop/text/FontFile.h"
 #include "platform/desktop/text/OutlineFont.h"
 
 namespace platform::desktop {
@@ -50,6 +51,7 @@ std::string Reason(FT_Error e) {
 }  // namespace
 
 struct OutlineFont::Face {
+  FontFile file;  // what the face reads from, when it could be mapped
   std::shared_ptr<FT_LibraryRec_> library;
   FT_Face face = nullptr;
   ~Face() {
@@ -57,12 +59,18 @@ struct OutlineFont::Face {
   }
 };
 
-bool OutlineFont::OpenFace(const std::string&, bool& fileBold, bool& fileItalic, std::string& error) {
+bool OutlineFont::OpenFace(const std::string& file, bool& fileBold, bool& fileItalic, std::string& error) {
   auto face = std::make_unique<Face>();
   face->library = SharedLibrary(error);
   if (!face->library) return false;
-  if (const FT_Error e = FT_New_Memory_Face(face->library.get(), reinterpret_cast<const FT_Byte*>(bytes_.data()),
-                                            FT_Long(bytes_.size()), 0, &face->face)) {
+  // FreeType reads the file mapped, and the copy read onto the heap goes:
+  // only the pages drawing touches stay resident (the same file, checked
+  // the same way; one whose size changed in between is read from the copy).
+  std::string unmapped;
+  const bool mapped = face->file.Open(file, unmapped) && face->file.size() == bytes_.size();
+  const FT_Byte* data = mapped ? face->file.data() : reinterpret_cast<const FT_Byte*>(bytes_.data());
+  const FT_Long length = FT_Long(mapped ? face->file.size() : bytes_.size());
+  if (const FT_Error e = FT_New_Memory_Face(face->library.get(), data, length, 0, &face->face)) {
     face->face = nullptr;
     error = Reason(e);
     return false;
@@ -73,6 +81,7 @@ bool OutlineFont::OpenFace(const std::string&, bool& fileBold, bool& fileItalic,
   }
   fileBold = face->face->style_flags & FT_STYLE_FLAG_BOLD;
   fileItalic = face->face->style_flags & FT_STYLE_FLAG_ITALIC;
+  if (mapped) std::string().swap(bytes_);
   face_ = face.release();
   return true;
 }

@@ -92,7 +92,9 @@ class OutlineFont {
   };
   bool Place(const std::u32string& text, std::vector<Placed>& glyphs, int& minX, int& maxX, int& minY, int& maxY);
 
-  std::string bytes_;  // the file, which the face reads from for as long as it lives
+  // The file as read, which the face reads from for as long as it lives; the
+  // desktop's face reads the file mapped instead and lets this go.
+  std::string bytes_;
   Face* face_ = nullptr;
   bool bold_ = false, italic_ = false;
   int size_ = 0;
