@@ -160,10 +160,7 @@ int RunDesktop(const AppOptions& options) {
     // Vsync paces the loop on a real display; without it (or with a frame
     // rate asked for) the pacer does.
     FramePacer pacer;
-    loop.Run([&] {
-      pacer.Wait(engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate()
-                                                            : (window.vsync() ? 0 : 60));
-    });
+    loop.Run([&] { pacer.Wait(FramePacer::RateFor(window.vsync())); });
     const int frame = loop.frames();
     const std::optional<engine::PlayerError> stop = loop.stop();
     if (stop) session->Stop("the game cannot go on: " + stop->Text());
