@@ -32,6 +32,9 @@ class ConnectionDetector : public engine::Component {
   int probesSent() const { return probesSent_; }
   // A probe request is on its way.
   bool probing() const { return probing_; }
+  // A probe is on its way and its answer has not come back yet; once it has,
+  // the next frame reads it.
+  bool awaitingAnswer() const { return probing_ && !probe_.isDone(); }
 
   void Awake() override;
   void Start() override;

@@ -34,6 +34,7 @@
 #include "services/TimeScaleOwner.h"
 #include "support/GameFixture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/Polling.h"
 
 // The real loading scene with the house network behind it: every fill,
 // failure and delay comes from the settings and script of each test. The
@@ -91,12 +92,35 @@ class AdsTest : public GameTest {
   void Remote(const std::string& json) { platform::analytics::Script::AnswerFetchesWith(json); }
   void Configure() { platform::ads::HouseNetwork::Configure(network); }
 
-  // One frame after the SDK's thread has done everything it was given.
+  // Waits in real time until no worker holds work the next frame would see
+  // the outcome of. One may hand work to another (a fetch completion loading
+  // an ad), so the round repeats until all are quiet at once.
+  void Settle() {
+    using std::chrono::milliseconds;
+    auto& sdk = platform::ads::SdkThread::Get();
+    auto probeAnswered = [] {
+      auto& c = Vantoro::Networking::ConnectionDetector::Main;
+      return !c || !c->awaitingAnswer();
+    };
+    auto analyticsIdle = [](milliseconds limit) {
+      auto svc = platform::analytics::Service::Current();
+      return !svc || svc->worker().WaitIdle(limit);
+    };
+    // Each wait is bounded: a worker still busy after seconds is a hang, not
+    // a slow machine.
+    for (int round = 0; round < 50; ++round) {
+      if (!sdk.WaitIdle(milliseconds(2000))) return void(ADD_FAILURE() << "the ads SDK's thread did not become idle");
+      if (!tltest::PollUntil(probeAnswered, {.tries = 10000, .pause = milliseconds(1), .step = {}}))
+        return void(ADD_FAILURE() << "the connection probe got no answer from the local server");
+      if (!analyticsIdle(milliseconds(5000))) return void(ADD_FAILURE() << "the analytics worker did not become idle");
+      if (sdk.WaitIdle(milliseconds(0)) && probeAnswered() && analyticsIdle(milliseconds(0))) return;
+    }
+    ADD_FAILURE() << "the workers kept handing each other work";
+  }
+  // One frame after every worker has done what it was given.
   void Pump(int frames = 1, double dt = 1.0 / 60.0) {
     for (int i = 0; i < frames; ++i) {
-      // A thread still busy after two seconds is a hang, not a slow machine.
-      if (!platform::ads::SdkThread::Get().WaitIdle(std::chrono::milliseconds(2000)))
-        ADD_FAILURE() << "the ads SDK's thread did not become idle";
+      Settle();
       Frames(1, dt);
     }
   }
@@ -104,13 +128,10 @@ class AdsTest : public GameTest {
   // its failure is answered in the frame it would be on a quick machine, so
   // retries and time-outs count the same game time everywhere.
   void Seconds(double s, double dt = 1.0 / 60.0) { Pump(int(s / dt + 0.5), dt); }
-  // Frames until `done`; worker threads (the connection probe, analytics)
-  // get a moment of real time between frames.
+  // Frames until `done`, each after the workers are settled: how many it
+  // takes is the game's doing, not the machine's speed.
   bool Until(const std::function<bool()>& done, int frames = 3000, double dt = 1.0 / 60.0) {
-    for (int i = 0; i < frames && !done(); ++i) {
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
-      Pump(1, dt);
-    }
+    for (int i = 0; i < frames && !done(); ++i) Pump(1, dt);
     return done();
   }
 
