@@ -127,13 +127,16 @@ void SetUpRemoteConfig(std::shared_ptr<FirebaseManager::Shared> s) {
     rc->FetchAsync(0, [s, rc](bool) {
       analytics::ConfigInfo info = rc->Info();
       if (info.lastFetchStatus != analytics::LastFetchStatus::Success) return;
-      rc->ActivateAsync([rc](bool) {
+      // Loaded means the fetched values are the ones read: the game waits
+      // for it before it reads the ads switches, so it is set once they are
+      // active, not when the answer came.
+      rc->ActivateAsync([s, rc](bool) {
+        s->dataLoaded = true;
         std::time_t t = std::chrono::system_clock::to_time_t(rc->Info().fetchTime);
         char buf[64];
         std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", std::gmtime(&t));
         Debug::Log(std::string("Remote data loaded and ready (last fetch time ") + buf + ").");
       });
-      s->dataLoaded = true;
     });
   });
 }

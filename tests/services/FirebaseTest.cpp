@@ -139,11 +139,18 @@ TEST_F(FirebaseTest, DefaultsAreReadAsTheirTypesAndListsSplitOnSemicolons) {
 
 TEST_F(FirebaseTest, ASuccessfulFetchIsActivatedAndMarksDataLoaded) {
   analytics::Script::AnswerFetchesWith(R"({"AllAds": "false", "LevelFailAd": true})");
-  auto* m = GameObject::Create("Firebase")->AddComponent<FirebaseManager>();
-  ASSERT_TRUE(WaitFor([&] { return log.Contains("Remote data loaded and ready"); }));
-  EXPECT_TRUE(m->dataLoaded());
-  EXPECT_FALSE(m->GetBool("AllAds"));
+  // Each step of the service a moment apart, as on a busy phone: the game
+  // reads the switches as soon as the data is marked loaded.
+  analytics::Script::SetCompletionDelay(0.05);
+  GameObject* g = GameObject::Create("Firebase");
+  g->SetActive(false);
+  auto* m = g->AddComponent<FirebaseManager>();
+  m->_defaultValues = {{"AllAds", "true", FirebaseManager::DefaultValue::ValueType::Bool}};
+  g->SetActive(true);
+  ASSERT_TRUE(WaitFor([&] { return m->dataLoaded(); }));
+  EXPECT_FALSE(m->GetBool("AllAds")) << "loaded means the fetched values are the ones read";
   EXPECT_TRUE(m->GetBool("LevelFailAd"));
+  ASSERT_TRUE(WaitFor([&] { return log.Contains("Remote data loaded and ready"); }));
 }
 
 TEST_F(FirebaseTest, SecondManagerRemovesItself) {
