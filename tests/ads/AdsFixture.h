@@ -38,8 +38,11 @@
 
 // The real loading scene with the house network behind it: every fill,
 // failure and delay comes from the settings and script of each test. The
-// SDK's thread answers at once; a test waits for it to be idle and then runs
-// a frame, so nothing depends on the machine's speed.
+// SDK's thread answers at once; before each frame a test waits for every
+// worker the game has handed something to (the SDK's thread, the connection
+// probe, the analytics worker) to be done with it, so an answer lands in the
+// frame it would on a quick machine and a wait takes the same number of
+// frames, and so the same game time, however slow the machine is.
 class AdsTest : public GameTest {
  protected:
   using AdManager = Vantoro::AdMob::AdManager;
@@ -124,7 +127,7 @@ class AdsTest : public GameTest {
       Frames(1, dt);
     }
   }
-  // `s` seconds of frames, each after the SDK's thread is idle: a load or
+  // `s` seconds of frames, each after the workers are settled: a load or
   // its failure is answered in the frame it would be on a quick machine, so
   // retries and time-outs count the same game time everywhere.
   void Seconds(double s, double dt = 1.0 / 60.0) { Pump(int(s / dt + 0.5), dt); }
