@@ -2,6 +2,7 @@
 // allocations, destroying many roots and swapping a scene, and loading a
 // scene file.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -223,10 +224,19 @@ double LoadSceneFileMs(int n) {
     Scene scene;
     std::vector<ContentError> errors;
     double t0 = bench::Now();
-    Json doc = Json::parse(text);
-    if (!ContentLoader::LoadScene(doc, "bench.json", scene, errors)) std::printf("load failed\n");
+    // The text parsed as the game parses a content file, then built.
+    Json doc;
+    if (!ContentLoader::ParseText(text, "bench.json", doc, errors) ||
+        !ContentLoader::LoadScene(doc, "bench.json", scene, errors)) {
+      std::printf("the scene file did not load: %s\n", errors.empty() ? "" : errors.front().ToString().c_str());
+      std::exit(1);
+    }
     samples.push_back((bench::Now() - t0) * 1e3);
     std::vector<GameObject*> roots = scene.GetRootGameObjects();
+    if (int(roots.size()) != n) {
+      std::printf("the scene file built %zu objects, not %d\n", roots.size(), n);
+      std::exit(1);
+    }
     for (GameObject* g : roots) Object::DestroyImmediate(g);
   }
   return bench::Median(samples);

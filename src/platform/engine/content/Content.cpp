@@ -7,6 +7,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/engine/content/JsonReader.h"
 #include "platform/engine/content/TemplateCopies.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/LocalFiles.h"
@@ -240,24 +241,37 @@ std::string ParserWords(const Json::exception& e) {
 }
 }  // namespace
 
-bool ContentLoader::ParseFile(const std::string& fsPath, Json& out, std::vector<ContentError>& errors) {
-  std::string text, why;
+bool ContentLoader::ReadFile(const std::string& fsPath, std::string& text, std::vector<ContentError>& errors) {
+  std::string why;
   if (!ReadContentFile(Application::contentPath(), fsPath, kMaxContentFileBytes, text, why)) {
     errors.push_back({fsPath, "(file)", why});
     return false;
   }
+  return true;
+}
+
+bool ContentLoader::ParseText(std::string_view text, const std::string& file, Json& out,
+                              std::vector<ContentError>& errors) {
+  if (ReadJson(text, out)) return true;
+  // What the quick reader leaves, and every error, the general parser reads
+  // and words.
   try {
     out = Json::parse(text);
   } catch (const Json::parse_error& e) {
-    errors.push_back({fsPath, "(byte " + std::to_string(e.byte) + ")", "malformed JSON: " + ParserWords(e)});
+    errors.push_back({file, "(byte " + std::to_string(e.byte) + ")", "malformed JSON: " + ParserWords(e)});
     return false;
   } catch (const Json::exception& e) {
     // Well-formed text the parser still refuses, such as a number too
     // large for a double ("1e999").
-    errors.push_back({fsPath, "(file)", "malformed JSON: " + ParserWords(e)});
+    errors.push_back({file, "(file)", "malformed JSON: " + ParserWords(e)});
     return false;
   }
   return true;
+}
+
+bool ContentLoader::ParseFile(const std::string& fsPath, Json& out, std::vector<ContentError>& errors) {
+  std::string text;
+  return ReadFile(fsPath, text, errors) && ParseText(text, fsPath, out, errors);
 }
 
 GameObject* ContentLoader::LoadTree(const Json& tree, const std::string& file, Transform* parent,

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/core/Asset.h"
@@ -42,7 +43,12 @@ class ContentLoader {
   enum class SaveFor { File, Copy };
   static Json SaveTree(const GameObject* root, SaveFor purpose = SaveFor::File);
 
+  // Reads and parses a content file; a problem is one error naming the file.
   static bool ParseFile(const std::string& fsPath, Json& out, std::vector<ContentError>& errors);
+  // The two halves of ParseFile: the file's bytes (a regular file inside the
+  // content folder, within the size limit), then the JSON in them.
+  static bool ReadFile(const std::string& fsPath, std::string& text, std::vector<ContentError>& errors);
+  static bool ParseText(std::string_view text, const std::string& file, Json& out, std::vector<ContentError>& errors);
 };
 
 // Instantiation: templates are built from their JSON; live objects are
