@@ -7,6 +7,7 @@
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/PlayerErrors.h"
 #include "platform/engine/content/Resources.h"
+#include "platform/engine/content/SceneFileCache.h"
 #include "platform/engine/time/Time.h"
 #include "platform/engine/core/World.h"
 
@@ -16,7 +17,7 @@ struct State {
   std::vector<std::string> buildList;
   bool listLoaded = false;
   std::vector<std::shared_ptr<AsyncOperation>> ops;
-  std::vector<Json> parsed;  // parallel to ops
+  std::vector<std::shared_ptr<const Json>> parsed;  // parallel to ops
 };
 State& S() {
   static State s;
@@ -56,21 +57,22 @@ void LoadBuildList() {
   }
 }
 
-bool Parse(int buildIndex, Json& out) {
+bool Parse(int buildIndex, std::shared_ptr<const Json>& out) {
   std::string rel = SceneManager::ScenePath(buildIndex);
   if (rel.empty()) {
     Stop(ContentDir() + "/build.json", "no scene has the build index " + std::to_string(buildIndex));
     return false;
   }
   std::vector<ContentError> errors;
-  if (!ContentLoader::ParseFile(ContentDir() + "/" + rel, out, errors)) {
+  out = World::Get().GetSystem<SceneFileCache>().Load(ContentDir() + "/" + rel, errors);
+  if (!out) {
     Stop(errors, "the scene cannot be loaded");
     return false;
   }
   return true;
 }
 
-void Swap(int buildIndex, Json doc, std::shared_ptr<AsyncOperation> op) {
+void Swap(int buildIndex, std::shared_ptr<const Json> doc, std::shared_ptr<AsyncOperation> op) {
   Scene next;
   std::string rel = SceneManager::ScenePath(buildIndex);
   next.path = rel;
@@ -80,7 +82,7 @@ void Swap(int buildIndex, Json doc, std::shared_ptr<AsyncOperation> op) {
   World::Get().BeginSceneSwap(next, [doc = std::move(doc), file, op](Scene& scene) {
     Resources::ReleaseUnusedTemplates();
     std::vector<ContentError> errors;
-    bool ok = ContentLoader::LoadScene(doc, file, scene, errors);
+    bool ok = ContentLoader::LoadScene(*doc, file, scene, errors);
     Stop(errors, "the scene is damaged");
     if (ok) World::Get().ActivateCreated(scene.GetRootGameObjects());
     if (op) {
@@ -107,7 +109,7 @@ std::string SceneManager::ScenePath(int buildIndex) {
 Scene& SceneManager::GetActiveScene() { return World::Get().activeScene(); }
 
 void SceneManager::LoadScene(int buildIndex) {
-  Json doc;
+  std::shared_ptr<const Json> doc;
   if (!Parse(buildIndex, doc)) return;
   Swap(buildIndex, std::move(doc), nullptr);
 }
