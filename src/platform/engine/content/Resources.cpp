@@ -127,8 +127,14 @@ std::string Resources::Root() { return ContentDir() + "/Resources"; }
 bool Resources::IsSafePath(const std::string& path) {
   if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
   if (path.find('\0') != std::string::npos) return false;
-  for (const auto& part : fs::path(path))
-    if (part == "..") return false;
+  // No part between slashes may be "..". Scanned by hand: every asset
+  // field of every object loaded asks.
+  for (size_t start = 0; start <= path.size();) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    if (path.compare(start, slash - start, "..") == 0) return false;
+    start = slash + 1;
+  }
   return true;
 }
 
