@@ -5,6 +5,7 @@
 // with the built-in player driving it to the level's end.
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "BenchRows.h"
 #include "app/AppOptions.h"
@@ -23,7 +24,9 @@
 
 using namespace engine;
 
-int main() {
+int main(int argc, char** argv) {
+  // `bench_scene_reload reload` times only the reloads (for profiling).
+  const bool reloadOnly = argc > 1 && std::string(argv[1]) == "reload";
   Debug::SetEcho(false);
   platform::RegisterPlatformTypes();
   app::RegisterAllTypes();
@@ -54,6 +57,7 @@ int main() {
   }
   std::printf("game scene with level 30: %zu objects\n", objects);
   bench::Row("game_scene_reload_largest_level", bench::Median(samples), "ms", "<=6");
+  if (reloadOnly) return 0;
 
   SceneManager::LoadScene(game);
   world->RunFrames(3);
