@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -13,10 +14,12 @@
 #include "world/LevelRefrence.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/content/Content.h"
+#include "platform/engine/content/JsonReader.h"
 #include "platform/engine/content/Resources.h"
 #include "platform/engine/core/SceneManager.h"
 #include "platform/spline/TrackSpline.h"
 #include "platform/engine/ui/Button.h"
+#include "support/SameJson.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;
@@ -242,6 +245,24 @@ TEST_F(ContentCheck, TheRemoteConfigurationTableMatchesTheShippedDefaults) {
   for (const auto& o : scene["objects"]) walk(o);
   ASSERT_FALSE(shipped.empty()) << "the loading scene ships remote defaults";
   EXPECT_EQ(documented, shipped);
+}
+
+// Every file of the content folder reads through the quick reader to the
+// value the general parser gives: scenes and templates load to the same
+// objects as they would through it.
+TEST_F(ContentCheck, EveryContentFileReadsQuicklyToWhatTheGeneralParserGives) {
+  size_t files = 0;
+  for (auto& e : fs::recursive_directory_iterator(Application::contentPath())) {
+    if (e.path().extension() != ".json") continue;
+    SCOPED_TRACE(e.path().string());
+    std::ifstream in(e.path(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Json quick;
+    ASSERT_TRUE(engine::ReadJson(text, quick));
+    EXPECT_TRUE(SameJson(quick, Json::parse(text)));
+    ++files;
+  }
+  EXPECT_GT(files, 100u) << "the content folder was not found";
 }
 
 }  // namespace

@@ -89,6 +89,39 @@ TEST_F(SceneTest, ABadSceneOrIndexIsReportedAndLeavesNothingHalfBuilt) {
   EXPECT_EQ(GameObject::Find("X"), nullptr);
 }
 
+// A reload builds what the scene file holds at that moment: a change of the
+// same length as before, a file gone bad and a repaired one all show at the
+// next load.
+TEST_F(SceneTest, AReloadBuildsWhatTheSceneFileHoldsNow) {
+  auto write = [&](const char* text) { std::ofstream(dir / "Scenes" / "Second.json", std::ios::trunc) << text; };
+  SceneManager::LoadScene(1);
+  Frames(1);
+  Ref<GameObject> first = GameObject::Find("Menu");
+  ASSERT_TRUE(first);
+  SceneManager::LoadScene(1);
+  Frames(1);
+  EXPECT_FALSE(first) << "the reload built new objects";
+  EXPECT_NE(GameObject::Find("Menu"), nullptr);
+
+  write(R"({"objects": [{"name": "Mane", "components": [{"type": "Recorder", "fields": {"label": "menu"}}]}]})");
+  SceneManager::LoadScene(1);
+  Frames(1);
+  EXPECT_EQ(GameObject::Find("Menu"), nullptr);
+  EXPECT_NE(GameObject::Find("Mane"), nullptr);
+
+  write(R"({"objects": [{"name": "Menu",)");
+  SceneManager::LoadScene(1);
+  Frames(1);
+  EXPECT_TRUE(log.Contains(LogType::Error, "malformed JSON"));
+  EXPECT_NE(GameObject::Find("Mane"), nullptr) << "a scene that cannot be read leaves the current one";
+
+  write(R"({"objects": [{"name": "Menu"}]})");
+  SceneManager::LoadScene(1);
+  Frames(1);
+  EXPECT_NE(GameObject::Find("Menu"), nullptr);
+  EXPECT_EQ(GameObject::Find("Mane"), nullptr);
+}
+
 }  // namespace
 
 // The parsed templates of levels left behind go from the cache; what the
