@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Debug.h"
@@ -26,8 +27,9 @@ struct Cached {
   unsigned scene = 0;  // the scene that last asked for it
 };
 
-std::map<std::string, Cached>& Cache() {
-  static std::map<std::string, Cached> c;
+// By "path|type": every asset field of every object loaded looks here.
+std::unordered_map<std::string, Cached>& Cache() {
+  static std::unordered_map<std::string, Cached> c;
   return c;
 }
 
