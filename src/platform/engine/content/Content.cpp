@@ -5,6 +5,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/engine/content/JsonReader.h"
@@ -34,7 +35,8 @@ struct Builder {
       return nullptr;
     }
     // One pass over the keys finds every part (and reports the unknown ones).
-    static const char* kKeys[] = {"name", "tag", "layer", "active", "transform", "components", "children"};
+    static constexpr std::string_view kKeys[] = {"name",      "tag",        "layer",   "active",
+                                                 "transform", "components", "children"};
     const Json* part[std::size(kKeys)] = {};
     for (auto& [k, v] : j.items()) {
       bool known = false;
@@ -51,7 +53,11 @@ struct Builder {
     const Json *nameJ = part[0], *tagJ = part[1], *layerJ = part[2], *activeJ = part[3], *transformJ = part[4],
                *componentsJ = part[5], *childrenJ = part[6];
     std::string name = "GameObject";
-    if (nameJ) {
+    // A text name or tag (the usual case) is taken as it is; anything else
+    // goes through the field reader for its error.
+    if (nameJ && nameJ->is_string()) {
+      name = nameJ->get_ref<const std::string&>();
+    } else if (nameJ) {
       LoadContext::Scope s(ctx, "name");
       FieldCodec<std::string>::Read(name, *nameJ, ctx);
     }
@@ -62,7 +68,9 @@ struct Builder {
     std::string path = relPath.empty() ? name : relPath + "/" + name;
     byPath[path].push_back(go);
 
-    if (tagJ) {
+    if (tagJ && tagJ->is_string()) {
+      go->tag = tagJ->get_ref<const std::string&>();
+    } else if (tagJ) {
       LoadContext::Scope s(ctx, "tag");
       FieldCodec<std::string>::Read(go->tag, *tagJ, ctx);
     }
