@@ -54,20 +54,28 @@ void TrackMesh::Build() {
   // Points come back in world space; the mesh lives in the track's space.
   auto local = [t](Vector3 w) { return t->InverseTransformPoint(w); };
   auto localRot = [t](Quaternion w) { return Quaternion::Inverse(t->rotation()) * w; };
-  auto place = [&](double d, Vector3 offset, Vector3 size, engine::Color c) {
+  // Where the track is at distance d, in its own space; the two rails and
+  // the bed at one distance share it.
+  struct Frame {
+    Vector3 pos;
+    Quaternion r;
+  };
+  auto at = [&](double d) {
     double p = spline->DistanceToPercent(d);
-    Quaternion r = localRot(spline->GetRotation(p));
-    Vector3 pos = local(spline->GetPoint(p)) + r * offset;
-    mesh->Append(*unit, Matrix4x4::TRS(pos, r, size), c);
+    return Frame{local(spline->GetPoint(p)), localRot(spline->GetRotation(p))};
+  };
+  auto place = [&](const Frame& f, Vector3 offset, Vector3 size, engine::Color c) {
+    mesh->Append(*unit, Matrix4x4::TRS(f.pos + f.r * offset, f.r, size), c);
   };
   sleepers_ = 0;
   for (double d = sleeperSpacing * 0.5; d < length; d += sleeperSpacing, ++sleepers_)
-    place(d, {0, 0.08f, 0}, {gauge + 1.0f, 0.12f, 0.28f}, sleeperColor);
+    place(at(d), {0, 0.08f, 0}, {gauge + 1.0f, 0.12f, 0.28f}, sleeperColor);
   for (double d = railStep * 0.5; d < length; d += railStep) {
     const float piece = float(std::min<double>(railStep, length - (d - railStep * 0.5)) + 0.02);
-    place(d, {-gauge * 0.5f, 0.2f, 0}, {0.09f, 0.14f, piece}, railColor);
-    place(d, {gauge * 0.5f, 0.2f, 0}, {0.09f, 0.14f, piece}, railColor);
-    place(d, {0, 0.0f, 0}, {gauge + 2.2f, 0.1f, piece}, bedColor);
+    const Frame f = at(d);
+    place(f, {-gauge * 0.5f, 0.2f, 0}, {0.09f, 0.14f, piece}, railColor);
+    place(f, {gauge * 0.5f, 0.2f, 0}, {0.09f, 0.14f, piece}, railColor);
+    place(f, {0, 0.0f, 0}, {gauge + 2.2f, 0.1f, piece}, bedColor);
   }
   mesh->RecalculateBounds();
   mesh->MarkChanged();
