@@ -203,12 +203,13 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, 
   static void Read(std::shared_ptr<T>& v, const Json& j, LoadContext& c) {
     v = nullptr;
     if (j.is_null()) return;
-    if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string())
-      return c.Error("expected {\"asset\": \"path\"}");
-    auto a = LoadAssetForField(j["asset"].get<std::string>(), std::type_index(typeid(T)), c);
+    const auto at = j.is_object() ? j.find("asset") : j.end();
+    if (at == j.end() || !at->is_string()) return c.Error("expected {\"asset\": \"path\"}");
+    const std::string& path = at->template get_ref<const std::string&>();
+    auto a = LoadAssetForField(path, std::type_index(typeid(T)), c);
     if (!a) return;
     v = std::dynamic_pointer_cast<T>(a);
-    if (!v) c.Error("asset \"" + j["asset"].get<std::string>() + "\" is not of the expected type");
+    if (!v) c.Error("asset \"" + path + "\" is not of the expected type");
   }
   static Json Write(const std::shared_ptr<T>& v, SaveContext&) {
     return v ? Json{{"asset", v->path}} : Json(nullptr);
