@@ -1,12 +1,16 @@
 // Scenes and templates as the content loader reads them: any bytes either
-// build a tree or are refused with errors, and the world survives either way.
+// build a tree or are refused with errors, and the world survives either way;
+// the quick JSON reader never reads a value the general parser would not.
+#include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "FuzzSupport.h"
 #include "platform/PlatformTypes.h"
 #include "platform/engine/time/Clock.h"
 #include "platform/engine/content/Content.h"
+#include "platform/engine/content/JsonReader.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/core/World.h"
@@ -16,6 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool registered = (platform::RegisterPlatformTypes(), true);
   (void)registered;
   static auto world = std::make_unique<engine::World>(std::make_unique<engine::VirtualClock>());
+
+  // What the quick reader takes, the general parser reads to the same value.
+  {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    engine::Json quick;
+    if (engine::ReadJson(text, quick)) {
+      const engine::Json general = engine::Json::parse(text);  // throws, and so stops the run, if it refuses
+      if (quick != general || quick.dump() != general.dump()) std::abort();
+    }
+  }
 
   // The file path: the same reader the game uses for content files.
   const auto path = fuzz::WriteScratch("fuzz_template.json", data, size);
