@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/core/Debug.h"
+#include "platform/engine/core/KindOf.h"
 #include "platform/engine/core/World.h"
 #include "services/Tagger.h"
 
@@ -31,7 +32,7 @@ class TagRegistry : public engine::EngineSystem {
   }
   // A tagger destroyed without its own callbacks leaves the registries too.
   void OnComponentDestroyed(engine::Component* c) override {
-    if (auto* t = dynamic_cast<Tagger*>(c)) {
+    if (auto* t = engine::KindOf<Tagger>(c)) {
       Remove(*active, t);
       Remove(*all, t);
     }

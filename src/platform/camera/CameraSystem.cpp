@@ -5,6 +5,7 @@
 
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/VirtualCamera.h"
+#include "platform/engine/core/KindOf.h"
 #include "platform/engine/time/Time.h"
 
 namespace platform::camera {
@@ -27,8 +28,8 @@ void CameraSystem::Unregister(CameraBrain* brain) {
 }
 
 void CameraSystem::OnComponentDestroyed(engine::Component* c) {
-  if (auto* cam = dynamic_cast<VirtualCamera*>(c)) Unregister(cam);
-  if (auto* brain = dynamic_cast<CameraBrain*>(c)) Unregister(brain);
+  if (auto* cam = engine::KindOf<VirtualCamera>(c)) Unregister(cam);
+  if (auto* brain = engine::KindOf<CameraBrain>(c)) Unregister(brain);
 }
 
 VirtualCamera* CameraSystem::Best() const {

@@ -5,6 +5,7 @@
 #include "platform/engine/core/CoreTypes.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/KindOf.h"
 #include "platform/engine/core/ProcessState.h"
 #include "platform/engine/content/Reflection.h"
 #include "platform/engine/core/SceneManager.h"
@@ -151,7 +152,7 @@ GameObject* World::NewObject(const std::string& name, Scene* scene) {
 
 void World::RegisterComponent(Component* c) {
   c->creationOrder_ = nextCreation_++;
-  if (dynamic_cast<Transform*>(c)) return;
+  if (IsKind<Transform>(c)) return;
   dispatch_.Register(c);
 }
 

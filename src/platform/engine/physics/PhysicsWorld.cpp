@@ -5,6 +5,7 @@
 
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/KindOf.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/CapsuleCollider.h"
@@ -137,9 +138,9 @@ void PhysicsWorld::Remove(Collider* c, bool sendExit) {
 }
 
 void PhysicsWorld::OnComponentDestroyed(Component* c) {
-  if (auto* col = dynamic_cast<Collider*>(c)) {
+  if (auto* col = KindOf<Collider>(c)) {
     if (col->physicsProxy >= 0) Remove(col, true);
-  } else if (dynamic_cast<Rigidbody*>(c)) {
+  } else if (IsKind<Rigidbody>(c)) {
     BodiesChanged();
   }
 }
