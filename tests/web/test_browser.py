@@ -184,6 +184,10 @@ class BrowserTest(unittest.TestCase):
         with Browser(390, 844, mobile=True) as phone:
             phone.open(self.server.url("?data-dir=/saved/touch&report=/tmp/touch-report.json"))
             phone.wait_for(lambda: "UI/Main Menu" in (phone.progress() or {}).get("panels", []), 120, "the main menu")
+            # The menu's buttons slide in as it opens: the picture waits a second
+            # of the game's frames for them to settle.
+            opened = phone.progress().get("frame", 0)
+            phone.wait_for(lambda: phone.progress().get("frame", 0) >= opened + 60, 60, "the menu settled")
             menu = os.path.join(ARGS.shots, "menu-phone.png")
             phone.screenshot(menu)
             self.assert_drawn(menu)
