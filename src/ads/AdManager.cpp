@@ -10,7 +10,6 @@
 #include "platform/ads_sdk/MobileAds.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/GameObject.h"
-#include "platform/engine/core/ProcessState.h"
 #include "platform/engine/core/SystemInfo.h"
 #include "services/ConnectionDetector.h"
 #include "services/FirebaseManager.h"
@@ -21,11 +20,6 @@ using Networking::ConnectionDetector;
 using Firebase::FirebaseManager;
 
 namespace {
-// A gap that was still running when the game closed ends with it: the next
-// game may show its first interstitial.
-[[maybe_unused]] const bool kGapResets =
-    (engine::ProcessState::ResetWhenWorldCloses([] { AdManager::InterstitialTimerAdShouldShow = true; }), true);
-
 // Remote switches read without ever failing: before remote configuration is
 // ready, or when its service is missing, the safe default is used.
 bool RemoteBool(const std::string& key, bool fallback = false) {

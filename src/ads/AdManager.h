@@ -10,6 +10,7 @@
 #include "platform/engine/core/Component.h"
 #include "platform/engine/content/Reflection.h"
 #include "platform/engine/time/Routine.h"
+#include "platform/engine/core/WorldLocal.h"
 
 namespace Vantoro::AdMob {
 
@@ -29,9 +30,9 @@ class AdManager : public engine::Component {
  public:
   using AdEvents = Vantoro::AdMob::AdEvents;
 
-  static inline engine::Ref<AdManager> Main;
+  static inline engine::WorldRef<AdManager> Main;
   // The interstitial gate: true = an interstitial may be displayed.
-  static inline bool InterstitialTimerAdShouldShow = true;
+  static inline engine::WorldLocal<bool> InterstitialTimerAdShouldShow{true};
 
   int _minimumRamRequired = 0;       // megabytes
   float _loadRequestsDelay = 0.5f;   // seconds of game time between two queued loads

@@ -10,6 +10,7 @@
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/content/Reflection.h"
 #include "platform/engine/time/Routine.h"
+#include "platform/engine/core/WorldLocal.h"
 
 // The one place gameplay and menus ask for advertisements (see
 // AdRequestContract.h). Wraps the ads facade's displays with the analytics
@@ -20,7 +21,7 @@
 // caller marked them ads::AcrossScenes.
 class FallbackAdsManager : public engine::Component, public ads::AdRequests, public ads::UniqueClickWindow {
  public:
-  static inline engine::Ref<FallbackAdsManager> Instance;
+  static inline engine::WorldRef<FallbackAdsManager> Instance;
 
   FallbackAdsManager() : UniqueClickWindow(FirstFrame::Counted) {}
 

@@ -8,13 +8,14 @@
 #include "platform/engine/render/Light.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/core/WorldLocal.h"
 
 // Recolours the environment from a list of colour themes: the "_RimColor" of
 // scene materials, the "_Tint" of sky materials, the lights, the fog and the
 // main camera's background.
 class MaterialColorChanger : public engine::Component {
  public:
-  static inline engine::Ref<MaterialColorChanger> instance;
+  static inline engine::WorldRef<MaterialColorChanger> instance;
 
   std::vector<ColorCombo> colorCombos;
   int currentCombo = 0;

@@ -5,6 +5,7 @@
 #include "platform/engine/core/Component.h"
 #include "platform/engine/content/Reflection.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/core/WorldLocal.h"
 
 class PickUpAnim;
 
@@ -16,7 +17,7 @@ class PickUpAnim;
 class StoreManager : public engine::Component {
  public:
   // The manager of the loaded game scene; set in Awake.
-  static inline engine::Ref<StoreManager> instance;
+  static inline engine::WorldRef<StoreManager> instance;
 
   static constexpr int kStartingLevelReward = 500;
   static constexpr int kLevelRewardGrowth = 150;

@@ -5,7 +5,6 @@
 #include "flow/LevelManager.h"
 #include "flow/UiManager.h"
 #include "platform/engine/core/Debug.h"
-#include "platform/engine/core/ProcessState.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
 #include "platform/engine/core/Screen.h"
 #include "platform/engine/time/Time.h"
@@ -26,12 +25,6 @@ using engine::GameObject;
 using engine::PlayerPrefs;
 
 using namespace gameplay_parts;
-
-namespace {
-// The gap timer starts once a game; the next game in this process starts it again.
-[[maybe_unused]] const bool kTimerStartResets =
-    (engine::ProcessState::ResetWhenWorldCloses([] { GamePlay::IsIntersitalTimerStart = false; }), true);
-}  // namespace
 
 const char* GamePlay::PhaseName(Phase p) {
   switch (p) {

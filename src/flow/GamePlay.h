@@ -7,6 +7,7 @@
 #include "platform/engine/content/Reflection.h"
 #include "platform/engine/time/Routine.h"
 #include "platform/engine/anim/ParticleSystem.h"
+#include "platform/engine/core/WorldLocal.h"
 #include "platform/tween/TweenAnimation.h"
 
 // The game scene's flow: from the main menu to play at the tram's first
@@ -20,7 +21,7 @@ class GamePlay : public engine::Component, public ads::UniqueClickWindow {
   enum class Phase { MainMenu, TryTramOffer, Play, Paused, SaveMe, Fail, Win, TramSelection, Leaving };
   static const char* PhaseName(Phase p);
 
-  static inline engine::Ref<GamePlay> instance;
+  static inline engine::WorldRef<GamePlay> instance;
 
   GamePlay() : UniqueClickWindow(FirstFrame::NotCounted) {}
 
@@ -35,8 +36,8 @@ class GamePlay : public engine::Component, public ads::UniqueClickWindow {
   engine::Ref<engine::ParticleSystem> levelCompleteParticles, levelCompleteParticlesSunShine;
   engine::Ref<engine::GameObject> _showCollisionTxt;
   bool TramSpawnDelay = false;
-  // The interstitial gap timer was started in this run of the app.
-  static inline bool IsIntersitalTimerStart = false;
+  // The interstitial gap timer was started in this game.
+  static inline engine::WorldLocal<bool> IsIntersitalTimerStart{false};
 
   void GameStarted();
   void OnNotShowTryPopup();

@@ -4,6 +4,7 @@
 #include "platform/engine/core/Component.h"
 #include "platform/engine/content/Reflection.h"
 #include "platform/engine/time/Routine.h"
+#include "platform/engine/core/WorldLocal.h"
 #include "platform/store/ReviewManager.h"
 
 // Asks the store for its review dialog after some drop-offs; once a dialog
@@ -11,7 +12,7 @@
 class InAppReviewManager : public engine::Component {
  public:
   // The newest live instance: each load of the game scene brings its own.
-  static inline engine::Ref<InAppReviewManager> Instance;
+  static inline engine::WorldRef<InAppReviewManager> Instance;
 
   // "InAppReview" is 1 once a dialog was shown.
   static bool InAppReviewed();

@@ -6,12 +6,13 @@
 #include "platform/engine/content/Reflection.h"
 #include "platform/engine/time/Routine.h"
 #include "platform/engine/render/Material.h"
+#include "platform/engine/core/WorldLocal.h"
 
 // A crash: the save-me offer half a second after the fail arrives, and the
 // glow that fades around a revived tram when it drives off again.
 class LevelFail : public engine::Component {
  public:
-  static inline engine::Ref<LevelFail> instance;
+  static inline engine::WorldRef<LevelFail> instance;
 
   engine::Ref<engine::GameObject> protection;  // the glow shell around the revived tram
   std::shared_ptr<engine::Material> protectionMat;

@@ -4,11 +4,12 @@
 #include "platform/engine/content/Reflection.h"
 #include "platform/engine/time/Routine.h"
 #include "platform/engine/ui/Slider.h"
+#include "platform/engine/core/WorldLocal.h"
 
 // Loads a scene behind a loading screen whose slider shows the progress.
 class LevelLoader : public engine::Component {
  public:
-  static inline engine::Ref<LevelLoader> instance;
+  static inline engine::WorldRef<LevelLoader> instance;
 
   engine::Ref<engine::GameObject> loadingScreen;
   engine::Ref<engine::Slider> slider;

@@ -7,13 +7,14 @@
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/content/Reflection.h"
 #include "platform/engine/prefs/PrefsStore.h"
+#include "platform/engine/core/WorldLocal.h"
 
 // Keeps the player's level progress, picks the level template to play and
 // builds it when the game scene starts, and decides when bonus levels and
 // the try-tram offer come.
 class LevelManager : public engine::Component {
  public:
-  static inline engine::Ref<LevelManager> Instance;
+  static inline engine::WorldRef<LevelManager> Instance;
 
   engine::Ref<engine::GameObject> _currentLevel;
   bool _isLevelBonus = false;

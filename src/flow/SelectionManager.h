@@ -12,6 +12,7 @@
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/core/WorldLocal.h"
 
 class TramCustomManager;
 
@@ -21,7 +22,7 @@ class TramCustomManager;
 // the start of the track: a chosen tram is spawned at its place.
 class SelectionManager : public engine::Component {
  public:
-  static inline engine::Ref<SelectionManager> instance;
+  static inline engine::WorldRef<SelectionManager> instance;
 
   // Where the display models stand (far from the town, seen by the screen's camera).
   static constexpr engine::Vector3 kTramPos{565, 123, -66};

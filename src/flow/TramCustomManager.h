@@ -8,6 +8,7 @@
 #include "platform/engine/content/Reflection.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/core/WorldLocal.h"
 
 // The material window of the selection screen: body materials for the owned
 // trams. Material 0 is free; the others are unlocked once, for coins or by a
@@ -16,7 +17,7 @@
 // of the first child of a tram's object (its body).
 class TramCustomManager : public engine::Component {
  public:
-  static inline engine::Ref<TramCustomManager> instance;
+  static inline engine::WorldRef<TramCustomManager> instance;
 
   engine::Ref<engine::GameObject> _tramCustomWindow;
   engine::Ref<engine::GameObject> _tramCustomPurBtn;

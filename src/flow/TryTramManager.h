@@ -10,6 +10,7 @@
 #include "platform/engine/time/Routine.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Sprite.h"
+#include "platform/engine/core/WorldLocal.h"
 #include "platform/tween/TweenAnimation.h"
 
 // The try-this-tram offer: on its levels a pop-up shows another tram before
@@ -20,7 +21,7 @@
 // tram is put.
 class TryTramManager : public engine::Component {
  public:
-  static inline engine::Ref<TryTramManager> instance;
+  static inline engine::WorldRef<TryTramManager> instance;
 
   static constexpr engine::Vector3 kTramPos{565, 123, -66};
 

@@ -9,6 +9,7 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Sprite.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/core/WorldLocal.h"
 #include "platform/tween/TweenAnimation.h"
 
 // The game scene's registry of panels, labels and buttons: every other part
@@ -18,7 +19,7 @@
 class UiManager : public engine::Component {
  public:
   // The manager of the loaded game scene; set in Awake.
-  static inline engine::Ref<UiManager> Instance;
+  static inline engine::WorldRef<UiManager> Instance;
 
   // Panels and overlays, shown and hidden by (de)activating them.
   engine::Ref<engine::GameObject> mainMenu;

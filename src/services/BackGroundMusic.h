@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/engine/core/Component.h"
 #include "platform/engine/content/Reflection.h"
+#include "platform/engine/core/WorldLocal.h"
 
 // Marks the object that carries the background-music source. The first one
 // created (on the loading screen) lives for the whole process and plays at
@@ -8,7 +9,7 @@
 // removes its object, so the music plays on through reloads.
 class BackGroundMusic : public engine::Component {
  public:
-  static inline engine::Ref<BackGroundMusic> backGroundMusic;
+  static inline engine::WorldRef<BackGroundMusic> backGroundMusic;
 
   void Awake() override;
 

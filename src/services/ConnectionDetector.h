@@ -5,6 +5,7 @@
 #include "platform/engine/content/Reflection.h"
 #include "platform/engine/time/Routine.h"
 #include "platform/engine/web/WebRequest.h"
+#include "platform/engine/core/WorldLocal.h"
 
 namespace Vantoro::Networking {
 
@@ -13,7 +14,7 @@ namespace Vantoro::Networking {
 // process and probes every _networkCheckDelay seconds of game time.
 class ConnectionDetector : public engine::Component {
  public:
-  static inline engine::Ref<ConnectionDetector> Main;
+  static inline engine::WorldRef<ConnectionDetector> Main;
 
   float _networkCheckDelay = 10.f;  // seconds of game time between probes
   float _currentTime = 0.f;

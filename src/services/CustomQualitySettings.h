@@ -4,6 +4,7 @@
 #include "platform/engine/core/Component.h"
 #include "platform/engine/content/Reflection.h"
 #include "platform/engine/time/Routine.h"
+#include "platform/engine/core/WorldLocal.h"
 
 // Small jobs for the whole run of the app: counts launches and reports the
 // very first one, keeps the screen awake, lowers texture resolution on
@@ -11,7 +12,7 @@
 // and runs the gap timer that level interstitials wait for.
 class CustomQualitySettings : public engine::Component {
  public:
-  static inline engine::Ref<CustomQualitySettings> instance;
+  static inline engine::WorldRef<CustomQualitySettings> instance;
 
   bool internetOff = false;
   // False during the 3 s of game time after a UniqueEvent report.

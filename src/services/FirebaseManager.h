@@ -12,6 +12,7 @@
 #include "platform/engine/core/Component.h"
 #include "platform/engine/content/NamedEnum.h"
 #include "platform/engine/content/Reflection.h"
+#include "platform/engine/core/WorldLocal.h"
 
 namespace platform::analytics {
 class App;
@@ -33,7 +34,7 @@ class FirebaseManager : public engine::Component {
     static void Reflect(engine::TypeBuilder<DefaultValue>& t);
   };
 
-  static inline engine::Ref<FirebaseManager> Main;
+  static inline engine::WorldRef<FirebaseManager> Main;
 
   std::vector<DefaultValue> _defaultValues;
 

@@ -6,6 +6,7 @@
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Slider.h"
+#include "platform/engine/core/WorldLocal.h"
 
 // Background music settings: volume ("music") and mute ("musicmuted"),
 // driven by two pairs of controls ([0] main-menu settings, [1] in-game
@@ -14,7 +15,7 @@
 class MusicManager : public engine::Component {
  public:
   // Set when the manager starts.
-  static inline engine::Ref<MusicManager> instance;
+  static inline engine::WorldRef<MusicManager> instance;
 
   std::vector<engine::Ref<engine::Slider>> musicSlider;
   std::vector<engine::Ref<engine::Image>> musicOnIcon;

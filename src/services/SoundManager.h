@@ -9,6 +9,7 @@
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Slider.h"
+#include "platform/engine/core/WorldLocal.h"
 
 // Sound effects: the table of clips every part of the game plays by slot
 // number, the sources the effect volume and mute apply to, and the two pairs
@@ -17,7 +18,7 @@
 class SoundManager : public engine::Component {
  public:
   // The manager of the loaded game scene; set in Awake.
-  static inline engine::Ref<SoundManager> instance;
+  static inline engine::WorldRef<SoundManager> instance;
 
   // Slots of the clip table that the game plays.
   enum Slot : int {

@@ -2,13 +2,14 @@
 #include "platform/camera/VirtualCamera.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/content/Reflection.h"
+#include "platform/engine/core/WorldLocal.h"
 
 // Hands the player tram to the scene's three virtual cameras, and gives the
 // chase camera its sense of speed. Which camera is live is switched by
 // activating their objects (scene data, stations, tram selection).
 class CameraFollow : public engine::Component {
  public:
-  static inline engine::Ref<CameraFollow> instance;
+  static inline engine::WorldRef<CameraFollow> instance;
 
   engine::Ref<platform::camera::VirtualCamera> FollowCam;  // while the tram runs
   engine::Ref<platform::camera::VirtualCamera> startCam;   // while it stands

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/engine/core/Debug.h"
+#include "platform/engine/core/WorldLocal.h"
 #include "platform/engine/prefs/PlayerPrefs.h"
 
 namespace comfort {
@@ -45,17 +46,18 @@ struct CachedFlag {
     return on;
   }
 };
-CachedFlag g_shake{kCameraShakeKey, 1};
-CachedFlag g_largeUi{kLargeUiKey, 0};
+// Each game reads them afresh from its own store.
+engine::WorldLocal<CachedFlag> g_shake{CachedFlag{kCameraShakeKey, 1}};
+engine::WorldLocal<CachedFlag> g_largeUi{CachedFlag{kLargeUiKey, 0}};
 }  // namespace
 
-bool CameraShakeOn() { return g_shake.Get(); }
+bool CameraShakeOn() { return g_shake->Get(); }
 void SetCameraShake(bool on) {
   PlayerPrefs::SetInt(kCameraShakeKey, on ? 1 : 0);
   PlayerPrefs::Save();
 }
 
-bool LargeUi() { return g_largeUi.Get(); }
+bool LargeUi() { return g_largeUi->Get(); }
 void SetLargeUi(bool on) {
   PlayerPrefs::SetInt(kLargeUiKey, on ? 1 : 0);
   PlayerPrefs::Save();

@@ -3,11 +3,12 @@
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/content/Reflection.h"
+#include "platform/engine/core/WorldLocal.h"
 
 // A camera aid: turns towards the player tram, and can orbit around it.
 class LookAt : public engine::Component {
  public:
-  static inline engine::Ref<LookAt> instance;
+  static inline engine::WorldRef<LookAt> instance;
 
   engine::Ref<engine::GameObject> target;
   bool _startLooking = false;

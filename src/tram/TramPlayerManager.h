@@ -6,13 +6,14 @@
 #include "platform/engine/content/Content.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/content/Reflection.h"
+#include "platform/engine/core/WorldLocal.h"
 #include "platform/spline/TrackSpline.h"
 
 // Spawns the tram the player has chosen at the start of the level's track
 // and keeps it as the player tram every other part means.
 class TramPlayerManager : public engine::Component {
  public:
-  static inline engine::Ref<TramPlayerManager> Instance;
+  static inline engine::WorldRef<TramPlayerManager> Instance;
 
   std::vector<std::shared_ptr<engine::Prefab>> Trams;  // in the order of the selection screen
   engine::Ref<engine::GameObject> MainTramPlayer;

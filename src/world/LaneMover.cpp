@@ -8,8 +8,8 @@
 using engine::Vector3;
 
 void LaneMover::Awake() {
-  std::erase_if(live_, [](const engine::Ref<LaneMover>& m) { return !m; });
-  live_.emplace_back(this);
+  std::erase_if(*live_, [](const engine::Ref<LaneMover>& m) { return !m; });
+  live_->emplace_back(this);
 }
 
 void LaneMover::Freeze() {
@@ -82,7 +82,7 @@ bool LaneMover::Meets(Vector3 point, float radius, float fromSeconds, float toSe
 }
 
 bool LaneMover::AnyNear(Vector3 point, float radius, float fromSeconds, float toSeconds) {
-  for (auto& ref : live_) {
+  for (auto& ref : *live_) {
     const LaneMover* m = ref.get();
     if (m && m->Asked() && m->Meets(point, radius, fromSeconds, toSeconds)) return true;
   }
@@ -98,7 +98,7 @@ bool LaneMover::AnyNear(const std::vector<const LaneMover*>& movers, Vector3 poi
 
 std::vector<const LaneMover*> LaneMover::Around(Vector3 centre, float extent, float radius) {
   std::vector<const LaneMover*> out;
-  for (auto& ref : live_) {
+  for (auto& ref : *live_) {
     const LaneMover* m = ref.get();
     if (!m || !m->Asked()) continue;
     // Every predicted centre lies on the run's segment (or, without a run,

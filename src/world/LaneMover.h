@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/engine/core/Component.h"
+#include "platform/engine/core/WorldLocal.h"
 #include "platform/engine/core/Math.h"
 #include "platform/engine/content/Reflection.h"
 #include "platform/engine/time/Routine.h"
@@ -70,5 +71,5 @@ class LaneMover : public engine::Component {
   // Whether AnyNear asks this mover at all, and whether it meets `point`.
   bool Asked() const;
   bool Meets(engine::Vector3 point, float radius, float fromSeconds, float toSeconds) const;
-  static inline std::vector<engine::Ref<LaneMover>> live_;
+  static inline engine::WorldLocal<std::vector<engine::Ref<LaneMover>>> live_;
 };

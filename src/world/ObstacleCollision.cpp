@@ -65,8 +65,8 @@ bool ObstacleCollision::HitsClosed() {
 }
 
 void ObstacleCollision::CancelPendingFail() {
-  if (pendingFail_) pendingFail_->Cancel();
-  pendingFail_.reset();
+  if (*pendingFail_) (*pendingFail_)->Cancel();
+  pendingFail_->reset();
 }
 
 void ObstacleCollision::OnTriggerEnter(engine::Collider* other) {
@@ -141,7 +141,7 @@ void ObstacleCollision::OnObstacleCollision(const std::string& ColliderType, eng
     world_links::LogEvent(LevelEvent("_fail"), this);
     CancelPendingFail();
     pendingFail_ = std::make_shared<CancellationSource>();
-    GameEventsManager::TriggerEventWithDelay("OnLevelFail", std::any(), 2.f, DelayType::Unscaled, pendingFail_);
+    GameEventsManager::TriggerEventWithDelay("OnLevelFail", std::any(), 2.f, DelayType::Unscaled, *pendingFail_);
   }
 }
 

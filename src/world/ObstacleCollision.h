@@ -6,6 +6,7 @@
 #include "platform/engine/content/Reflection.h"
 #include "platform/engine/time/Routine.h"
 #include "platform/engine/core/Transform.h"
+#include "platform/engine/core/WorldLocal.h"
 #include "world/ObstacleType.h"
 
 namespace Vantoro::BroadcastSystem {
@@ -50,6 +51,6 @@ class ObstacleCollision : public engine::Component {
   engine::Routine WaringSfx();
   void Crash();
   bool hit_ = false;  // an obstacle is hit once
-  static inline engine::Ref<engine::Object> closedFor_;
-  static inline std::shared_ptr<Vantoro::BroadcastSystem::CancellationSource> pendingFail_;
+  static inline engine::WorldRef<engine::Object> closedFor_;
+  static inline engine::WorldLocal<std::shared_ptr<Vantoro::BroadcastSystem::CancellationSource>> pendingFail_;
 };

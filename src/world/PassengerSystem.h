@@ -9,6 +9,7 @@
 #include "platform/engine/time/Routine.h"
 #include "platform/engine/core/Transform.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/core/WorldLocal.h"
 
 // The passengers of the level: spawned at the pick-up station's points, they
 // board the tram when it stops there while the cash counter adds up their
@@ -17,7 +18,7 @@
 // the short slow motion that goes with it.
 class PassengerSystem : public engine::Component {
  public:
-  static inline engine::Ref<PassengerSystem> Instance;
+  static inline engine::WorldRef<PassengerSystem> Instance;
 
   std::vector<engine::Ref<engine::GameObject>> Passes;
   std::vector<engine::Ref<engine::Transform>> PasSpwanPos;

@@ -8,6 +8,7 @@
 #include "platform/engine/content/Reflection.h"
 #include "platform/engine/time/Routine.h"
 #include "platform/engine/core/Transform.h"
+#include "platform/engine/core/WorldLocal.h"
 
 // Spawns the hit flashes, crash and pedestrian effects, and runs the shield:
 // five seconds of game time with the tram's side colliders off under a
@@ -15,7 +16,7 @@
 // colliders come back and the button resets only when the last one ends.
 class VfxManager : public engine::Component {
  public:
-  static inline engine::Ref<VfxManager> instance;
+  static inline engine::WorldRef<VfxManager> instance;
 
   std::shared_ptr<engine::Prefab> CarHitVFX, TrainHitVFX, PedHitVFX;
   std::shared_ptr<engine::Prefab> SheildVFX;

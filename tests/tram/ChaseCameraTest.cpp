@@ -25,7 +25,6 @@ class ChaseCameraTest : public GameTest {
     fb->SetActive(false);
     Object::DontDestroyOnLoad(fb);
     Vantoro::Firebase::FirebaseManager::Main = fb->AddComponent<Vantoro::Firebase::FirebaseManager>();
-    GamePlay::IsIntersitalTimerStart = false;
     Time::timeScale = 1;
   }
   void TearDown() override {

@@ -24,7 +24,6 @@ class RideSoundTest : public GameTest {
     fb->SetActive(false);
     Object::DontDestroyOnLoad(fb);
     Vantoro::Firebase::FirebaseManager::Main = fb->AddComponent<Vantoro::Firebase::FirebaseManager>();
-    GamePlay::IsIntersitalTimerStart = false;
     Time::timeScale = 1;
     LoadScene(1);
     hum = Voice("engine_hum_loop");

@@ -22,6 +22,8 @@ World::World(std::unique_ptr<Clock> clock)
       activeStore_(std::make_unique<Scene>()),
       active_(activeStore_.get()) {
   if (g_world) Debug::LogError("A second world was created while one exists");
+  MakeLocals();
+  WorldLocalSlot::ResetStandIns();
   g_world = this;
   RegisterCoreTypes();
   lastClock_ = clock_->Now();
@@ -57,11 +59,22 @@ World::~World() {
   systemIndex_.clear();
   SceneManager::Reset();
   g_world = nullptr;
+  // After the world is gone, so that what a value's destructor reads of
+  // another goes to the stand-in.
+  locals_.clear();
+  WorldLocalSlot::ResetStandIns();
+  Time::Reset();
   ProcessState::WorldClosed();
 }
 
 World& World::Get() { return *g_world; }
 bool World::Exists() { return g_world != nullptr; }
+World* World::Current() { return g_world; }
+
+void World::MakeLocals() {
+  for (size_t i = locals_.size(); i < WorldLocalSlot::Count(); ++i)
+    locals_.push_back(WorldLocalSlot::At(i).MakeValue());
+}
 
 void World::AddSystem(std::type_index key, std::unique_ptr<EngineSystem> sys) {
   systemIndex_[key] = sys.get();

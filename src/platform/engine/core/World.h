@@ -16,6 +16,7 @@
 #include "platform/engine/time/RoutineScheduler.h"
 #include "platform/engine/core/Scene.h"
 #include "platform/engine/core/SceneSwap.h"
+#include "platform/engine/core/WorldLocal.h"
 
 namespace engine {
 
@@ -60,6 +61,8 @@ class World {
 
   static World& Get();
   static bool Exists();
+  // The open world, or null.
+  static World* Current();
 
   // Runs one frame.
   void Step();
@@ -85,6 +88,12 @@ class World {
     AddSystem(key, std::move(sys));
     return ref;
   }
+  // This world's value of a WorldLocal (see WorldLocal.h).
+  WorldLocalValue* LocalValue(size_t index) {
+    if (index >= locals_.size()) MakeLocals();
+    return locals_[index].get();
+  }
+
   template <class T>
   T* FindSystem() {
     auto it = systemIndex_.find(std::type_index(typeid(T)));
@@ -146,6 +155,7 @@ class World {
   void TickClock();
   void CompactObjects();
   void ForEachSystem(void (EngineSystem::*fn)());
+  void MakeLocals();
 
   std::unique_ptr<Clock> clock_;
   double lastClock_ = 0;
@@ -162,6 +172,8 @@ class World {
 
   std::map<std::type_index, EngineSystem*> systemIndex_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  // The values of every WorldLocal: made first, dropped last.
+  std::vector<std::unique_ptr<WorldLocalValue>> locals_;
 
   // The phases of the frame (torn down before the systems and objects).
   RoutineScheduler routines_;
