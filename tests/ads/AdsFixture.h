@@ -49,8 +49,6 @@ class AdsTest : public GameTest {
 
   void SetUp() override {
     GameTest::SetUp();
-    platform::ads::HouseAdScript::Reset();
-    platform::analytics::Script::Reset();
     engine::Application::SetDevelopmentBuild(false);
     dir_ = std::filesystem::temp_directory_path() /
            ("tramline-ads-" + std::to_string(::getpid()) + "-" +
@@ -75,16 +73,9 @@ class AdsTest : public GameTest {
   }
 
   void TearDown() override {
-    platform::ads::HouseAdScript::Reset();
-    world.reset();
-    platform::attribution::Attribution::Shutdown();
-    platform::analytics::Shutdown();
-    platform::analytics::Script::Reset();
-    platform::device::Reachability::SetOverride(std::nullopt);
-    engine::Settings::Reload();
-    engine::Application::SetDevelopmentBuild(true);
-    std::filesystem::remove_all(dir_);
+    // The game's close stops the SDKs and services; their files go after.
     GameTest::TearDown();
+    std::filesystem::remove_all(dir_);
   }
 
   void Online(bool on) {

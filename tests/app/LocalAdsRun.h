@@ -29,13 +29,6 @@ class LocalAdsRunTest : public ScratchFolderTest {
     ScratchFolderTest::SetUp();
     ASSERT_TRUE(server.ok());
     server.Respond(tltest::CannedResponse::Ok("<html><body>ok</body></html>"));
-    platform::ads::HouseAdScript::Reset();
-    engine::Application::SetDevelopmentBuild(false);
-  }
-  void TearDown() override {
-    platform::ads::HouseAdScript::Reset();
-    engine::Application::SetDevelopmentBuild(true);
-    ScratchFolderTest::TearDown();
   }
 
   // The shipped content with the probe on the loopback and `fill` (0-1) for every format.
@@ -67,6 +60,8 @@ class LocalAdsRunTest : public ScratchFolderTest {
     o.report = (root / "report.json").string();
     dataDir_ = o.dataDir;
     std::filesystem::remove(o.report);
+    // A release build for this one game: its ads are the network's, not test units.
+    engine::Application::SetDevelopmentBuild(false);
     return RunHeadlessReport(o, status);
   }
 

@@ -74,11 +74,7 @@ class ScreensTest : public GameTest {
     platform::device::Vibration::UseReal();
     GameTest::TearDown();
     engine::Audio::SetBackend(nullptr);
-    if (!analyticsDir.empty()) {
-      platform::analytics::Shutdown();
-      platform::analytics::Script::Reset();
-      std::filesystem::remove_all(analyticsDir);
-    }
+    if (!analyticsDir.empty()) std::filesystem::remove_all(analyticsDir);
   }
 
   // The analytics gateway the loading scene would have started, with these
@@ -93,11 +89,9 @@ class ScreensTest : public GameTest {
                    ("tramline-screens-" + std::to_string(::getpid()) + "-" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(analyticsDir);
-    platform::analytics::Script::Reset();
     platform::analytics::ServiceConfig c;
     c.dataFolder = analyticsDir;
     platform::analytics::Configure(c);
-    Vantoro::Firebase::FirebaseManager::Main = nullptr;
     auto* go = engine::GameObject::Create("FirebaseManager");
     go->SetActive(false);
     auto* fb = go->AddComponent<Vantoro::Firebase::FirebaseManager>();

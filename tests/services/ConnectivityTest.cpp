@@ -25,11 +25,6 @@ class ConnectivityTest : public WorldTest {
     Reachability::SetOverride(NetworkReachability::NotReachable);
     Settings::UseDocument(Json::object());
   }
-  void TearDown() override {
-    WorldTest::TearDown();
-    Reachability::SetOverride(std::nullopt);
-    Settings::Reload();
-  }
   ConnectionDetector* Make(float delay) {
     GameObject* g = GameObject::Create("Connection");
     g->SetActive(false);

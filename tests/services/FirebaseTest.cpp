@@ -28,7 +28,6 @@ class FirebaseTest : public WorldTest {
     dir = std::filesystem::temp_directory_path() /
           ("tramline-fb-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
-    analytics::Script::Reset();
     analytics::ServiceConfig c;
     c.dataFolder = dir;
     analytics::Configure(c);
@@ -36,9 +35,6 @@ class FirebaseTest : public WorldTest {
   }
   void TearDown() override {
     WorldTest::TearDown();
-    analytics::Shutdown();
-    analytics::Script::Reset();
-    Application::SetDevelopmentBuild(true);
     std::filesystem::remove_all(dir);
   }
   // Names of the events in the outbox, oldest first.

@@ -38,29 +38,30 @@ class SessionsTest : public GameTest {
           ("tramline-sessions-" + std::to_string(::getpid()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
-    analytics::Script::Reset();
-    analytics::Script::FailFetches("offline");
-    analytics::ServiceConfig c;
-    c.dataFolder = dir;
-    analytics::Configure(c);
-    Reachability::SetOverride(NetworkReachability::NotReachable);
-    Settings::UseDocument(Json::object());
+    ConfigureLaunch();
     FirebaseManager::SetEventObserver([this](const std::string& e) { events.push_back(e); });
   }
   void TearDown() override {
     FirebaseManager::SetEventObserver(nullptr);
     GameTest::TearDown();
-    analytics::Shutdown();
-    analytics::Script::Reset();
-    Reachability::SetOverride(std::nullopt);
     SystemInfo::SetSystemMemorySizeOverride(0);
-    Settings::Reload();
     std::filesystem::remove_all(dir);
+  }
+  // What start-up sets up for each launch: an offline device, the analytics
+  // service on this test's folder, the settings of `launchSettings`.
+  void ConfigureLaunch() {
+    analytics::Script::FailFetches("offline");
+    analytics::ServiceConfig c;
+    c.dataFolder = dir;
+    analytics::Configure(c);
+    Reachability::SetOverride(NetworkReachability::NotReachable);
+    Settings::UseDocument(launchSettings);
   }
   // One launch of the app: a new world with the same preferences store.
   void Launch(int remoteGapSeconds = 30) {
     world.reset();
     world = std::make_unique<World>(std::make_unique<VirtualClock>());
+    ConfigureLaunch();
     GameObject* fb = GameObject::Create("FirebaseManager");
     fb->SetActive(false);
     using VT = FirebaseManager::DefaultValue::ValueType;
@@ -86,6 +87,7 @@ class SessionsTest : public GameTest {
   int Count(const std::string& e) const { return int(std::count(events.begin(), events.end(), e)); }
 
   std::filesystem::path dir;
+  Json launchSettings = Json::object();
   std::vector<std::string> events;
   CustomQualitySettings* quality = nullptr;
 };
@@ -177,7 +179,7 @@ TEST_F(SessionsTest, GapOfZeroEndsAtOnce) {
 TEST_F(SessionsTest, StartedOfflineThenOnlineReportsTwoEventsAndNoMore) {
   tltest::LoopbackHttpServer server;
   ASSERT_TRUE(server.ok());
-  Settings::Override("connectivity.probeUrl", server.Url("/ok"));
+  launchSettings["connectivity"]["probeUrl"] = server.Url("/ok");
   Launch();
   Seconds(9.9);
   EXPECT_EQ(Count("Offline_Session"), 0) << "the report waits 10 s of game time";

@@ -139,14 +139,7 @@ TEST_F(FaultPlanTest, TheSameSeedInjectsTheSameFaults) {
 
 // A level that never ends is named once its frame budget has run out, and
 // not a frame sooner.
-class SoakWatchTest : public GameTest {
- protected:
-  void TearDown() override {
-    platform::ads::HouseAdScript::Reset();
-    engine::Settings::Reload();
-    GameTest::TearDown();
-  }
-};
+class SoakWatchTest : public GameTest {};
 
 TEST_F(SoakWatchTest, ALevelWithNoWinOrFailWithinItsFrameBudgetIsStuck) {
   app::AppOptions o;

@@ -21,7 +21,6 @@ class WorldTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Debug::SetEcho(false);
-    engine::Debug::SetEnabled(true);
     platform::RegisterPlatformTypes();
     // Every test sees the same draws: traffic timings, spawn picks.
     engine::Random::InitState(kSeed);

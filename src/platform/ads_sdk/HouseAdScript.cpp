@@ -12,6 +12,7 @@
 #include "platform/ads_sdk/MainThreadDispatcher.h"
 #include "platform/ads_sdk/MobileAds.h"
 #include "platform/ads_sdk/SdkThread.h"
+#include "platform/engine/core/ProcessState.h"
 #include "platform/engine/time/Time.h"
 
 namespace platform::ads {
@@ -56,6 +57,10 @@ std::optional<T> Take(std::deque<T>& q) {
   return v;
 }
 }  // namespace
+
+// A closed game leaves no scripted answers, overlays or pending completions
+// behind, and the network on its defaults until the next game configures it.
+[[maybe_unused]] const bool kScriptResets = (engine::ProcessState::ResetWhenWorldCloses(&HouseAdScript::Reset), true);
 
 void HouseAdScript::Reset() {
   // Overlays first: taking them down raises their closed events, which the

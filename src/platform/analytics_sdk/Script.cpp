@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/engine/core/ProcessState.h"
+
 namespace platform::analytics {
 namespace {
 
@@ -17,6 +19,8 @@ std::mutex g_mutex;
 State g_state;
 
 }  // namespace
+
+[[maybe_unused]] const bool kScriptResets = (engine::ProcessState::ResetWhenWorldCloses(&Script::Reset), true);
 
 void Script::Reset() {
   std::lock_guard lock(g_mutex);

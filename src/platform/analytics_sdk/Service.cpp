@@ -5,6 +5,7 @@
 
 #include "platform/analytics_sdk/RemoteConfig.h"
 #include "platform/engine/core/Debug.h"
+#include "platform/engine/core/ProcessState.h"
 
 namespace platform::analytics {
 namespace {
@@ -74,6 +75,10 @@ void Configure(const ServiceConfig& config) {
   std::lock_guard lock(g_mutex);
   g_current = std::move(service);
 }
+
+// The service and its remote values belong to one game: closing the game
+// stops it, and the next game configures its own.
+[[maybe_unused]] const bool kServiceStops = (engine::ProcessState::ResetWhenWorldCloses(&Shutdown), true);
 
 void Shutdown() {
   std::shared_ptr<Service> old;

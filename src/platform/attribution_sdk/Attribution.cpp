@@ -8,6 +8,7 @@
 #include "platform/attribution_sdk/AppKey.h"
 #include "platform/attribution_sdk/Script.h"
 #include "platform/engine/core/Debug.h"
+#include "platform/engine/core/ProcessState.h"
 
 namespace platform::attribution {
 namespace {
@@ -103,6 +104,9 @@ void Attribution::TrackAdImpression(const AdImpression& impression) {
   }
   service->Submit("attribution", kEventAdImpression, impression.ToJson());
 }
+
+// The attribution worker of a closed game stops with it.
+[[maybe_unused]] const bool kAttributionStops = (engine::ProcessState::ResetWhenWorldCloses(&Attribution::Shutdown), true);
 
 void Attribution::Shutdown() {
   std::shared_ptr<analytics::Worker> worker;

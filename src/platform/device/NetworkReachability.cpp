@@ -3,6 +3,8 @@
 #include <chrono>
 #include <mutex>
 
+#include "platform/engine/core/ProcessState.h"
+
 namespace platform::device {
 namespace {
 
@@ -21,6 +23,10 @@ State& Shared() {
 }
 
 constexpr auto kCacheFor = std::chrono::milliseconds(250);
+
+// A network forced on or off (a test, the soak's faults) holds for one game.
+[[maybe_unused]] const bool kOverrideResets =
+    (engine::ProcessState::ResetWhenWorldCloses([] { Reachability::SetOverride(std::nullopt); }), true);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "platform/engine/content/Content.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/PlayerErrors.h"
+#include "platform/engine/core/ProcessState.h"
 
 namespace engine {
 namespace {
@@ -21,6 +22,9 @@ State& S() {
   static State s;
   return s;
 }
+
+// Overrides hold for one game; the next one reads the settings file afresh.
+[[maybe_unused]] const bool kSettingsReload = (ProcessState::ResetWhenWorldCloses(&Settings::Reload), true);
 
 const Json& Doc(State& s) {
   if (!s.doc) {

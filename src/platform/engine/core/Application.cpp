@@ -13,6 +13,7 @@
 
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/PlayerErrors.h"
+#include "platform/engine/core/ProcessState.h"
 
 #ifndef TRAMLINE_VERSION
 #define TRAMLINE_VERSION "0.0.0"
@@ -47,6 +48,9 @@ constexpr bool kDevelopmentDefault = true;
 #endif
 
 std::atomic<bool> g_development{kDevelopmentDefault};
+// A build switched to the other kind (tests do) is that kind for one game.
+[[maybe_unused]] const bool kDevelopmentResets =
+    (ProcessState::ResetWhenWorldCloses([] { g_development = kDevelopmentDefault; }), true);
 std::atomic<bool> g_quit{false};
 std::atomic<int> g_targetFrameRate{-1};
 std::atomic<RuntimePlatform> g_platform{RuntimePlatform::LinuxPlayer};

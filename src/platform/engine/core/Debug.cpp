@@ -4,6 +4,7 @@
 #include <iostream>
 #include <map>
 
+#include "platform/engine/core/ProcessState.h"
 #include "platform/engine/core/TerminalText.h"
 
 namespace engine {
@@ -18,6 +19,9 @@ std::map<int, Debug::Sink>& Sinks() {
 }
 std::atomic<bool> g_enabled{true};
 std::atomic<bool> g_echo{true};
+// A game that switched its log off (release builds do at start) leaves it on
+// for the next.
+[[maybe_unused]] const bool kLogSwitchResets = (ProcessState::ResetWhenWorldCloses([] { g_enabled = true; }), true);
 int g_next_sink = 1;
 const char* Prefix(LogType t) {
   switch (t) {

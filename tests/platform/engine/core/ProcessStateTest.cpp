@@ -5,9 +5,13 @@
 
 #include <functional>
 
+#include "platform/engine/content/Settings.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/Debug.h"
 #include "platform/engine/core/QualitySettings.h"
 #include "platform/engine/physics/LayerMask.h"
 #include "platform/engine/render/RenderSettings.h"
+#include "platform/engine/time/Time.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;
@@ -32,6 +36,17 @@ TEST_F(ProcessStateTest, ClosingTheWorldPutsBackWhatTheGameChanged) {
        [] { return RenderSettings::fogColor.g > 0.5f; }},
       {"layer names", [] { LayerMask::SetLayerName(9, "Traffic"); },
        [] { return LayerMask::NameToLayer("Traffic") == -1; }},
+      {"settings override", [] { Settings::Override("test.probe", 7); },
+       [] { return Settings::GetInt("test.probe", -1) == -1; }},
+      {"log switch", [] { Debug::SetEnabled(false); }, [] { return Debug::IsEnabled(); }},
+      {"build kind", [] { Application::SetDevelopmentBuild(!Application::isDevelopmentBuild()); },
+       [development = Application::isDevelopmentBuild()] { return Application::isDevelopmentBuild() == development; }},
+      {"time scale and frame count",
+       [this] {
+         Time::timeScale = 0.5f;
+         Frames(3);
+       },
+       [] { return Time::timeScale == 1 && Time::frameCount == 0 && Time::time == 0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
