@@ -71,8 +71,8 @@ void DesktopTest::TearDownTestSuite() {
   // them unloads the GL driver, and the leak checker then finds the
   // driver's own allocations with no owner left. Xvfb goes with this
   // process.
-  lingeringWindow = window.release();
-  lingeringDisplay = display.release();
+  lingeringWindows->push_back(window.release());
+  lingeringDisplays->push_back(display.release());
 }
 
 void DesktopTest::SetUp() {

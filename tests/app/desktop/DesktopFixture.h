@@ -67,9 +67,11 @@ class DesktopTest : public WorldTest {
   static inline std::unique_ptr<platform::desktop::GlRenderer> renderer;
   static inline std::unique_ptr<platform::desktop::DesktopEvents> events;
   static inline std::string skipReason;
-  // Kept, never freed, once the suite is over (see TearDownTestSuite).
-  static inline platform::desktop::DesktopWindow* lingeringWindow = nullptr;
-  static inline platform::desktop::VirtualDisplay* lingeringDisplay = nullptr;
+  // Kept, never freed, once the suite is over (see TearDownTestSuite); one
+  // of each for every time the suite ran (a repeated run starts it again).
+  // The lists are never freed either, so the leak checker still finds them.
+  static inline auto* lingeringWindows = new std::vector<platform::desktop::DesktopWindow*>;
+  static inline auto* lingeringDisplays = new std::vector<platform::desktop::VirtualDisplay*>;
 };
 
 // For the tests that run a whole front end with no display: SDL draws off
