@@ -15,6 +15,8 @@
 #include "platform/desktop/gl/ErrorScreen.h"
 #include "platform/desktop/text/GlyphAtlas.h"
 #include "platform/desktop/gl/PngFile.h"
+#include "platform/engine/content/Resources.h"
+#include "platform/engine/core/Application.h"
 #include "platform/engine/core/Debug.h"
 
 namespace fs = std::filesystem;
@@ -121,6 +123,10 @@ TEST(ErrorScreen, TheDesktopShowsItForADamagedSceneAndQuitsWithAFailure) {
   const int status = app::RunDesktop(o);
   const std::string err = ::testing::internal::GetCapturedStderr();
   engine::Debug::SetEcho(true);
+  // The run pointed the game at the damaged copy: the tests after this one
+  // read the real content again, none of it cached from the copy.
+  engine::Application::SetContentPath({});
+  engine::Resources::ClearCache();
 
   EXPECT_EQ(status, 1);
   EXPECT_NE(err.find("error: " + (dir / "content" / "Scenes" / "Loading.json").string() +
