@@ -25,6 +25,7 @@ World::World(std::unique_ptr<Clock> clock)
   MakeLocals();
   WorldLocalSlot::ResetStandIns();
   g_world = this;
+  WorldLocalSlot::Open(locals_.data(), locals_.size());
   RegisterCoreTypes();
   lastClock_ = clock_->Now();
   active_->name = "Untitled";
@@ -59,6 +60,7 @@ World::~World() {
   systemIndex_.clear();
   SceneManager::Reset();
   g_world = nullptr;
+  WorldLocalSlot::Open(nullptr, 0);
   // After the world is gone, so that what a value's destructor reads of
   // another goes to the stand-in.
   locals_.clear();
@@ -74,6 +76,7 @@ World* World::Current() { return g_world; }
 void World::MakeLocals() {
   for (size_t i = locals_.size(); i < WorldLocalSlot::Count(); ++i)
     locals_.push_back(WorldLocalSlot::At(i).MakeValue());
+  if (g_world == this) WorldLocalSlot::Open(locals_.data(), locals_.size());
 }
 
 void World::AddSystem(std::type_index key, std::unique_ptr<EngineSystem> sys) {

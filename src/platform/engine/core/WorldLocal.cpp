@@ -25,7 +25,7 @@ void WorldLocalSlot::ResetStandIns() {
   for (WorldLocalSlot* s : Slots()) s->resetStandIn_(*s);
 }
 
-WorldLocalValue* WorldLocalSlot::Current() const {
+WorldLocalValue* WorldLocalSlot::CurrentSlow() const {
   World* w = World::Current();
   return w ? w->LocalValue(index_) : nullptr;
 }

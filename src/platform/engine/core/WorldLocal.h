@@ -35,10 +35,23 @@ class WorldLocalSlot {
   using ResetStandIn = void (*)(WorldLocalSlot&);
   WorldLocalSlot(Make make, ResetStandIn reset);
   ~WorldLocalSlot() = default;
-  // The world's value of this slot, or null when no world is open.
-  WorldLocalValue* Current() const;
+  // The world's value of this slot, or null when no world is open. Read on
+  // every Instance of every singleton, so the open world's values are kept
+  // where an inline read finds them.
+  WorldLocalValue* Current() const { return index_ < openCount_ ? openValues_[index_].get() : CurrentSlow(); }
 
  private:
+  friend class World;
+  // The open world's values, set by the world as it opens, grows and closes.
+  static void Open(std::unique_ptr<WorldLocalValue>* values, size_t count) {
+    openValues_ = values;
+    openCount_ = count;
+  }
+  // A slot declared after the world opened, or no world open.
+  WorldLocalValue* CurrentSlow() const;
+
+  static inline std::unique_ptr<WorldLocalValue>* openValues_ = nullptr;
+  static inline size_t openCount_ = 0;
   Make make_;
   ResetStandIn resetStandIn_;
   size_t index_;
