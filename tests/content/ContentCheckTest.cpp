@@ -46,6 +46,19 @@ class ContentCheck : public WorldTest {
     std::sort(out.begin(), out.end());
     return out;
   }
+  // Build scene `i` of the build list into `scene`; false with the first
+  // error in `why` when its file cannot be read or built.
+  static bool LoadBuildScene(int i, Scene& scene, std::string& why) {
+    Json doc;
+    std::vector<ContentError> errors;
+    const std::string path = SceneManager::ScenePath(i);
+    if (!ContentLoader::ParseFile((Application::contentPath() / path).string(), doc, errors) ||
+        !ContentLoader::LoadScene(doc, path, scene, errors)) {
+      why = errors.empty() ? "no error given" : errors.front().ToString();
+      return false;
+    }
+    return true;
+  }
 };
 
 TEST_F(ContentCheck, EveryLevelTemplateTheProgressionCanAskForLoadsAndIsConsistent) {
@@ -150,11 +163,9 @@ TEST_F(ContentCheck, EveryTemplateAndSceneSavesOnlyWhatDiffersAndLoadsBackTheSam
   }
   for (int i = 0; i < SceneManager::sceneCountInBuildSettings(); ++i) {
     SCOPED_TRACE(SceneManager::ScenePath(i));
-    Json doc;
-    std::vector<ContentError> errors;
-    ASSERT_TRUE(ContentLoader::ParseFile((Application::contentPath() / SceneManager::ScenePath(i)).string(), doc, errors));
     Scene scene;
-    ASSERT_TRUE(ContentLoader::LoadScene(doc, SceneManager::ScenePath(i), scene, errors)) << errors.front().ToString();
+    std::string why;
+    ASSERT_TRUE(LoadBuildScene(i, scene, why)) << why;
     for (GameObject* g : std::vector<GameObject*>(scene.GetRootGameObjects())) ExpectSavedTreeLoadsBackTheSame(g);
     for (GameObject* g : std::vector<GameObject*>(scene.GetRootGameObjects())) Object::DestroyImmediate(g);
   }
@@ -164,12 +175,9 @@ TEST_F(ContentCheck, EveryScenesOfTheBuildListLoads) {
   ASSERT_GE(SceneManager::sceneCountInBuildSettings(), 2);
   for (int i = 0; i < SceneManager::sceneCountInBuildSettings(); ++i) {
     SCOPED_TRACE(SceneManager::ScenePath(i));
-    Json doc;
-    std::vector<ContentError> errors;
-    ASSERT_TRUE(ContentLoader::ParseFile((Application::contentPath() / SceneManager::ScenePath(i)).string(), doc, errors));
     Scene scene;
-    ASSERT_TRUE(ContentLoader::LoadScene(doc, SceneManager::ScenePath(i), scene, errors))
-        << errors.front().ToString();
+    std::string why;
+    ASSERT_TRUE(LoadBuildScene(i, scene, why)) << why;
     for (GameObject* g : std::vector<GameObject*>(scene.GetRootGameObjects())) Object::DestroyImmediate(g);
   }
 }
@@ -180,11 +188,9 @@ TEST_F(ContentCheck, EveryScenesOfTheBuildListLoads) {
 TEST_F(ContentCheck, NoControlRunsTheSameOperationTwicePerPress) {
   for (int i = 0; i < SceneManager::sceneCountInBuildSettings(); ++i) {
     SCOPED_TRACE(SceneManager::ScenePath(i));
-    Json doc;
-    std::vector<ContentError> errors;
-    ASSERT_TRUE(ContentLoader::ParseFile((Application::contentPath() / SceneManager::ScenePath(i)).string(), doc, errors));
     Scene scene;
-    ASSERT_TRUE(ContentLoader::LoadScene(doc, SceneManager::ScenePath(i), scene, errors));
+    std::string why;
+    ASSERT_TRUE(LoadBuildScene(i, scene, why)) << why;
     int buttons = 0;
     for (Button* b : FindObjectsOfType<Button>(true)) {
       ++buttons;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -20,14 +21,8 @@ HashGrid::Range HashGrid::RangeOf(const Vector3& lo, const Vector3& hi) const {
   return {c(lo.x), c(lo.y), c(lo.z), c(hi.x), c(hi.y), c(hi.z)};
 }
 
-HashGrid::Bucket::Bucket(Bucket&& o) noexcept : size_(o.size_), cap_(o.cap_) {
-  if (cap_ > kInline)
-    heap_ = o.heap_;
-  else
-    std::copy(o.inline_, o.inline_ + size_, inline_);
-  o.size_ = 0;
-  o.cap_ = kInline;
-}
+// An empty bucket (size 0, inline) takes the other's ids.
+HashGrid::Bucket::Bucket(Bucket&& o) noexcept { *this = std::move(o); }
 
 HashGrid::Bucket& HashGrid::Bucket::operator=(Bucket&& o) noexcept {
   if (this == &o) return *this;
