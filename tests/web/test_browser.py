@@ -221,11 +221,18 @@ class BrowserTest(unittest.TestCase):
 
     def test_the_autoplay_is_drawn_on_the_page(self):
         self.browser.open(self.server.url("?autoplay=win&levels=1&seed=4&step=0.05&quiet=1&data-dir=/saved/shots"))
-        self.browser.wait_for(lambda: (self.browser.progress() or {}).get("broadcasts"), 120, "the level's first event")
+        # A level of driven frames can end between two looks on a busy
+        # machine: the picture is then the run's last frame, still the game's.
+        def drove():
+            progress = self.browser.progress() or {}
+            return progress.get("broadcasts") or progress.get("ended")
+        self.browser.wait_for(drove, 120, "the level's first event")
         shot = os.path.join(ARGS.shots, "autoplay-driving.png")
         self.browser.screenshot(shot)
         self.assert_drawn(shot)
-        self.assertEqual(self.browser.wait_ended()["status"], 0)
+        state = self.browser.wait_ended()
+        self.assertEqual(state["status"], 0)
+        self.assertTrue(json.loads(state["report"])["broadcastEvents"], "the autoplay drove no level")
 
     def assert_drawn(self, path):
         """The picture is the game's, not a blank or one-colour canvas."""
