@@ -103,7 +103,14 @@ void TransferThread::Run() {
     curl_multi_perform(multi_, &active);
     Reap();
     DropAborted();
+    bool nothingWaiting = false;
+    {
+      std::lock_guard lock(mutex_);
+      nothingWaiting = incoming_.empty();
+    }
+    idle_.store(running_.empty() && nothingWaiting);
     curl_multi_poll(multi_, nullptr, 0, running_.empty() ? kIdleWaitMs : kAbortCheckMs, nullptr);
+    idle_.store(false);
   }
 
   std::vector<std::unique_ptr<CurlTransfer>> left;

@@ -2,6 +2,7 @@
 #include <curl/curl.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -32,6 +33,10 @@ class TransferThread {
   // requests are answered as aborted at once. Called at exit.
   void Shutdown();
 
+  // True while the thread sleeps with no transfer in its hands and none
+  // waiting: it is then in no library call but the wait itself.
+  bool Idle() const { return idle_.load(); }
+
   TransferThread(const TransferThread&) = delete;
   TransferThread& operator=(const TransferThread&) = delete;
 
@@ -49,6 +54,7 @@ class TransferThread {
   bool closing_ = false;
   // Only the transfer thread touches these.
   std::vector<std::unique_ptr<CurlTransfer>> running_;
+  std::atomic<bool> idle_{false};
   std::thread thread_;
 };
 

@@ -16,9 +16,11 @@
 
 #include "Deflate.h"
 #include "platform/desktop/http/HostAddresses.h"
+#include "platform/desktop/http/TransferThread.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/web/Http.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/Polling.h"
 
 namespace {
 
@@ -241,6 +243,11 @@ TEST_F(HttpTest, AForkedChildsRequestsAreAnswered) {
   req.url = server.Url("/child");
   req.timeoutSeconds = 10;
   ASSERT_TRUE(PerformBlocking(req).ok());
+  // The answer reaches the caller before the transfer thread has let go of
+  // the request. This build's sanitizer allocator is not fork-safe: a lock a
+  // parent's thread holds while it frees would stay locked in the child, so
+  // the fork waits until that thread is back asleep.
+  ASSERT_TRUE(tltest::PollUntil([] { return platform::desktop::TransferThread::Instance().Idle(); }));
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
