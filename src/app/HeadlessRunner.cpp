@@ -1,6 +1,8 @@
 #include "app/HeadlessRunner.h"
 
+#include <chrono>
 #include <iostream>
+#include <thread>
 
 #include "app/Boot.h"
 #include "app/PlaySession.h"
@@ -12,11 +14,29 @@
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/PlayerErrors.h"
+#include "services/ConnectionDetector.h"
 #include "platform/engine/core/SceneManager.h"
 #include "platform/engine/core/Screen.h"
 #include "platform/engine/core/TerminalText.h"
 
 namespace app {
+namespace {
+
+// The connection probe is a real request, answered after real milliseconds
+// while headless frames run as fast as the machine plays them: the frame
+// waits for the answer, so it lands on the same frame in every run however
+// busy the machine is. Bounded: a request that outlives its own time-out is
+// left to the game.
+void WaitForTheProbesAnswer() {
+  using Clock = std::chrono::steady_clock;
+  auto& detector = Vantoro::Networking::ConnectionDetector::Main;
+  if (!detector || !detector->awaitingAnswer()) return;
+  const auto giveUp = Clock::now() + std::chrono::seconds(40);
+  while (detector && detector->awaitingAnswer() && Clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+}  // namespace
 
 int RunHeadless(const AppOptions& options) {
   KeepLargeBlocksApart();
@@ -63,6 +83,7 @@ int RunHeadless(const AppOptions& options) {
   };
   hooks.beforeStep = [&] {
     if (soak) soak->BeforeFrame();
+    WaitForTheProbesAnswer();
   };
   // Each level leaves the pages of the one before (its objects, its parsed
   // template) free but kept by the allocator: handed back as the next level
